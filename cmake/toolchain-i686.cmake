@@ -1,0 +1,11 @@
+# Cross build for 32-bit Windows (the suite's own architecture); compiles and links here, cannot run.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(KDS_TRIPLE i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${KDS_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KDS_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${KDS_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${KDS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

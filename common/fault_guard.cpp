@@ -1,0 +1,157 @@
+// Fault guard: x64 through the compiler's SEH scope table, i686 through an FS:[0] frame.
+#include "fault_guard.h"
+
+#include <windows.h>
+#include <float.h>
+#include <excpt.h>
+#include <string.h>
+
+namespace {
+
+void fault_copy_record(const EXCEPTION_RECORD *rec, fault_info *out)
+{
+    memset(out, 0, sizeof *out);
+    out->code = rec->ExceptionCode;
+    out->flags = rec->ExceptionFlags;
+    out->address = rec->ExceptionAddress;
+    if ((rec->ExceptionCode == EXCEPTION_ACCESS_VIOLATION || rec->ExceptionCode == EXCEPTION_IN_PAGE_ERROR) &&
+        rec->NumberParameters >= 2) {
+        out->access_kind = rec->ExceptionInformation[0];
+        out->access_address = rec->ExceptionInformation[1];
+    }
+}
+
+} // namespace
+
+#if defined(__x86_64__)
+
+// The filter sees the record during the first pass; it is the only place the record exists.
+static __thread fault_info fault_last;
+
+extern "C" long fault_filter(EXCEPTION_POINTERS *ep)
+{
+    fault_copy_record(ep->ExceptionRecord, &fault_last);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Kept tiny and out of line: the scope table covers exactly the call, and control comes back
+// to the label after it when the filter accepts the exception.
+__attribute__((noinline)) static int fault_run_scoped(fault_body body, void *arg)
+{
+    volatile int completed = 0;
+    __try1(fault_filter) {
+        body(arg);
+        completed = 1;
+    }
+    __except1;
+    return completed;
+}
+
+int fault_call_guarded(fault_body body, void *arg, fault_info *info)
+{
+    if (fault_run_scoped(body, arg))
+        return 1;
+    _fpreset();
+    if (info)
+        *info = fault_last;
+    return 0;
+}
+
+#else // i686: an exception-registration frame on the stack, left by a builtin long jump.
+
+namespace {
+
+struct fault_frame {
+    fault_frame *prev;
+    void *handler;
+    void *jump[5];
+    fault_info info;
+};
+
+extern "C" EXCEPTION_DISPOSITION __cdecl fault_frame_handler(EXCEPTION_RECORD *rec, void *frame, CONTEXT *,
+                                                              void *)
+{
+    if (rec->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
+        return ExceptionContinueSearch;
+    fault_frame *f = static_cast<fault_frame *>(frame);
+    fault_copy_record(rec, &f->info);
+    // Unlink our frame and everything the dispatcher pushed above it, then resume in the guard.
+    __asm__ __volatile__("movl %0, %%fs:0" : : "r"(f->prev) : "memory");
+    __builtin_longjmp(f->jump, 1);
+}
+
+__attribute__((noinline, force_align_arg_pointer)) int fault_run_framed(fault_body body, void *arg,
+                                                                          fault_info *out)
+{
+    fault_frame frame;
+    memset(&frame, 0, sizeof frame);
+    frame.handler = reinterpret_cast<void *>(&fault_frame_handler);
+    __asm__ __volatile__("movl %%fs:0, %0" : "=r"(frame.prev));
+    if (__builtin_setjmp(frame.jump)) {
+        *out = frame.info;
+        return 0;
+    }
+    __asm__ __volatile__("movl %0, %%fs:0" : : "r"(&frame) : "memory");
+    body(arg);
+    __asm__ __volatile__("movl %0, %%fs:0" : : "r"(frame.prev) : "memory");
+    return 1;
+}
+
+} // namespace
+
+int fault_call_guarded(fault_body body, void *arg, fault_info *info)
+{
+    fault_info local;
+    if (fault_run_framed(body, arg, &local))
+        return 1;
+    _fpreset();
+    if (info)
+        *info = local;
+    return 0;
+}
+
+#endif
+
+namespace {
+
+struct probe_args {
+    const volatile unsigned char *p;
+    size_t size;
+    int write;
+};
+
+void probe_body(void *a)
+{
+    probe_args *pa = static_cast<probe_args *>(a);
+    size_t step = 4096;
+    for (size_t off = 0; off < pa->size; off += step) {
+        unsigned char v = pa->p[off];
+        if (pa->write)
+            const_cast<volatile unsigned char *>(pa->p)[off] = v;
+        if (off + step >= pa->size || off + step < off)
+            break;
+    }
+    if (pa->size) {
+        unsigned char v = pa->p[pa->size - 1];
+        if (pa->write)
+            const_cast<volatile unsigned char *>(pa->p)[pa->size - 1] = v;
+    }
+}
+
+} // namespace
+
+int fault_probe_read(const void *p, size_t size)
+{
+    if (!p)
+        return 0;
+    probe_args a = {static_cast<const volatile unsigned char *>(p), size, 0};
+    return fault_call_guarded(probe_body, &a, nullptr);
+}
+
+int fault_probe_write(void *p, size_t size)
+{
+    if (!p)
+        return 0;
+    probe_args a = {static_cast<const volatile unsigned char *>(p), size, 1};
+    return fault_call_guarded(probe_body, &a, nullptr);
+}

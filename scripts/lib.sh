@@ -1,0 +1,105 @@
+# Shared by the project's scripts: set-up, LibRaw source, configure and build. Sourced, not run.
+KDS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KDS_BUILD=${KDS_BUILD_DIR:-$KDS_ROOT/build}
+KDS_JOBS=${KDS_JOBS:-$(nproc)}
+
+kds_log() { printf '== %s\n' "$*"; }
+
+# Installs the Debian packages given that are not installed yet (one apt-get update first).
+kds_install() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    kds_log "installing ${missing[*]}"
+    apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# What building and testing needs. wine32 is never installed: on these kernels it makes the
+# wine launcher fail with "Exec format error".
+kds_setup() {
+    if dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -q 'install ok installed'; then
+        kds_log "removing wine32"
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q wine32 >/dev/null
+    fi
+    kds_install cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools \
+        wine64 wine xvfb xauth googletest fonts-liberation fonts-crosextra-carlito dpkg-dev xz-utils
+}
+
+# deb-src entries made from the machine's own apt sources, so no host is written anywhere.
+kds_debsrc() {
+    apt-cache showsrc libraw 2>/dev/null | grep -q '^Version:' && return 0
+    local d=/etc/apt/sources.list.d f
+    rm -f "$d/kds-debsrc.sources" "$d/kds-debsrc.list"
+    for f in "$d"/*.sources; do
+        [ -f "$f" ] && grep -q '^Types:.*\bdeb\b' "$f" || continue
+        sed -e 's/^Types:.*/Types: deb-src/' "$f" >> "$d/kds-debsrc.sources.tmp"
+        printf '\n' >> "$d/kds-debsrc.sources.tmp"
+    done
+    for f in /etc/apt/sources.list "$d"/*.list; do
+        [ -f "$f" ] || continue
+        sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f" >> "$d/kds-debsrc.list.tmp"
+    done
+    [ -f "$d/kds-debsrc.sources.tmp" ] && mv "$d/kds-debsrc.sources.tmp" "$d/kds-debsrc.sources"
+    [ -f "$d/kds-debsrc.list.tmp" ] && mv "$d/kds-debsrc.list.tmp" "$d/kds-debsrc.list"
+    apt-get update -q >/dev/null
+}
+
+# LibRaw's Debian source, unpacked into $KDS_BUILD/_deps/libraw (once). When the newest
+# version's source is not served, an older listed one is taken.
+kds_fetch_libraw() {
+    local deps=$KDS_BUILD/_deps dest=$KDS_BUILD/_deps/libraw
+    [ -f "$dest/libraw/libraw.h" ] && return 0
+    kds_debsrc
+    mkdir -p "$deps/dl"
+    local versions v
+    versions=$(apt-cache showsrc libraw | sed -n 's/^Version: //p' | sort -u | sort -r -V)
+    [ -n "$versions" ] || { echo "no source package of libraw is listed" >&2; return 1; }
+    for v in $versions; do
+        rm -rf "$deps/dl"/* "$dest"
+        kds_log "fetching libraw $v source"
+        if (cd "$deps/dl" && apt-get source --download-only -q "libraw=$v" >/dev/null 2>&1) &&
+            (cd "$deps/dl" && dpkg-source -x ./*.dsc "$dest" >/dev/null 2>&1) && [ -f "$dest/libraw/libraw.h" ]; then
+            echo "$v" > "$dest/.kds-version"
+            return 0
+        fi
+    done
+    echo "no listed libraw source version could be fetched" >&2
+    return 1
+}
+
+# Configures and builds one architecture (x86_64 or i686) into $KDS_BUILD/<arch>.
+kds_build() {
+    local arch=$1 dir=$KDS_BUILD/$1
+    local args=(-S "$KDS_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$KDS_ROOT/cmake/toolchain-$arch.cmake"
+        -DKDS_LIBRAW_SRC="$KDS_BUILD/_deps/libraw")
+    [ "$arch" = x86_64 ] && args+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$KDS_ROOT/scripts/wine-run.sh")
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        kds_log "configuring $arch"
+        cmake "${args[@]}" >/dev/null
+    fi
+    kds_log "building $arch"
+    local log=$dir/build.log rc=0
+    cmake --build "$dir" -j "$KDS_JOBS" -- --no-print-directory > "$log" 2>&1 || rc=$?
+    grep -v -E '^\[ *[0-9]+%\]|^gmake|Built target|^Consolidate compiler|^-- ' "$log" || true
+    [ "$rc" -eq 0 ] || { echo "build of $arch failed (see $log)" >&2; return "$rc"; }
+}
+
+# A fresh Wine prefix at $1. With "null", windows use Wine's null display driver (no X needed).
+kds_wine_prefix() {
+    local prefix=$1 driver=${2:-null}
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    kds_log "creating Wine prefix"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    if [ "$driver" = null ]; then
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    fi
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Calibri /d Carlito /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1
+    wineserver -w
+}

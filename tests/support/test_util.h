@@ -1,0 +1,15 @@
+// Helpers shared by the test programs.
+#pragma once
+#include <windows.h>
+#include <string>
+
+// Folder of the running test program (the build's bin folder), without a trailing separator.
+std::wstring test_bin_dir();
+
+// A new empty folder under the temporary folder, removed with its files by test_remove_tree.
+std::wstring test_make_temp_dir(const wchar_t *tag);
+void test_remove_tree(const std::wstring &dir);
+
+// Whole-file helpers.
+bool test_write_file(const std::wstring &path, const void *data, size_t size);
+std::string test_read_file(const std::wstring &path);
