@@ -1,1 +1,0 @@
-// Engine core (being built).
