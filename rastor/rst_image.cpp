@@ -98,7 +98,7 @@ static void rst_create_body(void *arg)
     hdr.bV5GreenMask = 0x0000FF00;
     hdr.bV5BlueMask = 0x000000FF;
     hdr.bV5AlphaMask = 0xFF000000;
-    hdr.bV5CSType = LCS_sRGB;
+    hdr.bV5CSType = 0x73524742; // LCS_sRGB, spelled out: the header writes it as a multi-character constant
     const BITMAPINFO *bi = reinterpret_cast<const BITMAPINFO *>(&hdr);
 
     img->dib = rst_create_dib_proc(img->dc, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
