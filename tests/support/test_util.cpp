@@ -18,7 +18,7 @@ std::wstring test_make_temp_dir(const wchar_t *tag)
     GetTempPathW(MAX_PATH, tmp);
     for (unsigned i = 0;; ++i) {
         wchar_t name[MAX_PATH * 2];
-        swprintf(name, MAX_PATH * 2, L"%skds_%s_%lu_%u", tmp, tag, GetCurrentProcessId(), i);
+        swprintf(name, MAX_PATH * 2, L"%lskds_%ls_%lu_%u", tmp, tag, GetCurrentProcessId(), i);
         if (CreateDirectoryW(name, nullptr))
             return name;
     }
