@@ -1,0 +1,93 @@
+// Splitting a program's command line (what follows its own name) into a file path and a switch tail.
+#include "cmdline.h"
+
+#include "file_util.h"
+
+#include <string.h>
+#include <wchar.h>
+
+static bool cmd_is_letter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+static bool cmd_is_digit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+// Where a path can begin: a drive letter, "//" before a capital, or a UNC "\\" before a name.
+static bool cmd_path_start_at(const wchar_t *s)
+{
+    if (cmd_is_letter(s[0]) && s[1] == L':')
+        return true;
+    if (s[0] == L'/' && s[1] == L'/' && s[2] >= L'A' && s[2] <= L'Z')
+        return true;
+    return s[0] == L'\\' && s[1] == L'\\' && (cmd_is_letter(s[2]) || cmd_is_digit(s[2]));
+}
+
+static void cmd_copy_range(wchar_t *out, const wchar_t *from, size_t count)
+{
+    memcpy(out, from, count * sizeof(wchar_t));
+    out[count] = 0;
+}
+
+static bool cmd_ends_lnk(const wchar_t *path)
+{
+    size_t len = wcslen(path);
+    if (len < 4)
+        return false;
+    const wchar_t *ext = path + len - 4;
+    return ext[0] == L'.' && (ext[1] | 0x20) == L'l' && (ext[2] | 0x20) == L'n' && (ext[3] | 0x20) == L'k';
+}
+
+int cmdline_split(const wchar_t *cmdline, wchar_t *out_path, wchar_t *out_switches)
+{
+    if (out_path)
+        out_path[0] = 0;
+    if (out_switches)
+        out_switches[0] = 0;
+    if (!cmdline || !out_path || !out_switches)
+        return 0;
+    size_t len = 0;
+    while (len < FILE_PATH_CHARS && cmdline[len])
+        ++len;
+    if (len == 0 || len > FILE_PATH_CHARS - 1)
+        return 0;
+
+    size_t start = 0, search = 0;
+    for (size_t i = 0; len >= 4 && i <= len - 4; ++i) {
+        if (cmd_path_start_at(cmdline + i)) {
+            const wchar_t *dot = wcsrchr(cmdline + i, L'.');
+            if (dot) {
+                start = i;
+                search = (size_t)(dot - cmdline);
+            }
+            break;
+        }
+    }
+    size_t end = search;
+    while (end < len && cmdline[end] != L' ' && cmdline[end] != L'"')
+        ++end;
+    cmd_copy_range(out_path, cmdline + start, end - start);
+
+    if (!file_exists(out_path)) {
+        const wchar_t *q1 = wcschr(cmdline, L'"');
+        const wchar_t *q2 = wcsrchr(cmdline, L'"');
+        if (q1 && q2 > q1) {
+            cmd_copy_range(out_path, q1 + 1, (size_t)(q2 - q1 - 1));
+            if (!file_exists(out_path))
+                out_path[0] = 0;
+        }
+    }
+
+    if (cmd_ends_lnk(out_path))
+        file_resolve_shortcut(out_path, out_path);
+
+    const wchar_t *sw = wcschr(cmdline + end, L'/');
+    if (!sw)
+        sw = wcschr(cmdline, L'/');
+    if (sw)
+        cmd_copy_range(out_switches, sw, len - (size_t)(sw - cmdline));
+    return 1;
+}

@@ -1,0 +1,25 @@
+// Text helpers: UTF-8/UTF-16 conversion, case-insensitive search, menu ampersands and trimming.
+#pragma once
+#include <stddef.h>
+
+// Converts src (without its terminator) to UTF-8. All out_bytes of out are zeroed first; the output is
+// terminated only by that zeroing, so callers reserve room for the terminator. Returns the bytes written;
+// 0 on failure, a result that does not fit included, and the buffer is then left all zero.
+int text_wide_to_utf8(char *out, int out_bytes, const wchar_t *src);
+// Converts UTF-8 src (without its terminator) to UTF-16 under the same rules; returns characters written.
+int text_utf8_to_wide(wchar_t *out, int out_chars, const char *src);
+
+// First occurrence of needle in haystack, ignoring the case of A to Z. A null or empty haystack gives
+// null; a null or empty needle gives haystack.
+const wchar_t *text_find_nocase(const wchar_t *haystack, const wchar_t *needle);
+
+// Size of the output buffer of text_strip_ampersands, terminator included.
+enum { TEXT_STRIP_CHARS = 1024 };
+// Copies src into out (TEXT_STRIP_CHARS characters) without its '&' characters. Returns out, or null when
+// the result had to be cut to TEXT_STRIP_CHARS - 1 characters (out then holds the cut text).
+wchar_t *text_strip_ampersands(const wchar_t *src, wchar_t *out);
+
+// Removes blanks, TABs, CRs and LFs from both ends of an 8-bit string in place; returns s.
+char *text_trim_ascii(char *s);
+// Removes every character found in set from both ends of s in place; returns s.
+wchar_t *text_trim_set(wchar_t *s, const wchar_t *set);

@@ -1,0 +1,158 @@
+// Existence tests, folder creation and shortcut resolution, on files made in a temporary folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <string>
+#include <thread>
+
+#include "file_util.h"
+#include "shortcut_fixture.h"
+#include "test_util.h"
+
+namespace {
+
+class FileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = test_make_temp_dir(L"file");
+        file = dir + L"\\photo.cr2";
+        ASSERT_TRUE(test_write_file(file, "raw", 3));
+    }
+    void TearDown() override { test_remove_tree(dir); }
+    std::wstring dir, file;
+};
+
+} // namespace
+
+TEST_F(FileTest, IsDirectory)
+{
+    struct dir_case {
+        std::wstring path;
+        int expect;
+    } cases[] = {
+        {dir, 1},
+        {dir + L"\\", 1},
+        {dir + L"\\/\\ ", 1},
+        {file, 0},
+        {dir + L"\\missing", 0},
+        {L"\\\\\\", 0},    // only separators: nothing is left to ask about
+        {L"   ", 0},
+        {L"C:", 0},        // two characters
+        {L"C:\\" + std::wstring(257, L'x'), 0}, // 260 characters
+    };
+    for (const dir_case &c : cases)
+        EXPECT_EQ(c.expect, file_is_directory(c.path.c_str())) << c.path;
+    EXPECT_EQ(0, file_is_directory(nullptr));
+}
+
+TEST_F(FileTest, Exists)
+{
+    EXPECT_EQ(1, file_exists(file.c_str()));
+    EXPECT_EQ(0, file_exists(dir.c_str()));
+    EXPECT_EQ(0, file_exists((dir + L"\\missing.cr2").c_str()));
+    EXPECT_EQ(0, file_exists(L"ab"));
+    EXPECT_EQ(0, file_exists(nullptr));
+    std::wstring longer = dir + L"\\" + std::wstring(300, L'x');
+    EXPECT_EQ(0, file_exists(longer.c_str()));
+
+    // A writer that denies shared reading makes the file unusable for us.
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    EXPECT_EQ(0, file_exists(file.c_str()));
+    CloseHandle(h);
+    EXPECT_EQ(1, file_exists(file.c_str()));
+}
+
+TEST_F(FileTest, MakeDirsStopsBeforeTheLastComponent)
+{
+    std::wstring p1 = dir + L"\\A\\B\\*";
+    EXPECT_EQ(p1.c_str(), file_make_dirs(p1.c_str()));
+    EXPECT_EQ(1, file_is_directory((dir + L"\\A").c_str()));
+    EXPECT_EQ(1, file_is_directory((dir + L"\\A\\B").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((dir + L"\\A\\B\\*").c_str()));
+
+    std::wstring p2 = dir + L"\\C\\D";
+    file_make_dirs(p2.c_str());
+    EXPECT_EQ(1, file_is_directory((dir + L"\\C").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(p2.c_str()));
+
+    // Forward slashes count once no backslash is left.
+    std::wstring p3 = dir + L"\\E/F/name.bin";
+    file_make_dirs(p3.c_str());
+    EXPECT_EQ(1, file_is_directory((dir + L"\\E\\F").c_str()));
+
+    // Existing folders and a file in the way are passed over quietly.
+    file_make_dirs(p1.c_str());
+    std::wstring p4 = file + L"\\G\\x";
+    file_make_dirs(p4.c_str());
+    EXPECT_EQ(1, file_exists(file.c_str()));
+}
+
+TEST_F(FileTest, MakeDirsPrefixTooLongForTheWorkingBuffer)
+{
+    // The walk ends at a prefix of 520 characters or more and creates nothing at or past it.
+    std::wstring deep = dir + L"\\" + std::wstring(100, L'a');
+    std::wstring path = deep + L"\\" + std::wstring(600, L'b') + L"\\c\\x";
+    file_make_dirs(path.c_str());
+    EXPECT_EQ(1, file_is_directory(deep.c_str()));
+}
+
+TEST_F(FileTest, ResolveShortcut)
+{
+    std::wstring lnk = dir + L"\\photo.lnk";
+    ASSERT_TRUE(test_make_shortcut(lnk, file.c_str()));
+
+    wchar_t out[260] = L"untouched";
+    EXPECT_EQ(1, file_resolve_shortcut(out, lnk.c_str()));
+    EXPECT_EQ(0, lstrcmpiW(file.c_str(), out)) << out;
+
+    // The same buffer as source and destination.
+    wchar_t both[260];
+    lstrcpyW(both, lnk.c_str());
+    EXPECT_EQ(1, file_resolve_shortcut(both, both));
+    EXPECT_EQ(0, lstrcmpiW(file.c_str(), both)) << both;
+}
+
+TEST_F(FileTest, ResolveShortcutFailuresLeaveTheOutputAlone)
+{
+    std::wstring empty_lnk = dir + L"\\nothing.lnk";
+    ASSERT_TRUE(test_make_shortcut(empty_lnk, nullptr));
+    std::wstring not_lnk = dir + L"\\fake.lnk";
+    ASSERT_TRUE(test_write_file(not_lnk, "not a shortcut at all", 21));
+
+    const std::wstring cases[] = {empty_lnk, not_lnk, dir + L"\\missing.lnk"};
+    for (const std::wstring &c : cases) {
+        wchar_t out[260] = L"untouched";
+        EXPECT_EQ(0, file_resolve_shortcut(out, c.c_str())) << c;
+        EXPECT_STREQ(L"untouched", out) << c;
+    }
+    wchar_t out[260] = L"untouched";
+    EXPECT_EQ(0, file_resolve_shortcut(out, nullptr));
+    EXPECT_EQ(0, file_resolve_shortcut(nullptr, file.c_str()));
+}
+
+TEST_F(FileTest, ResolveShortcutKeepsTheCallersApartment)
+{
+    // A thread already in the multithreaded apartment cannot enter a single-threaded one; the call must
+    // still work and must not take down the caller's own initialisation.
+    std::wstring lnk = dir + L"\\mta.lnk";
+    ASSERT_TRUE(test_make_shortcut(lnk, file.c_str()));
+    int resolved = -1;
+    HRESULT after = E_FAIL;
+    std::thread t([&] {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)))
+            return;
+        wchar_t out[260];
+        resolved = file_resolve_shortcut(out, lnk.c_str());
+        IUnknown *obj = nullptr;
+        after = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, (void **)&obj);
+        if (obj)
+            obj->Release();
+        CoUninitialize();
+    });
+    t.join();
+    EXPECT_EQ(1, resolved);
+    EXPECT_EQ(S_OK, after);
+}
