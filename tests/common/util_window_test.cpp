@@ -210,3 +210,17 @@ TEST(WndTaskbar, NeedsCom)
     t.join();
     EXPECT_EQ(0, without);
 }
+
+TEST(WndTaskbar, ShowsAndClearsWithCom)
+{
+    // Every call makes and releases its own object, so repeated showing and clearing keeps working.
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    window_holder main{make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200)};
+    HWND saved = app_main_window;
+    app_main_window = main.w;
+    const int cases[][2] = {{1, 2}, {2, 2}, {0, 5}, {3, 5}, {7, -1}, {-1, 3}};
+    for (const auto &c : cases)
+        EXPECT_EQ(1, wnd_set_taskbar_progress(c[0], c[1])) << c[0] << "/" << c[1];
+    app_main_window = saved;
+    CoUninitialize();
+}
