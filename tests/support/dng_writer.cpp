@@ -1,0 +1,406 @@
+// Test DNG writer: the TIFF structure byte by byte (little-endian), the built-in pattern, damaged files.
+#include "dng_writer.h"
+#include "test_util.h"
+
+#include <math.h>
+#include <string.h>
+#include <algorithm>
+
+// TIFF field types.
+enum { T_BYTE = 1, T_ASCII = 2, T_SHORT = 3, T_LONG = 4, T_RATIONAL = 5, T_SRATIONAL = 10 };
+
+// One IFD entry; `value` holds the field's bytes already in file order.
+struct dng_entry {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    std::vector<uint8_t> value;
+};
+
+static void put16(uint8_t *p, uint16_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+
+static void put32(uint8_t *p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+
+static void append16(std::vector<uint8_t> &b, uint16_t v)
+{
+    b.push_back((uint8_t)v);
+    b.push_back((uint8_t)(v >> 8));
+}
+
+static void append32(std::vector<uint8_t> &b, uint32_t v)
+{
+    append16(b, (uint16_t)v);
+    append16(b, (uint16_t)(v >> 16));
+}
+
+static dng_entry entry_shorts(uint16_t tag, std::initializer_list<uint16_t> vals)
+{
+    dng_entry e{tag, T_SHORT, (uint32_t)vals.size(), {}};
+    for (uint16_t v : vals)
+        append16(e.value, v);
+    return e;
+}
+
+static dng_entry entry_long(uint16_t tag, uint32_t v)
+{
+    dng_entry e{tag, T_LONG, 1, {}};
+    append32(e.value, v);
+    return e;
+}
+
+static dng_entry entry_bytes(uint16_t tag, std::initializer_list<uint8_t> vals)
+{
+    return dng_entry{tag, T_BYTE, (uint32_t)vals.size(), std::vector<uint8_t>(vals)};
+}
+
+static dng_entry entry_ascii(uint16_t tag, const std::string &s)
+{
+    dng_entry e{tag, T_ASCII, (uint32_t)s.size() + 1, std::vector<uint8_t>(s.begin(), s.end())};
+    e.value.push_back(0);
+    return e;
+}
+
+static dng_entry entry_rational(uint16_t tag, uint32_t num, uint32_t den)
+{
+    dng_entry e{tag, T_RATIONAL, 1, {}};
+    append32(e.value, num);
+    append32(e.value, den);
+    return e;
+}
+
+// Real values as (s)rationals over 10000: four decimals are all a test ever compares.
+static dng_entry entry_reals(uint16_t tag, bool is_signed, const double *vals, uint32_t n)
+{
+    dng_entry e{tag, (uint16_t)(is_signed ? T_SRATIONAL : T_RATIONAL), n, {}};
+    for (uint32_t i = 0; i < n; ++i) {
+        double v = is_signed ? vals[i] : std::max(vals[i], 0.0);
+        append32(e.value, (uint32_t)(int32_t)lround(v * 10000.0));
+        append32(e.value, 10000);
+    }
+    return e;
+}
+
+// Bytes an IFD of these entries takes with its out-of-line values (each kept at an even offset).
+static uint32_t ifd_block_size(const std::vector<dng_entry> &entries)
+{
+    uint32_t size = 2 + 12 * (uint32_t)entries.size() + 4;
+    for (const dng_entry &e : entries)
+        if (e.value.size() > 4)
+            size += (uint32_t)(e.value.size() + 1) & ~1u;
+    return size;
+}
+
+// Writes the IFD at out + at (entries sorted by tag, as TIFF requires) with a zero next-IFD link.
+static void ifd_write(std::vector<dng_entry> &entries, uint8_t *out, uint32_t at)
+{
+    std::sort(entries.begin(), entries.end(), [](const dng_entry &a, const dng_entry &b) { return a.tag < b.tag; });
+    uint8_t *p = out + at;
+    uint32_t extra = at + 2 + 12 * (uint32_t)entries.size() + 4;
+    put16(p, (uint16_t)entries.size());
+    p += 2;
+    for (const dng_entry &e : entries) {
+        put16(p, e.tag);
+        put16(p + 2, e.type);
+        put32(p + 4, e.count);
+        if (e.value.size() <= 4) {
+            memset(p + 8, 0, 4);
+            memcpy(p + 8, e.value.data(), e.value.size());
+        } else {
+            put32(p + 8, extra);
+            memcpy(out + extra, e.value.data(), e.value.size());
+            extra += (uint32_t)(e.value.size() + 1) & ~1u;
+        }
+        p += 12;
+    }
+    put32(p, 0);
+}
+
+static dng_entry *entry_find(std::vector<dng_entry> &entries, uint16_t tag)
+{
+    for (dng_entry &e : entries)
+        if (e.tag == tag)
+            return &e;
+    return nullptr;
+}
+
+dng_options dng_options_default()
+{
+    dng_options o;
+    o.width = 600;
+    o.height = 400;
+    o.orientation = 1;
+    o.monochrome = false;
+    o.black_level = 0;
+    o.white_level = 65535;
+    o.make = "Kaldris";
+    o.model = "Testbed 1";
+    o.date_time = "2024:05:17 14:32:08";
+    o.artist = "Test Writer";
+    o.iso = 200;
+    o.exposure_num = 1;
+    o.exposure_den = 125;
+    o.fnumber_num = 56;
+    o.fnumber_den = 10;
+    static const double cm[9] = {0.7034, -0.0804, -0.1014, -0.4420, 1.1564, 0.3170, -0.0683, 0.1572, 0.6150};
+    memcpy(o.color_matrix, cm, sizeof(cm));
+    o.as_shot_neutral[0] = 0.5;
+    o.as_shot_neutral[1] = 1.0;
+    o.as_shot_neutral[2] = 0.65;
+    o.samples = nullptr;
+    o.fill = nullptr;
+    o.fill_user = nullptr;
+    return o;
+}
+
+int dng_cfa_color(uint32_t x, uint32_t y)
+{
+    return (int)((x & 1) + (y & 1));
+}
+
+// 0..1 triangle wave over a period of n steps, at step t (0 <= t < n).
+static inline float tri_wave(uint32_t t, uint32_t n)
+{
+    float f = (float)t * (2.0f / (float)n) - 1.0f;
+    return f < 0 ? -f : f;
+}
+
+// Small deterministic per-pixel grain in -1..1.
+static inline float grain(uint32_t x, uint32_t y)
+{
+    uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0xC2B2AE3Du;
+    h ^= h >> 13;
+    return (float)(h & 0xFFFF) * (2.0f / 65535.0f) - 1.0f;
+}
+
+// The built-in scene: a sky and ground split by a horizon, side fall-off, a bright disc, a dark
+// block with a window grid, textured ground and a little grain. What depends on the row alone is
+// worked out once per row, so a 24-megapixel file costs only cheap arithmetic per pixel.
+enum { GROUND_PERIOD = 37 };
+
+struct pattern_row {
+    const dng_options *opt;
+    uint32_t y;
+    float inv_w;        // turns x into 0..1 across the image
+    float base[3];      // sky or ground colour of this row
+    float tex_row;      // the ground texture's row factor (0 in the sky)
+    uint32_t tex_phase; // where the ground texture starts at x = 0; it slants by a pixel every 3 rows
+    float disc_cx, disc_r2, disc_dy2;
+    uint32_t block_x0, block_x1;  // the block's columns [x0, x1), empty where the row misses it
+    bool window_row;
+};
+
+static void pattern_row_init(const dng_options &opt, uint32_t y, pattern_row *r)
+{
+    const uint32_t w = opt.width, h = opt.height;
+    r->opt = &opt;
+    r->y = y;
+    r->inv_w = w > 1 ? 1.0f / (float)(w - 1) : 0.0f;
+    float v = h > 1 ? (float)y / (float)(h - 1) : 0.5f;
+    if (v < 0.45f) {
+        r->base[0] = 0.30f + 0.35f * v;
+        r->base[1] = 0.45f + 0.30f * v;
+        r->base[2] = 0.80f - 0.10f * v;
+        r->tex_row = 0;
+    } else {
+        r->base[0] = 0.50f - 0.25f * (v - 0.45f);
+        r->base[1] = 0.40f - 0.15f * (v - 0.45f);
+        r->base[2] = 0.18f + 0.05f * (v - 0.45f);
+        r->tex_row = 0.08f * tri_wave(y % 23, 23);
+    }
+    r->tex_phase = (y / 3) % GROUND_PERIOD;
+    float m = (float)std::min(w, h), dy = (float)y - 0.28f * (float)h, rad = 0.09f * m;
+    r->disc_cx = 0.72f * (float)w;
+    r->disc_r2 = rad * rad;
+    r->disc_dy2 = dy * dy;
+    bool block = v > 0.30f && v < 0.78f;
+    r->block_x0 = block ? (uint32_t)(0.12f * (float)w) + 1 : 0;
+    r->block_x1 = block ? (uint32_t)ceilf(0.30f * (float)w) : 0;
+    r->window_row = (y % 16) > 8;
+}
+
+// Raw sample at column x of the row; phase is the ground texture's step there,
+// (x + y / 3) % GROUND_PERIOD.
+static inline uint16_t pattern_at(const pattern_row &r, uint32_t x, uint32_t phase)
+{
+    const dng_options &opt = *r.opt;
+    float u = (float)x * r.inv_w;
+    float t = r.tex_row * tri_wave(phase, GROUND_PERIOD);
+    float rgb[3] = {r.base[0] + t, r.base[1] + t, r.base[2] + 0.5f * t};
+    float side = 1.0f - 1.4f * (u - 0.5f) * (u - 0.5f);
+    float dx = (float)x - r.disc_cx;
+    if (dx * dx + r.disc_dy2 < r.disc_r2) {
+        rgb[0] = 0.95f;
+        rgb[1] = 0.70f;
+        rgb[2] = 0.25f;
+        side = 1.0f;
+    } else if (x >= r.block_x0 && x < r.block_x1) {
+        bool window = r.window_row && (x % 12) > 5;
+        rgb[0] = window ? 0.75f : 0.10f;
+        rgb[1] = window ? 0.72f : 0.11f;
+        rgb[2] = window ? 0.55f : 0.13f;
+    }
+    float s;
+    if (opt.monochrome) {
+        s = (0.30f * rgb[0] + 0.59f * rgb[1] + 0.11f * rgb[2]) * side;
+    } else {
+        // The sensor sees a grey at the as-shot neutral, so a scene white lands at that raw balance.
+        int c = dng_cfa_color(x, r.y);
+        s = rgb[c] * side * (float)opt.as_shot_neutral[c];
+    }
+    s += 0.012f * grain(x, r.y);
+    s = std::min(std::max(s, 0.0f), 1.0f);
+    float black = (float)opt.black_level, range = std::max((float)opt.white_level - black, 0.0f);
+    return (uint16_t)(black + s * range + 0.5f);
+}
+
+uint16_t dng_pattern_sample(const dng_options &opt, uint32_t x, uint32_t y)
+{
+    pattern_row r;
+    pattern_row_init(opt, y, &r);
+    return pattern_at(r, x, (x + y / 3) % GROUND_PERIOD);
+}
+
+static bool options_usable(const dng_options &opt)
+{
+    if (opt.width < 1 || opt.height < 1 || !opt.make || !opt.model || !opt.date_time || !opt.artist)
+        return false;
+    // One strip whose offset and byte count must fit the 32-bit TIFF fields, with room for the tags.
+    return (uint64_t)opt.width * opt.height * 2 < 0xFFFF0000ull;
+}
+
+std::vector<uint8_t> dng_build(const dng_options &opt)
+{
+    std::vector<uint8_t> file;
+    if (!options_usable(opt))
+        return file;
+    const uint32_t w = opt.width, h = opt.height;
+    const uint32_t strip_bytes = w * h * 2;
+
+    std::vector<dng_entry> exif;
+    exif.push_back(entry_rational(33434, opt.exposure_num, opt.exposure_den));  // ExposureTime
+    exif.push_back(entry_rational(33437, opt.fnumber_num, opt.fnumber_den));    // FNumber
+    exif.push_back(entry_shorts(34855, {opt.iso}));                              // ISOSpeedRatings
+    exif.push_back(entry_bytes(36864, {'0', '2', '3', '0'}));                    // ExifVersion
+    exif.push_back(entry_ascii(36867, opt.date_time));                           // DateTimeOriginal
+
+    std::vector<dng_entry> ifd0;
+    ifd0.push_back(entry_long(254, 0));  // NewSubFileType: the main image
+    ifd0.push_back(entry_long(256, w));
+    ifd0.push_back(entry_long(257, h));
+    ifd0.push_back(entry_shorts(258, {16}));  // BitsPerSample
+    ifd0.push_back(entry_shorts(259, {1}));   // Compression: none
+    ifd0.push_back(entry_shorts(262, {(uint16_t)(opt.monochrome ? 34892 : 32803)}));  // LinearRaw / CFA
+    ifd0.push_back(entry_ascii(271, opt.make));
+    ifd0.push_back(entry_ascii(272, opt.model));
+    ifd0.push_back(entry_long(273, 0));  // StripOffsets, set once the layout is known
+    ifd0.push_back(entry_shorts(274, {opt.orientation}));
+    ifd0.push_back(entry_shorts(277, {1}));  // SamplesPerPixel
+    ifd0.push_back(entry_long(278, h));      // RowsPerStrip
+    ifd0.push_back(entry_long(279, strip_bytes));
+    ifd0.push_back(entry_shorts(284, {1}));  // PlanarConfiguration: chunky
+    ifd0.push_back(entry_ascii(306, opt.date_time));
+    ifd0.push_back(entry_ascii(315, opt.artist));
+    ifd0.push_back(entry_long(34665, 0));  // Exif IFD, set once the layout is known
+    ifd0.push_back(entry_bytes(50706, {1, 4, 0, 0}));  // DNGVersion
+    ifd0.push_back(entry_bytes(50707, {1, 1, 0, 0}));  // DNGBackwardVersion
+    ifd0.push_back(entry_ascii(50708, std::string(opt.make) + " " + opt.model));  // UniqueCameraModel
+    ifd0.push_back(entry_shorts(50714, {opt.black_level}));
+    ifd0.push_back(entry_shorts(50717, {opt.white_level}));
+    ifd0.push_back(entry_shorts(50778, {21}));  // CalibrationIlluminant1: D65
+    if (opt.monochrome) {
+        // One colour plane: a 1x3 matrix and a single neutral value.
+        ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 3));
+        static const double one = 1.0;
+        ifd0.push_back(entry_reals(50728, false, &one, 1));
+    } else {
+        ifd0.push_back(entry_shorts(33421, {2, 2}));     // CFARepeatPatternDim
+        ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2}));  // CFAPattern: RGGB
+        ifd0.push_back(entry_bytes(50710, {0, 1, 2}));   // CFAPlaneColor
+        ifd0.push_back(entry_shorts(50711, {1}));        // CFALayout: rectangular
+        ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
+        ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
+    }
+
+    const uint32_t ifd0_at = 8;
+    const uint32_t exif_at = ifd0_at + ifd_block_size(ifd0);
+    const uint32_t data_at = (exif_at + ifd_block_size(exif) + 15) & ~15u;
+    put32(entry_find(ifd0, 273)->value.data(), data_at);
+    put32(entry_find(ifd0, 34665)->value.data(), exif_at);
+
+    // The only buffer: the file itself, filled in place.
+    file.resize((size_t)data_at + strip_bytes);
+    uint8_t *out = file.data();
+    out[0] = 'I';
+    out[1] = 'I';
+    put16(out + 2, 42);
+    put32(out + 4, ifd0_at);
+    ifd_write(ifd0, out, ifd0_at);
+    ifd_write(exif, out, exif_at);
+
+    uint8_t *px = out + data_at;
+    if (opt.samples) {
+        for (size_t i = 0, n = (size_t)w * h; i < n; ++i, px += 2)
+            put16(px, opt.samples[i]);
+    } else if (opt.fill) {
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x, px += 2)
+                put16(px, opt.fill(opt.fill_user, x, y, opt.monochrome ? 0 : dng_cfa_color(x, y)));
+    } else {
+        for (uint32_t y = 0; y < h; ++y) {
+            pattern_row r;
+            pattern_row_init(opt, y, &r);
+            uint32_t phase = r.tex_phase;
+            for (uint32_t x = 0; x < w; ++x, px += 2) {
+                put16(px, pattern_at(r, x, phase));
+                if (++phase == GROUND_PERIOD)
+                    phase = 0;
+            }
+        }
+    }
+    return file;
+}
+
+bool dng_write_file(const std::wstring &path, const dng_options &opt)
+{
+    std::vector<uint8_t> file = dng_build(opt);
+    return !file.empty() && test_write_file(path, file.data(), file.size());
+}
+
+std::vector<uint8_t> dng_truncated(const dng_options &opt, size_t keep)
+{
+    std::vector<uint8_t> file = dng_build(opt);
+    if (keep < file.size())
+        file.resize(keep);
+    return file;
+}
+
+std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header)
+{
+    std::vector<uint8_t> b(std::max<size_t>(size, 4096));
+    uint32_t s = seed * 2654435761u + 1;
+    if (s == 0)
+        s = 1;  // the one state xorshift never leaves
+    for (uint8_t &c : b) {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        c = (uint8_t)(s >> 24);
+    }
+    if (tiff_header) {
+        const uint8_t head[8] = {'I', 'I', 42, 0, 8, 0, 0, 0};
+        memcpy(b.data(), head, sizeof(head));
+    }
+    return b;
+}

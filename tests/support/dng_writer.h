@@ -1,0 +1,67 @@
+// Writes test DNG files: 16-bit uncompressed raw images with camera metadata, and damaged variants.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+// What goes into a generated file. dng_options_default() gives the values every field documents.
+//
+// The raw image is one strip of width * height samples (one per pixel: a 2x2 RGGB colour filter
+// array, or a monochrome linear image when monochrome is set), 16 bits each, little-endian, rows
+// top-down. Sample values come from, in this order of precedence: `samples` (caller's array of
+// width * height values, row by row), `fill` (called once per pixel), or the built-in pattern
+// (smooth gradients, a few shapes and fine texture, deterministic for a given size).
+struct dng_options {
+    uint32_t width;          // 600; LibRaw accepts 22..65535 for a DNG
+    uint32_t height;         // 400
+    uint16_t orientation;    // 1 (TIFF Orientation: 1 normal, 3 rotated 180, 6 rotate 90 cw, 8 rotate 90 ccw)
+    bool monochrome;         // false: one sample per pixel without a colour filter array
+    uint16_t black_level;    // 0
+    uint16_t white_level;    // 65535; the built-in pattern stays between black and white
+
+    const char *make;        // "Kaldris"
+    const char *model;       // "Testbed 1"
+    const char *date_time;   // "2024:05:17 14:32:08" (TIFF form "YYYY:MM:DD HH:MM:SS")
+    const char *artist;      // "Test Writer"
+
+    uint16_t iso;            // 200
+    uint32_t exposure_num;   // 1   } ExposureTime in seconds, 1/125
+    uint32_t exposure_den;   // 125 }
+    uint32_t fnumber_num;    // 56  } FNumber, f/5.6
+    uint32_t fnumber_den;    // 10  }
+
+    // Camera-to-XYZ matrix (row-major, D65) and the white balance of the shot, both as the DNG
+    // tags store them. For a monochrome file only the first row of the matrix is written.
+    double color_matrix[9];  // a plausible camera's matrix
+    double as_shot_neutral[3]; // 0.5, 1.0, 0.65
+
+    // Caller's sample values, or a callback that gives them (color: 0 red, 1 green, 2 blue; always
+    // 0 when monochrome). Both null by default.
+    const uint16_t *samples;
+    uint16_t (*fill)(void *user, uint32_t x, uint32_t y, int color);
+    void *fill_user;
+};
+
+dng_options dng_options_default();
+
+// CFA colour of pixel (x, y) in the RGGB layout the writer uses: 0 red, 1 green, 2 blue.
+int dng_cfa_color(uint32_t x, uint32_t y);
+
+// The built-in pattern's value for pixel (x, y), in the options' black..white range.
+uint16_t dng_pattern_sample(const dng_options &opt, uint32_t x, uint32_t y);
+
+// The whole file in memory. Empty when the options cannot make a file (a side of 0, a file over
+// 4 GB, a missing text field).
+std::vector<uint8_t> dng_build(const dng_options &opt);
+
+// dng_build written to `path` (created or replaced). False when nothing could be built or written.
+bool dng_write_file(const std::wstring &path, const dng_options &opt);
+
+// Damaged files for error paths.
+// The file cut after its first `keep` bytes (keep >= size gives the whole file).
+std::vector<uint8_t> dng_truncated(const dng_options &opt, size_t keep);
+// max(size, 4096) pseudo-random bytes from `seed`: enough that a reader parses well into them. When
+// tiff_header is set the first eight bytes are a valid little-endian TIFF header pointing at
+// offset 8, so a reader goes on into the noise.
+std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header);
