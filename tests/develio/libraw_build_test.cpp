@@ -65,6 +65,11 @@ struct DevelopCase {
     uint16_t orientation;
 };
 
+void PrintTo(const DevelopCase &c, std::ostream *os)
+{
+    *os << c.width << "x" << c.height << " orientation " << c.orientation;
+}
+
 class LibRawDevelop : public LibRawBuild, public ::testing::WithParamInterface<DevelopCase> {};
 
 // Metadata written is read back as given, raw samples round-trip exactly, and the developed image
@@ -267,6 +272,9 @@ struct damaged_run {
     int open_rc, unpack_rc, process_rc;
 };
 
+// LibRaw reports reads past the end through this; the default prints to stderr.
+void quiet_data_error(void *, const char *, const int) {}
+
 void damaged_body(void *arg)
 {
     damaged_run *r = (damaged_run *)arg;
@@ -303,6 +311,7 @@ TEST_F(LibRawBuild, DamagedFilesGiveErrors)
         ASSERT_GE(c.bytes.size(), strstr(c.name, "random") ? 4096u : 1u);
         std::wstring path = write(L"damaged.dng", c.bytes);
         damaged_run r = {new LibRaw, path.c_str(), LIBRAW_SUCCESS, LIBRAW_SUCCESS, LIBRAW_SUCCESS};
+        r.lr->set_dataerror_handler(quiet_data_error, nullptr);
         fault_info fi = {};
         int ok = fault_call_guarded(damaged_body, &r, &fi);
         ASSERT_TRUE(ok) << "LibRaw faulted: code " << std::hex << fi.code;

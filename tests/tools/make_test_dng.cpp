@@ -33,8 +33,12 @@ int wmain(int argc, wchar_t **argv)
         fwprintf(stderr, L"make_test_dng: width and height must be whole numbers from 22 to 65535\n");
         return 2;
     }
+    if ((uint64_t)opt.width * opt.height > 500000000ull) {
+        fwprintf(stderr, L"make_test_dng: %u x %u is too large (at most 500 megapixels)\n", opt.width, opt.height);
+        return 2;
+    }
     if (!dng_write_file(argv[1], opt)) {
-        fwprintf(stderr, L"make_test_dng: cannot write %s\n", argv[1]);
+        fwprintf(stderr, L"make_test_dng: cannot write %ls\n", argv[1]);
         return 1;
     }
     return 0;
