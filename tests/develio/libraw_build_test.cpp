@@ -53,10 +53,22 @@ double box_mean(const libraw_processed_image_t *img, int cx, int cy, int half, i
 void oriented(uint16_t orientation, int w, int h, int x, int y, int *ox, int *oy)
 {
     switch (orientation) {
-    case 3: *ox = w - 1 - x; *oy = h - 1 - y; break;
-    case 6: *ox = h - 1 - y; *oy = x; break;
-    case 8: *ox = y; *oy = w - 1 - x; break;
-    default: *ox = x; *oy = y; break;
+    case 3:
+        *ox = w - 1 - x;
+        *oy = h - 1 - y;
+        break;
+    case 6:
+        *ox = h - 1 - y;
+        *oy = x;
+        break;
+    case 8:
+        *ox = y;
+        *oy = w - 1 - x;
+        break;
+    default:
+        *ox = x;
+        *oy = y;
+        break;
     }
 }
 
@@ -156,9 +168,9 @@ TEST_P(LibRawDevelop, OpensUnpacksAndDevelops)
     if (img->width > 0 && img->height > 0 && img->colors == 3) {
         int w = (int)tc.width, h = (int)tc.height, half = std::max(2, (int)std::min(w, h) / 40);
         int dx, dy, bx, by, sx, sy;
-        oriented(tc.orientation, w, h, (int)(0.72 * w), (int)(0.28 * h), &dx, &dy);  // orange disc
-        oriented(tc.orientation, w, h, (int)(0.21 * w), (int)(0.55 * h), &bx, &by);  // dark block
-        oriented(tc.orientation, w, h, w / 2, h / 20, &sx, &sy);                       // sky
+        oriented(tc.orientation, w, h, (int)(0.72 * w), (int)(0.28 * h), &dx, &dy); // orange disc
+        oriented(tc.orientation, w, h, (int)(0.21 * w), (int)(0.55 * h), &bx, &by); // dark block
+        oriented(tc.orientation, w, h, w / 2, h / 20, &sx, &sy);                    // sky
         EXPECT_GT(box_mean(img, dx, dy, half, -1), box_mean(img, bx, by, half, -1) + 40);
         EXPECT_GT(box_mean(img, dx, dy, half, 0), box_mean(img, dx, dy, half, 2) + 40);
         EXPECT_GT(box_mean(img, sx, sy, half, 2), box_mean(img, sx, sy, half, 0));
@@ -168,9 +180,8 @@ TEST_P(LibRawDevelop, OpensUnpacksAndDevelops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LibRawDevelop,
-                         ::testing::Values(DevelopCase{600, 400, 1}, DevelopCase{301, 207, 1},
-                                           DevelopCase{320, 240, 3}, DevelopCase{320, 240, 6},
-                                           DevelopCase{240, 320, 8}));
+                         ::testing::Values(DevelopCase{600, 400, 1}, DevelopCase{301, 207, 1}, DevelopCase{320, 240, 3},
+                                           DevelopCase{320, 240, 6}, DevelopCase{240, 320, 8}));
 
 TEST_F(LibRawBuild, DevelopsMonochromeDng)
 {
@@ -230,7 +241,8 @@ TEST_F(LibRawBuild, CallerSamplesAndFillReachTheFile)
             for (uint32_t x = 0; x < 64; ++x) {
                 // RGGB by hand: red on even rows and columns, blue on odd ones, green elsewhere.
                 int color = (y % 2 == 0 && x % 2 == 0) ? 0 : (y % 2 == 1 && x % 2 == 1) ? 2 : 1;
-                uint16_t want = use_array ? (uint16_t)((y * 64 + x) * 13) : (uint16_t)(100 + x * 7 + y * 1000 + color * 3);
+                uint16_t want =
+                    use_array ? (uint16_t)((y * 64 + x) * 13) : (uint16_t)(100 + x * 7 + y * 1000 + color * 3);
                 mismatches += lr->imgdata.rawdata.raw_image[(size_t)y * pitch + x] != want;
             }
         EXPECT_EQ(0, mismatches) << (use_array ? "samples array" : "fill callback");
@@ -332,11 +344,11 @@ TEST(DngWriter, RefusesUnusableOptions)
     EXPECT_TRUE(dng_build(opt).empty());
     opt = dng_options_default();
     opt.width = 65535;
-    opt.height = 65535;  // 8 GB of samples: past the 32-bit strip fields
+    opt.height = 65535; // 8 GB of samples: past the 32-bit strip fields
     EXPECT_TRUE(dng_build(opt).empty());
     opt = dng_options_default();
     opt.make = nullptr;
     EXPECT_TRUE(dng_build(opt).empty());
 }
 
-}  // namespace
+} // namespace

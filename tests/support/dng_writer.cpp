@@ -197,7 +197,7 @@ struct pattern_row {
     float tex_row;      // the ground texture's row factor (0 in the sky)
     uint32_t tex_phase; // where the ground texture starts at x = 0; it slants by a pixel every 3 rows
     float disc_cx, disc_r2, disc_dy2;
-    uint32_t block_x0, block_x1;  // the block's columns [x0, x1), empty where the row misses it
+    uint32_t block_x0, block_x1; // the block's columns [x0, x1), empty where the row misses it
     bool window_row;
 };
 
@@ -289,46 +289,46 @@ std::vector<uint8_t> dng_build(const dng_options &opt)
     const uint32_t strip_bytes = w * h * 2;
 
     std::vector<dng_entry> exif;
-    exif.push_back(entry_rational(33434, opt.exposure_num, opt.exposure_den));  // ExposureTime
-    exif.push_back(entry_rational(33437, opt.fnumber_num, opt.fnumber_den));    // FNumber
-    exif.push_back(entry_shorts(34855, {opt.iso}));                              // ISOSpeedRatings
-    exif.push_back(entry_bytes(36864, {'0', '2', '3', '0'}));                    // ExifVersion
-    exif.push_back(entry_ascii(36867, opt.date_time));                           // DateTimeOriginal
+    exif.push_back(entry_rational(33434, opt.exposure_num, opt.exposure_den)); // ExposureTime
+    exif.push_back(entry_rational(33437, opt.fnumber_num, opt.fnumber_den));   // FNumber
+    exif.push_back(entry_shorts(34855, {opt.iso}));                            // ISOSpeedRatings
+    exif.push_back(entry_bytes(36864, {'0', '2', '3', '0'}));                  // ExifVersion
+    exif.push_back(entry_ascii(36867, opt.date_time));                         // DateTimeOriginal
 
     std::vector<dng_entry> ifd0;
-    ifd0.push_back(entry_long(254, 0));  // NewSubFileType: the main image
+    ifd0.push_back(entry_long(254, 0)); // NewSubFileType: the main image
     ifd0.push_back(entry_long(256, w));
     ifd0.push_back(entry_long(257, h));
-    ifd0.push_back(entry_shorts(258, {16}));  // BitsPerSample
-    ifd0.push_back(entry_shorts(259, {1}));   // Compression: none
-    ifd0.push_back(entry_shorts(262, {(uint16_t)(opt.monochrome ? 34892 : 32803)}));  // LinearRaw / CFA
+    ifd0.push_back(entry_shorts(258, {16}));                                         // BitsPerSample
+    ifd0.push_back(entry_shorts(259, {1}));                                          // Compression: none
+    ifd0.push_back(entry_shorts(262, {(uint16_t)(opt.monochrome ? 34892 : 32803)})); // LinearRaw / CFA
     ifd0.push_back(entry_ascii(271, opt.make));
     ifd0.push_back(entry_ascii(272, opt.model));
-    ifd0.push_back(entry_long(273, 0));  // StripOffsets, set once the layout is known
+    ifd0.push_back(entry_long(273, 0)); // StripOffsets, set once the layout is known
     ifd0.push_back(entry_shorts(274, {opt.orientation}));
-    ifd0.push_back(entry_shorts(277, {1}));  // SamplesPerPixel
-    ifd0.push_back(entry_long(278, h));      // RowsPerStrip
+    ifd0.push_back(entry_shorts(277, {1})); // SamplesPerPixel
+    ifd0.push_back(entry_long(278, h));     // RowsPerStrip
     ifd0.push_back(entry_long(279, strip_bytes));
-    ifd0.push_back(entry_shorts(284, {1}));  // PlanarConfiguration: chunky
+    ifd0.push_back(entry_shorts(284, {1})); // PlanarConfiguration: chunky
     ifd0.push_back(entry_ascii(306, opt.date_time));
     ifd0.push_back(entry_ascii(315, opt.artist));
-    ifd0.push_back(entry_long(34665, 0));  // Exif IFD, set once the layout is known
-    ifd0.push_back(entry_bytes(50706, {1, 4, 0, 0}));  // DNGVersion
-    ifd0.push_back(entry_bytes(50707, {1, 1, 0, 0}));  // DNGBackwardVersion
-    ifd0.push_back(entry_ascii(50708, std::string(opt.make) + " " + opt.model));  // UniqueCameraModel
+    ifd0.push_back(entry_long(34665, 0));             // Exif IFD, set once the layout is known
+    ifd0.push_back(entry_bytes(50706, {1, 4, 0, 0})); // DNGVersion
+    ifd0.push_back(entry_bytes(50707, {1, 1, 0, 0})); // DNGBackwardVersion
+    ifd0.push_back(entry_ascii(50708, std::string(opt.make) + " " + opt.model)); // UniqueCameraModel
     ifd0.push_back(entry_shorts(50714, {opt.black_level}));
     ifd0.push_back(entry_shorts(50717, {opt.white_level}));
-    ifd0.push_back(entry_shorts(50778, {21}));  // CalibrationIlluminant1: D65
+    ifd0.push_back(entry_shorts(50778, {21})); // CalibrationIlluminant1: D65
     if (opt.monochrome) {
         // One colour plane: a 1x3 matrix and a single neutral value.
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 3));
         static const double one = 1.0;
         ifd0.push_back(entry_reals(50728, false, &one, 1));
     } else {
-        ifd0.push_back(entry_shorts(33421, {2, 2}));     // CFARepeatPatternDim
-        ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2}));  // CFAPattern: RGGB
-        ifd0.push_back(entry_bytes(50710, {0, 1, 2}));   // CFAPlaneColor
-        ifd0.push_back(entry_shorts(50711, {1}));        // CFALayout: rectangular
+        ifd0.push_back(entry_shorts(33421, {2, 2}));      // CFARepeatPatternDim
+        ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2})); // CFAPattern: RGGB
+        ifd0.push_back(entry_bytes(50710, {0, 1, 2}));    // CFAPlaneColor
+        ifd0.push_back(entry_shorts(50711, {1}));         // CFALayout: rectangular
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
         ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
     }
@@ -391,7 +391,7 @@ std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_head
     std::vector<uint8_t> b(std::max<size_t>(size, 4096));
     uint32_t s = seed * 2654435761u + 1;
     if (s == 0)
-        s = 1;  // the one state xorshift never leaves
+        s = 1; // the one state xorshift never leaves
     for (uint8_t &c : b) {
         s ^= s << 13;
         s ^= s >> 17;

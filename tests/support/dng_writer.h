@@ -13,27 +13,27 @@
 // width * height values, row by row), `fill` (called once per pixel), or the built-in pattern
 // (smooth gradients, a few shapes and fine texture, deterministic for a given size).
 struct dng_options {
-    uint32_t width;          // 600; LibRaw accepts 22..65535 for a DNG
-    uint32_t height;         // 400
-    uint16_t orientation;    // 1 (TIFF Orientation: 1 normal, 3 rotated 180, 6 rotate 90 cw, 8 rotate 90 ccw)
-    bool monochrome;         // false: one sample per pixel without a colour filter array
-    uint16_t black_level;    // 0
-    uint16_t white_level;    // 65535; the built-in pattern stays between black and white
+    uint32_t width;       // 600; LibRaw accepts 22..65535 for a DNG
+    uint32_t height;      // 400
+    uint16_t orientation; // 1 (TIFF Orientation: 1 normal, 3 rotated 180, 6 rotate 90 cw, 8 rotate 90 ccw)
+    bool monochrome;      // false: one sample per pixel without a colour filter array
+    uint16_t black_level; // 0
+    uint16_t white_level; // 65535; the built-in pattern stays between black and white
 
-    const char *make;        // "Kaldris"
-    const char *model;       // "Testbed 1"
-    const char *date_time;   // "2024:05:17 14:32:08" (TIFF form "YYYY:MM:DD HH:MM:SS")
-    const char *artist;      // "Test Writer"
+    const char *make;      // "Kaldris"
+    const char *model;     // "Testbed 1"
+    const char *date_time; // "2024:05:17 14:32:08" (TIFF form "YYYY:MM:DD HH:MM:SS")
+    const char *artist;    // "Test Writer"
 
-    uint16_t iso;            // 200
-    uint32_t exposure_num;   // 1   } ExposureTime in seconds, 1/125
-    uint32_t exposure_den;   // 125 }
-    uint32_t fnumber_num;    // 56  } FNumber, f/5.6
-    uint32_t fnumber_den;    // 10  }
+    uint16_t iso;          // 200
+    uint32_t exposure_num; // 1   } ExposureTime in seconds, 1/125
+    uint32_t exposure_den; // 125 }
+    uint32_t fnumber_num;  // 56  } FNumber, f/5.6
+    uint32_t fnumber_den;  // 10  }
 
     // Camera-to-XYZ matrix (row-major, D65) and the white balance of the shot, both as the DNG
     // tags store them. For a monochrome file only the first row of the matrix is written.
-    double color_matrix[9];  // a plausible camera's matrix
+    double color_matrix[9];    // a plausible camera's matrix
     double as_shot_neutral[3]; // 0.5, 1.0, 0.65
 
     // Caller's sample values, or a callback that gives them (color: 0 red, 1 green, 2 blue; always
