@@ -25,7 +25,8 @@ kds_setup() {
         DEBIAN_FRONTEND=noninteractive apt-get remove -y -q wine32 >/dev/null
     fi
     kds_install cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools \
-        wine64 wine xvfb xauth googletest fonts-liberation fonts-crosextra-carlito dpkg-dev xz-utils
+        wine64 wine xvfb xauth googletest fonts-liberation fonts-crosextra-carlito dpkg-dev xz-utils \
+        libz-mingw-w64-dev
 }
 
 # deb-src entries made from the machine's own apt sources, so no host is written anywhere.
