@@ -37,8 +37,8 @@ static int pvx_palette_find(pvx_palette_index *ix, pvx_layer_plan *plan, uint32_
 
 // The three scans in one walk over the rows. While the palette holds, each pixel's index goes to
 // `indices`, which becomes the index part of the stream if the palette layout wins.
-static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride,
-                        uint8_t *indices, pvx_layer_plan *plan)
+static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *indices,
+                        pvx_layer_plan *plan)
 {
     pvx_palette_index ix;
     memset(ix.entry, 0xFF, sizeof ix.entry);
@@ -75,8 +75,8 @@ static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height,
     }
 }
 
-void pvx_build_layer_stream(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride,
-                            uint8_t *stream, pvx_layer_plan *plan)
+void pvx_build_layer_stream(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *stream,
+                            pvx_layer_plan *plan)
 {
     memset(plan, 0, sizeof *plan);
     uint64_t area = (uint64_t)width * height;

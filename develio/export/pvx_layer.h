@@ -11,15 +11,15 @@ enum : uint8_t {
 struct pvx_layer_plan {
     uint8_t mode;
     uint8_t plane_count;
-    bool has_transparency;   // some pixel has a non-zero byte 3
-    bool has_colour;         // some pixel has byte 2 != byte 1 or byte 1 != byte 0
-    bool palette_abandoned;  // more than 256 distinct pixel words
-    uint32_t palette_count;  // distinct words found, in order of first occurrence (up to 256)
+    bool has_transparency;  // some pixel has a non-zero byte 3
+    bool has_colour;        // some pixel has byte 2 != byte 1 or byte 1 != byte 0
+    bool palette_abandoned; // more than 256 distinct pixel words
+    uint32_t palette_count; // distinct words found, in order of first occurrence (up to 256)
     uint32_t palette[256];
-    uint64_t pixel_bytes;    // bytes of the stream before the metadata block
+    uint64_t pixel_bytes; // bytes of the stream before the metadata block
 };
 
 // Analyses the pixels (rows `stride` words apart, top row first) and writes the pixel part of the
 // layer stream to `stream`, which holds at least width * height * 5 + 1,024 bytes.
-void pvx_build_layer_stream(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride,
-                            uint8_t *stream, pvx_layer_plan *plan);
+void pvx_build_layer_stream(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *stream,
+                            pvx_layer_plan *plan);

@@ -46,8 +46,9 @@ static BOOL pvx_real_write(HANDLE file, const void *data, DWORD size, DWORD *wri
 }
 
 static const pvx_sys_calls pvx_real_calls = {
-    pvx_real_alloc, pvx_real_free,  pvx_real_create_section, pvx_real_map_section, pvx_real_unmap,
-    pvx_real_close, pvx_real_write, rst_lock,                rst_unlock,
+    pvx_real_alloc,       pvx_real_free,  pvx_real_create_section,
+    pvx_real_map_section, pvx_real_unmap, pvx_real_close,
+    pvx_real_write,       rst_lock,       rst_unlock,
 };
 
 pvx_sys_calls pvx_sys = pvx_real_calls;
@@ -244,9 +245,9 @@ int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_o
     options->status = PVX_STATUS_OK;
     if (!layers)
         return 0;
-    HANDLE file = path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr)
-                       : INVALID_HANDLE_VALUE;
+    HANDLE file =
+        path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+             : INVALID_HANDLE_VALUE;
     if (file == INVALID_HANDLE_VALUE) {
         options->status = PVX_STATUS_CREATE_FAILED;
         return 0;

@@ -23,7 +23,10 @@ bytes with_tail(const bytes &block)
     return b;
 }
 
-bytes repeat(size_t n, uint8_t v) { return bytes(n, v); }
+bytes repeat(size_t n, uint8_t v)
+{
+    return bytes(n, v);
+}
 
 bytes ramp(size_t n, uint8_t first)
 {
@@ -48,7 +51,10 @@ void put_bits(bytes &b, size_t pos, uint32_t value, int count)
 }
 
 // 300 zeros followed by 100 ones, the block of the rank and flag-bit examples.
-bytes zeros_then_ones() { return cat(repeat(300, 0), repeat(100, 1)); }
+bytes zeros_then_ones()
+{
+    return cat(repeat(300, 0), repeat(100, 1));
+}
 
 bytes rank4_expected()
 {
@@ -113,7 +119,10 @@ std::vector<worked_case> worked_cases()
     return {
         {"rle: five 0x41", pvx_pack_rle, repeat(5, 0x41), {0x84, 0x41, 0x00}, 3},
         {"rle: 200 x 0x41", pvx_pack_rle, repeat(200, 0x41), {0x80, 0xC8, 0, 0, 0, 0x41, 0x00}, 7},
-        {"rle: 0x41..0x47", pvx_pack_rle, ramp(7, 0x41), {0x02, 0x41, 0x42, 0x43, 0x03, 0x44, 0x45, 0x46, 0x47, 0x00},
+        {"rle: 0x41..0x47",
+         pvx_pack_rle,
+         ramp(7, 0x41),
+         {0x02, 0x41, 0x42, 0x43, 0x03, 0x44, 0x45, 0x46, 0x47, 0x00},
          10},
         {"rle: 41 42 takes the byte after", pvx_pack_rle, {0x41, 0x42}, {0x02, 0x41, 0x42, 0xA1, 0x00}, 5},
         {"rle: long literal, n + 7", pvx_pack_rle, lit, long_literal_expected(lit), 207},
@@ -226,8 +235,8 @@ struct codec_entry {
 };
 
 const codec_entry all_codecs[] = {
-    {"rle", 0x01, pvx_pack_rle},       {"delta_rle", 0x02, pvx_pack_delta_rle}, {"rank4", 0x13, pvx_pack_rank4},
-    {"rank2", 0x23, pvx_pack_rank2},   {"rank1", 0x03, pvx_pack_rank1},        {"flagbit", 0x04, pvx_pack_flagbit},
+    {"rle", 0x01, pvx_pack_rle},     {"delta_rle", 0x02, pvx_pack_delta_rle}, {"rank4", 0x13, pvx_pack_rank4},
+    {"rank2", 0x23, pvx_pack_rank2}, {"rank1", 0x03, pvx_pack_rank1},         {"flagbit", 0x04, pvx_pack_flagbit},
 };
 
 TEST(PvxCodecs, SizesMatchStreamsDecodeAndCapacityHolds)

@@ -90,14 +90,14 @@ int seam_unlock(rst_image *img, uint32_t flags)
 }
 
 class PvxWriterFailures : public testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         pvx_sys_reset();
         memset(&seam, 0, sizeof seam);
         seam.real = pvx_sys;
-        pvx_sys = {seam_alloc, seam_free, seam_section, seam_map, seam_unmap,
-                   seam_close, seam_write, seam_lock, seam_unlock};
+        pvx_sys = {seam_alloc, seam_free,  seam_section, seam_map,   seam_unmap,
+                   seam_close, seam_write, seam_lock,    seam_unlock};
         dir = test_make_temp_dir(L"pvxfail");
     }
     void TearDown() override

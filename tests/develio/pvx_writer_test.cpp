@@ -10,10 +10,16 @@
 
 namespace {
 
-uint32_t grey(uint32_t g) { return (g & 255) * 0x010101u; }
+uint32_t grey(uint32_t g)
+{
+    return (g & 255) * 0x010101u;
+}
 
 // A colour word per index: distinct for every index below 65,536, never grey.
-uint32_t colour_word(uint32_t i) { return (i & 255) << 16 | ((i * 5 + 1) & 255) << 8 | (i >> 8); }
+uint32_t colour_word(uint32_t i)
+{
+    return (i & 255) << 16 | ((i * 5 + 1) & 255) << 8 | (i >> 8);
+}
 
 struct rng {
     uint32_t s;
@@ -128,7 +134,12 @@ const layout_case layout_cases[] = {
     {"colour_257_words", [] { return counted_colours(257, false); }, "mode=0\nplanes=3\n"},
     {"palette_transparent", [] { return counted_colours(200, true); }, "mode=2\nplanes=1\n"},
     {"colour_transparent_257", [] { return counted_colours(257, true); }, "mode=0\nplanes=4\n"},
-    {"one_pixel", [] { pvx_test_image img = pvx_test_make_image(1, 1); img.at(0, 0) = 0x80FF0000u; return img; },
+    {"one_pixel",
+     [] {
+         pvx_test_image img = pvx_test_make_image(1, 1);
+         img.at(0, 0) = 0x80FF0000u;
+         return img;
+     },
      "mode=2\nplanes=1\nchunks=1\nraw_sizes=1025\n"},
     // Exactly 65,536 bytes of stream: one piece.
     {"grey_256x256_no_meta", [] { return gradient_grey(256, 256); }, "mode=1\nplanes=1\nchunks=1\nraw_sizes=65536\n"},
@@ -178,10 +189,8 @@ TEST(PvxWriter, LevelsAndRepeatedPasses)
         const char *codecs;
         const char *passes; // run-length alone cannot shrink its own output again
     } cases[] = {
-        {"level_0_passes", 0, "1,2,0x13", "2"},
-        {"level_1_passes", 1, "1", "1"},
-        {"level_2_passes", 2, "1,2,0x13,0x23,0x03", "2"},
-        {"level_3_passes", 3, "1,2,0x13,0x23,0x03,4", "2"},
+        {"level_0_passes", 0, "1,2,0x13", "2"},           {"level_1_passes", 1, "1", "1"},
+        {"level_2_passes", 2, "1,2,0x13,0x23,0x03", "2"}, {"level_3_passes", 3, "1,2,0x13,0x23,0x03,4", "2"},
         {"level_9_passes", 9, "1,2,0x13", "2"},
     };
     pvx_test_image img = grey_runs(256, 512);
@@ -190,8 +199,8 @@ TEST(PvxWriter, LevelsAndRepeatedPasses)
         pvx_level_scope scope(c.level);
         pvx_layer_desc layer = pvx_test_layer(img);
         pvx_save_options opt = {};
-        std::string expect = std::string("mode=1\nplanes=1\nchunks=2\nmin_passes=") + c.passes + "\ncodecs=" +
-                             c.codecs + "\n";
+        std::string expect =
+            std::string("mode=1\nplanes=1\nchunks=2\nmin_passes=") + c.passes + "\ncodecs=" + c.codecs + "\n";
         EXPECT_EQ(pvx_test_write_case(c.name, layer, &opt, expect), 1);
     }
     // Rank codes in pairs win where two rare bytes sit side by side among four common ones, one by one
@@ -299,7 +308,7 @@ TEST(PvxWriter, PositionClampedAndNameCut)
     layer.top = 40000;
     const wchar_t *forty = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
     wcsncpy(layer.name, forty, 31); // the record holds 32 characters; a longer name is cut by its maker
-    layer.name[31] = L'Z';           // not terminated: the writer still stores 31 and a zero
+    layer.name[31] = L'Z';          // not terminated: the writer still stores 31 and a zero
     pvx_save_options opt = {};
     EXPECT_EQ(pvx_test_write_case("position_and_long_name", layer, &opt,
                                   "left=-32000\ntop=32000\nname=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde\n"),
@@ -350,8 +359,8 @@ TEST(PvxWriter, NoStaleBytesPastAPiece)
     pvx_save_options opt = {};
     ASSERT_EQ(pvx_test_write_case("stale_bytes", layer, &opt, "chunks=2\nraw_sizes=65536,101\n"), 1);
     std::string f = read_case_file("stale_bytes");
-    const uint8_t tail[28 + 7 + 4] = {0x02, 0, 28, 0, 7, 0, 0, 0, 101, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0,
-                                      0,    0, 0,  0, 0, 0, 0, 0, 0xE3, 0x41, 0x02, 0x42, 0, 0, 0, 0xFF, 0, 4, 0};
+    const uint8_t tail[28 + 7 + 4] = {0x02, 0, 28, 0, 7, 0, 0, 0, 101,  0,    0,    0,    0x01, 0, 0, 0,    0, 0, 0, 0,
+                                      0,    0, 0,  0, 0, 0, 0, 0, 0xE3, 0x41, 0x02, 0x42, 0,    0, 0, 0xFF, 0, 4, 0};
     ASSERT_GT(f.size(), sizeof tail);
     EXPECT_EQ(memcmp(f.data() + f.size() - sizeof tail, tail, sizeof tail), 0);
 }
