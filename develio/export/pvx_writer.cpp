@@ -141,33 +141,37 @@ static bool pvx_alloc_stream(pvx_layer_work *w, size_t size)
     return w->stream != nullptr;
 }
 
-// Sizes the format and this machine can hold, checked before anything of the layer is written: the
-// layer chunk stores each side in 16 bits and the metadata offset in 32, and the stream buffer
-// (width x height x 5 + metadata + 1,024) must be addressable.
-static bool pvx_layer_fits(const pvx_layer_desc *layer, size_t *stream_size)
+// What the format and this machine can hold, checked on the locked image (a lock may bring a DIB
+// section's geometry up to date) before anything of the layer is written: the layer chunk stores each
+// side in 16 bits and the metadata offset in 32, the stream buffer (width x height x 5 + metadata +
+// 1,024) must be addressable, and the pixel rows and the metadata block must be readable.
+static bool pvx_layer_fits(const rst_image *img, const uint32_t *pixels, const pvx_layer_desc *layer,
+                           size_t *stream_size)
 {
-    uint64_t w = layer->image.width, h = layer->image.height;
-    if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF)
-        return false;
-    if (layer->meta_size && !fault_probe_read(layer->meta, layer->meta_size))
+    uint64_t w = img->width, h = img->height;
+    if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF || img->stride < w)
         return false;
     uint64_t size = w * h * 5 + layer->meta_size + 1024;
     if (w * h * 4 + 1024 + layer->meta_size > 0xFFFFFFFFu || size > (uint64_t)SIZE_MAX)
+        return false;
+    if (!fault_probe_read(pixels, (size_t)(((h - 1) * img->stride + w) * 4)))
+        return false;
+    if (layer->meta_size && !fault_probe_read(layer->meta, layer->meta_size))
         return false;
     *stream_size = (size_t)size;
     return true;
 }
 
-static void pvx_fill_layer_chunk(uint8_t *c, const pvx_layer_desc *layer, const pvx_layer_plan *plan,
-                                 uint32_t file_kind, uint32_t meta_offset)
+static void pvx_fill_layer_chunk(uint8_t *c, const pvx_layer_desc *layer, const rst_image *img,
+                                 const pvx_layer_plan *plan, uint32_t file_kind, uint32_t meta_offset)
 {
     for (int i = 0; i < 92; ++i)
         c[i] = 0;
     pvx_put_head(c, 0x01, 92);
     pvx_put_u16(c + 4, (uint16_t)pvx_clamp_position(layer->left));
     pvx_put_u16(c + 6, (uint16_t)pvx_clamp_position(layer->top));
-    pvx_put_u16(c + 8, layer->image.width);
-    pvx_put_u16(c + 10, layer->image.height);
+    pvx_put_u16(c + 8, img->width);
+    pvx_put_u16(c + 10, img->height);
     c[12] = plan->mode;
     c[13] = plan->plane_count;
     pvx_put_u16(c + 16, layer->layer_word_1);
@@ -198,9 +202,6 @@ static bool pvx_write_pieces(HANDLE file, pvx_layer_work *w, uint64_t stream_len
 static bool pvx_write_layer(HANDLE file, const pvx_layer_desc *layer, uint32_t file_kind)
 {
     size_t stream_size = 0;
-    if (!pvx_layer_fits(layer, &stream_size))
-        return false;
-
     pvx_layer_work w = {};
     w.image = layer->image;
     bool ok = false;
@@ -209,6 +210,8 @@ static bool pvx_write_layer(HANDLE file, const pvx_layer_desc *layer, uint32_t f
         if (!pixels)
             break;
         w.locked = true;
+        if (!pvx_layer_fits(&w.image, pixels, layer, &stream_size))
+            break;
         w.work_size = (uint32_t)((stream_size < pvx_piece_max ? stream_size : pvx_piece_max) + 2048);
         if (!pvx_alloc_stream(&w, stream_size))
             break;
@@ -228,7 +231,7 @@ static bool pvx_write_layer(HANDLE file, const pvx_layer_desc *layer, uint32_t f
             stream_len += layer->meta_size;
         }
         uint8_t chunk[92];
-        pvx_fill_layer_chunk(chunk, layer, &plan, file_kind, (uint32_t)plan.pixel_bytes);
+        pvx_fill_layer_chunk(chunk, layer, &w.image, &plan, file_kind, (uint32_t)plan.pixel_bytes);
         if (!pvx_write_all(file, chunk, 92))
             break;
         ok = pvx_write_pieces(file, &w, stream_len);

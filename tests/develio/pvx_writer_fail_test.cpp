@@ -223,26 +223,31 @@ TEST_F(PvxWriterFailures, NoFileWhenItCannotBeCreated)
     EXPECT_EQ(GetFileAttributesW((dir + L"\\none.pvx").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// Images the format cannot describe, and a metadata block that cannot be read, are refused with status 3
-// before the layer chunk: the file holds the header and the creator note only.
+// Images the format cannot describe, pixels or a metadata block that cannot be read, are refused with
+// status 3 before the layer chunk: the file holds the header and the creator note only.
 TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
 {
     static uint32_t row[65536 + 16];
+    // Address space with nothing behind it: reading it faults.
+    uint32_t *reserved = (uint32_t *)VirtualAlloc(nullptr, 65536, MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_NE(reserved, nullptr);
     struct refuse_case {
         const char *what;
-        uint32_t width, height, kind;
-        bool pixels;
+        uint32_t width, height, stride, kind;
+        uint32_t *pixels;
         const void *meta;
         uint32_t meta_size;
     } cases[] = {
-        {"all-zero record", 0, 0, 0, false, nullptr, 0},
-        {"plain memory without pixels", 16, 16, RST_KIND_MEM, false, nullptr, 0},
-        {"width of 65,536", 65536, 1, RST_KIND_MEM, true, nullptr, 0},
-        {"height of 65,536", 1, 65536, RST_KIND_MEM, true, nullptr, 0},
-        {"zero width", 0, 5, RST_KIND_MEM, true, nullptr, 0},
-        {"stream beyond 32-bit sizes", 65535, 65535, RST_KIND_MEM, true, nullptr, 0},
-        {"metadata size without a block", 4, 4, RST_KIND_MEM, true, nullptr, 16},
-        {"unreadable metadata block", 4, 4, RST_KIND_MEM, true, (const void *)0x1000, 4096},
+        {"all-zero record", 0, 0, 0, 0, nullptr, nullptr, 0},
+        {"plain memory without pixels", 16, 16, 16, RST_KIND_MEM, nullptr, nullptr, 0},
+        {"width of 65,536", 65536, 1, 65536, RST_KIND_MEM, row, nullptr, 0},
+        {"height of 65,536", 1, 65536, 1, RST_KIND_MEM, row, nullptr, 0},
+        {"zero width", 0, 5, 0, RST_KIND_MEM, row, nullptr, 0},
+        {"stream beyond 32-bit sizes", 65535, 65535, 65535, RST_KIND_MEM, row, nullptr, 0},
+        {"rows overlapping", 8, 4, 4, RST_KIND_MEM, row, nullptr, 0},
+        {"unreadable pixels", 16, 16, 16, RST_KIND_MEM, reserved, nullptr, 0},
+        {"metadata size without a block", 4, 4, 4, RST_KIND_MEM, row, nullptr, 16},
+        {"unreadable metadata block", 4, 4, 4, RST_KIND_MEM, row, reserved, 4096},
     };
     for (const refuse_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,8 +257,8 @@ TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
         layer.image.kind = (uint8_t)c.kind;
         layer.image.width = c.width;
         layer.image.height = c.height;
-        layer.image.stride = c.width;
-        layer.image.pixels = c.pixels ? row : nullptr;
+        layer.image.stride = c.stride;
+        layer.image.pixels = c.pixels;
         layer.meta = c.meta;
         layer.meta_size = c.meta_size;
         pvx_save_options opt = {};
@@ -263,8 +268,10 @@ TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
         std::string left = test_read_file(path);
         EXPECT_EQ(left.size(), header_and_note(left));
         EXPECT_GT(left.size(), 20u);
+        EXPECT_EQ(seam.allocs, 0) << "refused before any buffer was taken";
         expect_all_released();
     }
+    VirtualFree(reserved, 0, MEM_RELEASE);
 }
 
 } // namespace
