@@ -366,3 +366,27 @@ TEST(PvxWriter, NoStaleBytesPastAPiece)
 }
 
 } // namespace
+
+namespace {
+
+// The program's own kind of image: a DIB section made by the engine, locked and unlocked by the writer.
+TEST(PvxWriter, EngineImage)
+{
+    rst_image img = {};
+    ASSERT_EQ(rst_image_create(&img, 77, 33), 1);
+    ASSERT_NE(rst_lock(&img, 0), nullptr);
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x)
+            img.pixels[(size_t)y * img.stride + x] = (x * 3) << 16 | (y * 7) << 8 | (x ^ y);
+    rst_unlock(&img, 0);
+    pvx_layer_desc layer;
+    memset(&layer, 0, sizeof layer);
+    layer.image = img;
+    pvx_save_options opt = {};
+    EXPECT_EQ(pvx_test_write_case("engine_image", layer, &opt, "mode=0\nplanes=3\n"), 1);
+    EXPECT_EQ(opt.status, 1u);
+    EXPECT_EQ(img.lock_count, 0);
+    rst_image_free(&img);
+}
+
+} // namespace
