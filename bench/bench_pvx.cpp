@@ -206,8 +206,10 @@ void bench_scan(double megapixels)
 
 } // namespace
 
-int main()
+// With the argument "scan", only the pixel analysis is measured.
+int main(int argc, char **argv)
 {
+    bool scan_only = argc > 1 && strcmp(argv[1], "scan") == 0;
     wchar_t tmp[MAX_PATH], path[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
     swprintf(path, MAX_PATH, L"%sbench_pvx_%lu.pvx", tmp, GetCurrentProcessId());
@@ -216,7 +218,8 @@ int main()
     const double sizes[] = {1, 12, 24};
     for (double mp : sizes)
         for (image_kind kind : {photo_image, flat_image, noise_image})
-            bench_image(kind, mp, path);
+            if (!scan_only)
+                bench_image(kind, mp, path);
     bench_scan(24);
     DeleteFileW(path);
     return 0;
