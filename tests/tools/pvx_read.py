@@ -257,6 +257,7 @@ def rebuild_layer(ly):
     else:
         palette = struct.unpack_from("<256I", stream, 0)
         words = [palette[i] for i in stream[1024:1024 + area]]
+        ly["palette"] = list(palette)
     ly["pixels"] = words
 
 
@@ -326,6 +327,20 @@ def check_case(base):
         bad = next(i for i in range(min(len(ly["pixels"]), len(expected_words)) + 1)
                    if i >= len(ly["pixels"]) or i >= len(expected_words) or ly["pixels"][i] != expected_words[i])
         problems.append("pixels differ from pixel %d on" % bad)
+    # The layout the pixels call for: a palette for colour of at most 256 words, else colour planes
+    # for colour, else grey planes; a transparency plane where any pixel has a transparency.
+    colour = any((w ^ (w >> 8)) & 0xFFFF for w in expected_words)
+    transparency = any(w >> 24 for w in expected_words)
+    if colour and len(set(expected_words)) <= 256:
+        want("layout (mode, planes)", (ly["mode"], ly["planes"]), (2, 1))
+    elif colour:
+        want("layout (mode, planes)", (ly["mode"], ly["planes"]), (0, 4 if transparency else 3))
+    else:
+        want("layout (mode, planes)", (ly["mode"], ly["planes"]), (1, 2 if transparency else 1))
+    if ly["mode"] == 2:
+        # Entries in order of first occurrence, the first pixel's word first; unused entries zero.
+        order = list(dict.fromkeys(expected_words))
+        want("palette", ly["palette"], order + [0] * (256 - len(order)))
     meta_path = base + ".meta"
     expected_meta = b""
     if os.path.exists(meta_path):
