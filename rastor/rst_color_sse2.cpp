@@ -112,9 +112,9 @@ RST_SSE2_ENTRY uint32_t rst_k_rgb_to_ycc_sse2(uint32_t pixel)
     __m128d b = _mm_set1_pd((double)(pixel & 0xFF));
     // Lanes (Cb, Cr) and (Y, spare); Cr and Cb gain their 128 offset as 128 * 65536 in the bias.
     const double chroma_bias = fixed_bias + 128.0 * 65536.0;
-    __m128d cbcr = _mm_add_pd(_mm_add_pd(_mm_mul_pd(r, _mm_set_pd(32768.0, -11059.0)),
-                                         _mm_mul_pd(g, _mm_set_pd(-27439.0, -21709.0))),
-                              _mm_add_pd(_mm_mul_pd(b, _mm_set_pd(-5329.0, 32768.0)), _mm_set1_pd(chroma_bias)));
+    __m128d cbcr = _mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(r, _mm_set_pd(32768.0, -11059.0)), _mm_mul_pd(g, _mm_set_pd(-27439.0, -21709.0))),
+        _mm_add_pd(_mm_mul_pd(b, _mm_set_pd(-5329.0, 32768.0)), _mm_set1_pd(chroma_bias)));
     __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(r, _mm_set_pd(0.0, 19595.0)), _mm_mul_pd(g, _mm_set_pd(0.0, 38470.0))),
                            _mm_add_pd(_mm_mul_pd(b, _mm_set_pd(0.0, 7471.0)), _mm_set1_pd(fixed_bias + 32768.0)));
     return (pixel & 0xFF000000u) | pack_fixed(cbcr, y);
@@ -126,8 +126,8 @@ RST_SSE2_ENTRY uint32_t rst_k_ycc_to_rgb_sse2(uint32_t ycc)
     __m128d cr = _mm_set1_pd((double)((int32_t)((ycc >> 8) & 0xFF) - 128));
     __m128d cb = _mm_set1_pd((double)((int32_t)(ycc & 0xFF) - 128));
     // Lanes (B, G) and (R, spare).
-    __m128d bg = _mm_add_pd(y, _mm_add_pd(_mm_mul_pd(cr, _mm_set_pd(-46802.0, 0.0)),
-                                          _mm_mul_pd(cb, _mm_set_pd(-22553.0, 116130.0))));
+    __m128d bg = _mm_add_pd(
+        y, _mm_add_pd(_mm_mul_pd(cr, _mm_set_pd(-46802.0, 0.0)), _mm_mul_pd(cb, _mm_set_pd(-22553.0, 116130.0))));
     __m128d rs = _mm_add_pd(y, _mm_mul_pd(cr, _mm_set_pd(0.0, 91881.0)));
     return (ycc & 0xFF000000u) | pack_fixed(bg, rs);
 }

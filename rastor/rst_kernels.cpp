@@ -45,8 +45,7 @@ static inline uint32_t plain_byte_op_multiply(uint32_t p, uint32_t c)
 }
 
 // Applies op to the bytes selected by `bytes` (bit i = byte i) and keeps the colour's byte elsewhere.
-template <uint32_t (*op)(uint32_t, uint32_t)>
-static inline uint32_t plain_bytes(uint32_t p, uint32_t c, int bytes)
+template <uint32_t (*op)(uint32_t, uint32_t)> static inline uint32_t plain_bytes(uint32_t p, uint32_t c, int bytes)
 {
     uint32_t r = 0;
     for (int i = 0; i < 4; ++i) {

@@ -35,5 +35,4 @@ RST_SSE2_ENTRY void rst_k_copy_bytes_sse2(void *dst, const void *src, uint32_t n
 
 // Mode fill of row[x1..x2] (x1 <= x2) of image row y for the modes that have a vector form
 // (1 to 9, 13, 15); returns false for any other mode, leaving the row untouched.
-RST_SSE2_ENTRY bool rst_mode_row_sse2(uint32_t *row, int32_t x1, int32_t x2, int32_t y, uint32_t colour,
-                                      int32_t mode);
+RST_SSE2_ENTRY bool rst_mode_row_sse2(uint32_t *row, int32_t x1, int32_t x2, int32_t y, uint32_t colour, int32_t mode);

@@ -16,10 +16,14 @@ struct combine_kernel {
 };
 
 const combine_kernel combines[] = {
-    {"over", rst_k_px_blend, oracle::over},         {"behind", rst_k_px_behind, oracle::behind},
-    {"average", rst_k_px_blend_avg, oracle::average}, {"multiply", rst_k_px_multiply, oracle::multiply},
-    {"burn", rst_k_px_burn, oracle::burn},          {"add", rst_k_px_add, oracle::add},
-    {"subtract", rst_k_px_sub, oracle::sub},        {"luminosity", rst_k_px_luminosity, oracle::luminosity},
+    {"over", rst_k_px_blend, oracle::over},
+    {"behind", rst_k_px_behind, oracle::behind},
+    {"average", rst_k_px_blend_avg, oracle::average},
+    {"multiply", rst_k_px_multiply, oracle::multiply},
+    {"burn", rst_k_px_burn, oracle::burn},
+    {"add", rst_k_px_add, oracle::add},
+    {"subtract", rst_k_px_sub, oracle::sub},
+    {"luminosity", rst_k_px_luminosity, oracle::luminosity},
 };
 
 uint32_t run(combine_fn f, uint32_t p, uint32_t c)

@@ -24,8 +24,8 @@ std::vector<uint32_t> make_row(uint64_t seed)
 
 TEST(RstSpans, FillCopyBlendEveryLengthAndAlignment)
 {
-    const uint32_t colours[] = {0x00123456, 0x01ABCDEF, 0x7E102030, 0x7F405060, 0x80708090, 0x81A0B0C0, 0xFEFFFFFF,
-                                0xFF000000};
+    const uint32_t colours[] = {0x00123456, 0x01ABCDEF, 0x7E102030, 0x7F405060,
+                                0x80708090, 0x81A0B0C0, 0xFEFFFFFF, 0xFF000000};
     for (int level : {0, 2}) {
         level_scope scope(level);
         for (int32_t offset = 0; offset < 4; ++offset) {
@@ -99,8 +99,8 @@ TEST(RstSpans, ByteRunsEveryLengthAndAlignment)
                         << "copy n " << n << " dst " << doff << " src " << soff << " level " << level;
                     memset(want + at, 0, n);
                     rst_k_zero_bytes(d, n);
-                    ASSERT_EQ(0, memcmp(want, dst, sizeof dst)) << "zero n " << n << " at " << doff << " level "
-                                                                << level;
+                    ASSERT_EQ(0, memcmp(want, dst, sizeof dst))
+                        << "zero n " << n << " at " << doff << " level " << level;
                 }
             }
         }
