@@ -1,0 +1,106 @@
+// Where the language comes from: the registry choice and the reading of a language file as UTF-16 text.
+#include <windows.h>
+
+#include "util_text.h"
+#include "xlat_table.h"
+
+int lang_read_registry_file(wchar_t *out)
+{
+    out[0] = 0;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"KaldrisDrawKDS.Lang", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    // The value need not carry its terminator, so the buffer keeps two zero characters of its own after
+    // the 8,192 bytes the registry may fill.
+    wchar_t value[4096 + 2] = {};
+    DWORD type = 0, bytes = 8192;
+    LONG rc = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE *>(value), &bytes);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ))
+        return 0;
+    size_t chars = bytes / sizeof(wchar_t), len = 0;
+    while (len < chars && value[len])
+        ++len;
+    // A longer value cannot be a usable path, and cutting it could name some other file.
+    if (len > MAX_PATH - 1)
+        return 0;
+    memcpy(out, value, len * sizeof(wchar_t));
+    out[len] = 0;
+    return out[0];
+}
+
+// Device and raw namespaces (\\.\, \\?\, \??\ and their '/' spellings) reach pipes, consoles and volumes.
+static bool is_device_namespace(const wchar_t *p)
+{
+    auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (!p[0] || !p[1] || !p[2] || !p[3])
+        return false;
+    if (sep(p[0]) && sep(p[1]) && (p[2] == L'.' || p[2] == L'?') && sep(p[3]))
+        return true;
+    return p[0] == L'\\' && p[1] == L'?' && p[2] == L'?' && p[3] == L'\\';
+}
+
+// Opens path for reading when it is a plain disk file; a named pipe at the other end gets no right to
+// act as the caller (Config runs elevated and reads the same choice).
+static HANDLE open_disk_file(const wchar_t *path)
+{
+    if (!path || !path[0] || is_device_namespace(path))
+        return INVALID_HANDLE_VALUE;
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return h;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
+static bool read_all(HANDLE h, BYTE *dst, DWORD size)
+{
+    DWORD done = 0;
+    while (done < size) {
+        DWORD got = 0;
+        if (!ReadFile(h, dst + done, size - done, &got, nullptr) || got == 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+wchar_t *xlat_read_text_file(const wchar_t *path)
+{
+    HANDLE h = open_disk_file(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    LARGE_INTEGER li;
+    if (!GetFileSizeEx(h, &li) || li.QuadPart < 0 || (uint64_t)li.QuadPart > XLAT_FILE_MAX_BYTES) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    // Below the cap every size here fits 32 bits, also doubled for the conversion.
+    DWORD size = (DWORD)li.QuadPart;
+    BYTE *bytes = static_cast<BYTE *>(GlobalAlloc(GPTR, (SIZE_T)size + 4));
+    bool ok = bytes && read_all(h, bytes, size);
+    CloseHandle(h);
+    if (!ok) {
+        if (bytes)
+            GlobalFree(bytes);
+        return nullptr;
+    }
+
+    DWORD probe = size < 256 ? size : 256, zeros = 0;
+    for (DWORD i = 0; i < probe; ++i)
+        zeros += bytes[i] == 0;
+    if (zeros >= 4)
+        return reinterpret_cast<wchar_t *>(bytes); // the 4 zero bytes after the data end the text
+
+    wchar_t *wide = static_cast<wchar_t *>(GlobalAlloc(GPTR, ((SIZE_T)size + 4) * sizeof(wchar_t)));
+    if (wide && size > 0)
+        text_utf8_to_wide(wide, (int)size, reinterpret_cast<const char *>(bytes));
+    GlobalFree(bytes);
+    return wide;
+}

@@ -1,0 +1,34 @@
+// Hashing and index probing shared by the table builder and the lookups; not for use outside xlat_*.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "xlat_table.h"
+
+inline wchar_t xlat_fold(wchar_t c) { return (c >= L'A' && c <= L'Z') ? (wchar_t)(c + 32) : c; }
+
+// FNV-1a over code units. It is computed front to back, so the hash of every prefix of a text falls out
+// of one pass, which is what lets the text translator try each cut without hashing again.
+enum : uint32_t { XLAT_HASH_SEED = 2166136261u, XLAT_HASH_PRIME = 16777619u };
+inline uint32_t xlat_hash_step(uint32_t h, wchar_t c) { return (h ^ (uint32_t)c) * XLAT_HASH_PRIME; }
+
+inline uint32_t xlat_hash(const wchar_t *s, size_t len, bool fold)
+{
+    uint32_t h = XLAT_HASH_SEED;
+    for (size_t i = 0; i < len; ++i)
+        h = xlat_hash_step(h, fold ? xlat_fold(s[i]) : s[i]);
+    return h;
+}
+
+inline uint32_t xlat_slot_of(uint32_t hash) { return (hash * 0x9E3779B1u) >> (32 - 17); }
+
+// Entry number of the first key equal to s[0..len), or -1.
+int xlat_find_exact(const xlat_table &t, const wchar_t *s, size_t len, uint32_t hash);
+// Entry number of the first key that begins with `first` and equals s[0..len) with A to Z folded, or -1.
+int xlat_find_nocase(const xlat_table &t, const wchar_t *s, size_t len, uint32_t fold_hash, wchar_t first);
+
+// xlat_lookup and xlat_translate_phrase for a phrase whose length and two hashes are known; the phrase is
+// still terminated at len (the case carry-over walks it).
+int xlat_lookup_len(wchar_t *out, const wchar_t *phrase, size_t len, uint32_t hash, uint32_t fold_hash, int nocase);
+int xlat_translate_phrase_len(wchar_t *out, const wchar_t *phrase, size_t len, uint32_t hash, uint32_t fold_hash,
+                              int nocase);
