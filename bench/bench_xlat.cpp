@@ -16,8 +16,8 @@ static const int inner = 50; // calls per timed run, so short texts rise above t
 static std::vector<std::wstring> make_vocabulary()
 {
     // Pronounceable made-up words of 3 to 9 letters: many distinct keys, nothing language-specific.
-    static const wchar_t *syl[] = {L"ka", L"lo", L"mi", L"ren", L"sto", L"va", L"dex", L"por", L"ni", L"tra",
-                                   L"bel", L"que", L"zu", L"fen", L"gra", L"ho"};
+    static const wchar_t *syl[] = {L"ka", L"lo",  L"mi",  L"ren", L"sto", L"va",  L"dex", L"por",
+                                   L"ni", L"tra", L"bel", L"que", L"zu",  L"fen", L"gra", L"ho"};
     std::vector<std::wstring> v;
     unsigned seed = 7;
     for (int i = 0; i < 3000; ++i) {
@@ -107,9 +107,15 @@ struct load_arg {
     const wchar_t *path;
 };
 
-static void run_load(void *p) { xlat_load_file(((load_arg *)p)->path); }
+static void run_load(void *p)
+{
+    xlat_load_file(((load_arg *)p)->path);
+}
 
-static void run_read(void *p) { GlobalFree(xlat_read_text_file(((load_arg *)p)->path)); }
+static void run_read(void *p)
+{
+    GlobalFree(xlat_read_text_file(((load_arg *)p)->path));
+}
 
 int main()
 {

@@ -5,12 +5,18 @@
 
 #include "xlat_table.h"
 
-inline wchar_t xlat_fold(wchar_t c) { return (c >= L'A' && c <= L'Z') ? (wchar_t)(c + 32) : c; }
+inline wchar_t xlat_fold(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') ? (wchar_t)(c + 32) : c;
+}
 
 // FNV-1a over code units. It is computed front to back, so the hash of every prefix of a text falls out
 // of one pass, which is what lets the text translator try each cut without hashing again.
 enum : uint32_t { XLAT_HASH_SEED = 2166136261u, XLAT_HASH_PRIME = 16777619u };
-inline uint32_t xlat_hash_step(uint32_t h, wchar_t c) { return (h ^ (uint32_t)c) * XLAT_HASH_PRIME; }
+inline uint32_t xlat_hash_step(uint32_t h, wchar_t c)
+{
+    return (h ^ (uint32_t)c) * XLAT_HASH_PRIME;
+}
 
 inline uint32_t xlat_hash(const wchar_t *s, size_t len, bool fold)
 {
@@ -20,7 +26,10 @@ inline uint32_t xlat_hash(const wchar_t *s, size_t len, bool fold)
     return h;
 }
 
-inline uint32_t xlat_slot_of(uint32_t hash) { return (hash * 0x9E3779B1u) >> (32 - 17); }
+inline uint32_t xlat_slot_of(uint32_t hash)
+{
+    return (hash * 0x9E3779B1u) >> (32 - 17);
+}
 
 // Entry number of the first key equal to s[0..len), or -1.
 int xlat_find_exact(const xlat_table &t, const wchar_t *s, size_t len, uint32_t hash);

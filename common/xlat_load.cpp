@@ -26,9 +26,15 @@ int xlat_unload()
     return 1;
 }
 
-int xlat_is_active() { return xlat_lang_table.pool != nullptr; }
+int xlat_is_active()
+{
+    return xlat_lang_table.pool != nullptr;
+}
 
-static bool is_ascii_letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+static bool is_ascii_letter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
 
 // Splits one line (at most XLAT_LINE_CHARS - 1 characters, changed in place) into its trimmed source and
 // translation. Leading '=' are skipped; the source ends at the first '='; the translation follows that

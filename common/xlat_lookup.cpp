@@ -9,9 +9,15 @@
 static_assert(XLAT_INDEX_SLOTS == 1 << 17, "xlat_slot_of yields 17 bits");
 
 const wchar_t *const xlat_protected_names[] = {
-    L"Kaldris Draw KDS",         L"Kaldris Draw KDS Easel",    L"Kaldris Draw KDS Transmute",
-    L"Kaldris Draw KDS Develio", L"Kaldris Draw KDS Lightbox", L"PVX",
-    L"OvRa",                     L"Arlo Venn",                 L"Orvane Labs",
+    L"Kaldris Draw KDS",
+    L"Kaldris Draw KDS Easel",
+    L"Kaldris Draw KDS Transmute",
+    L"Kaldris Draw KDS Develio",
+    L"Kaldris Draw KDS Lightbox",
+    L"PVX",
+    L"OvRa",
+    L"Arlo Venn",
+    L"Orvane Labs",
     L"",
 };
 
@@ -39,8 +45,7 @@ int xlat_find_nocase(const xlat_table &t, const wchar_t *s, size_t len, uint32_t
     for (uint32_t i = xlat_slot_of(fold_hash); t.nocase[i].entry; i = (i + 1) & (XLAT_INDEX_SLOTS - 1)) {
         const xlat_index_slot &slot = t.nocase[i];
         int e = (int)slot.entry - 1;
-        if (slot.hash == fold_hash && t.key_len[e] == len && t.keys[e][0] == first &&
-            equal_folded(t.keys[e], s, len))
+        if (slot.hash == fold_hash && t.key_len[e] == len && t.keys[e][0] == first && equal_folded(t.keys[e], s, len))
             return e;
     }
     return -1;

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 enum {
-    XLAT_MAX_ENTRIES = 65535,  // the last of the 65,536 pointer slots always stays null
+    XLAT_MAX_ENTRIES = 65535, // the last of the 65,536 pointer slots always stays null
     XLAT_SLOTS = 65536,
     XLAT_PHRASE_CHARS = 1024,  // output of xlat_lookup and xlat_translate_phrase, terminator included
     XLAT_LINE_CHARS = 1024,    // a table line holds at most 1,023 characters; longer lines are cut there

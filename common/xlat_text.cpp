@@ -1,5 +1,6 @@
 // Translating a whole text: the longest known phrase at each word, cut back at separators.
 #include <string.h>
+#include <wchar.h>
 #include <wctype.h>
 
 #include "xlat_internal.h"
@@ -7,13 +8,7 @@
 
 static bool is_separator(wchar_t c)
 {
-    switch (c) {
-    case L' ': case L'.': case L',': case L'\r': case L'\n': case L'\t': case L':': case L';':
-    case L'/': case L'\\': case L'|': case L'*': case L'?': case L'!': case L'=':
-        return true;
-    default:
-        return false;
-    }
+    return c != 0 && c < 128 && wcschr(L" .,\r\n\t:;/\\|*?!=", c) != nullptr;
 }
 
 // Output that never passes its capacity: once full, further text is dropped and the text is cut.

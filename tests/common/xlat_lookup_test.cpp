@@ -73,12 +73,12 @@ TEST_F(XlatLookup, CaseCarryOverPairsWords)
         const wchar_t *key, *value, *phrase, *expect;
     };
     const carry_case cases[] = {
-        {L"a b c", L"x y z", L"A B C", L"x y z"},                  // one-letter words have no pattern
-        {L"ab cd", L"wx yz", L"AB Cd", L"WX Yz"},                  // each word its own pattern
-        {L"ab cd", L"w-x y", L"Ab Cd", L"W-X y"},                  // a non-letter ends a translation word
-        {L"ab", L"one two three", L"AB", L"ONE two three"},        // extra translation words keep their case
-        {L"ab cd ef", L"uno", L"Ab Cd Ef", L"Uno"},                // extra phrase words are ignored
-        {L"ab", L"...dots", L"Ab", L"...dots"},                    // the leading dots take the first pattern
+        {L"a b c", L"x y z", L"A B C", L"x y z"},           // one-letter words have no pattern
+        {L"ab cd", L"wx yz", L"AB Cd", L"WX Yz"},           // each word its own pattern
+        {L"ab cd", L"w-x y", L"Ab Cd", L"W-X y"},           // a non-letter ends a translation word
+        {L"ab", L"one two three", L"AB", L"ONE two three"}, // extra translation words keep their case
+        {L"ab cd ef", L"uno", L"Ab Cd Ef", L"Uno"},         // extra phrase words are ignored
+        {L"ab", L"...dots", L"Ab", L"...dots"},             // the leading dots take the first pattern
     };
     for (const carry_case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.phrase, c.phrase + wcslen(c.phrase)));
@@ -160,7 +160,10 @@ TEST_F(XlatLookup, IndexedLookupMatchesTheWalk)
 
 namespace {
 
-bool is_sep(wchar_t c) { return wcschr(L" .,\r\n\t:;/\\|*?!=", c) != nullptr && c != 0; }
+bool is_sep(wchar_t c)
+{
+    return wcschr(L" .,\r\n\t:;/\\|*?!=", c) != nullptr && c != 0;
+}
 
 // Text translation exactly as documented, one full lookup pair per cut.
 std::wstring walk_translate(const std::wstring &src)
@@ -198,10 +201,10 @@ std::wstring walk_translate(const std::wstring &src)
 
 TEST_F(XlatLookup, TextTranslationMatchesTheWalk)
 {
-    const std::wstring words[] = {L"open", L"Open", L"file", L"File", L"save", L"as", L"kaldris", L"draw", L"kds",
-                                  L"pvx", L"x", L"long"};
-    const std::wstring glue[] = {L" ", L".", L"...", L", ", L"\r\n", L"\t", L": ", L"=", L"-", L"(", L"1", L"",
-                                 L"\u00A0"};
+    const std::wstring words[] = {L"open",    L"Open", L"file", L"File", L"save", L"as",
+                                  L"kaldris", L"draw", L"kds",  L"pvx",  L"x",    L"long"};
+    const std::wstring glue[] = {L" ", L".", L"...", L", ", L"\r\n", L"\t",    L": ",
+                                 L"=", L"-", L"(",   L"1",  L"",     L"\u00A0"};
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);

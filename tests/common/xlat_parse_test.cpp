@@ -42,12 +42,18 @@ TEST_F(XlatParse, TableLines)
         {"end tag as last line without break", L"#XLAT_BEGIN\na=b\r\n#XLAT_END", 1, {{L"a", L"b"}}},
         {"end tag compared with case", L"#XLAT_BEGIN\na=b\n#xlat_end=x\n", 1, {{L"a", L"b"}, {L"#xlat_end", L"x"}}},
         {"last line kept whole", L"#XLAT_BEGIN\na=b\r\nlast=line", 1, {{L"a", L"b"}, {L"last", L"line"}}},
-        {"runs of breaks are one", L"#XLAT_BEGIN\na=b\r\n\r\n\n\rc=d\re=f\n", 1,
+        {"runs of breaks are one",
+         L"#XLAT_BEGIN\na=b\r\n\r\n\n\rc=d\re=f\n",
+         1,
          {{L"a", L"b"}, {L"c", L"d"}, {L"e", L"f"}}},
-        {"block starts at the first letter", L"#XLAT_BEGIN junk=x\r\n\r\n  12 == 3 ;\r\nSave=Enregistrer\n", 1,
+        {"block starts at the first letter",
+         L"#XLAT_BEGIN junk=x\r\n\r\n  12 == 3 ;\r\nSave=Enregistrer\n",
+         1,
          {{L"Save", L"Enregistrer"}}},
         {"first occurrence of the tag", L"x #XLAT_BEGIN\na=b\n#XLAT_BEGIN\nc=d\n", 1, {{L"a", L"b"}}},
-        {"header and text before the block ignored", L"#TYPE=x\r\nOpen=Nope\r\n#XLAT_BEGIN\r\nOpen=Ouvrir\r\n", 1,
+        {"header and text before the block ignored",
+         L"#TYPE=x\r\nOpen=Nope\r\n#XLAT_BEGIN\r\nOpen=Ouvrir\r\n",
+         1,
          {{L"Open", L"Ouvrir"}}},
         {"no end tag: read to the end", L"#XLAT_BEGIN\na=b\nc=d", 1, {{L"a", L"b"}, {L"c", L"d"}}},
         {"empty block", L"#XLAT_BEGIN\n", 1, {}},
@@ -118,7 +124,10 @@ TEST_F(XlatParse, EncodingDetection)
         {"short UTF-16 read as UTF-8", std::string("A\0B\0C\0", 6), L"A"},
         {"4 zeros: UTF-16", std::string("A\0B\0C\0D\0", 8), L"ABCD"},
         {"odd UTF-16 length", std::string("A\0B\0C\0D\0E", 9), L"ABCDE"},
-        {"UTF-8 multibyte", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80", L"Gr\u00FC\u00DFe \u20AC \U0001F600"},
+        {"UTF-8 multibyte",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+         L"Gr\u00FC\u00DFe \u20AC \U0001F600"},
         {"zeros only after 256 bytes", std::string(256, 'a') + std::string("\0\0\0\0b", 5), std::wstring(256, L'a')},
         {"empty", std::string(), L""},
     };
@@ -246,8 +255,18 @@ TEST_F(XlatParse, SizeCapAndRefusedFiles)
     std::wstring small = dir + L"\\small.lang";
     ASSERT_TRUE(xlat_test_write(small, L"#XLAT_BEGIN\na=b\n", false));
     std::wstring device_forms[] = {
-        L"\\\\?\\" + small, L"//?/" + small, L"\\??\\" + small, L"\\\\.\\NUL", L"//./NUL", L"NUL", L"CON",
-        L"\\\\.\\pipe\\kds_xlat_none", dir, dir + L"\\", dir + L"\\missing.lang", L"",
+        L"\\\\?\\" + small,
+        L"//?/" + small,
+        L"\\??\\" + small,
+        L"\\\\.\\NUL",
+        L"//./NUL",
+        L"NUL",
+        L"CON",
+        L"\\\\.\\pipe\\kds_xlat_none",
+        dir,
+        dir + L"\\",
+        dir + L"\\missing.lang",
+        L"",
     };
     for (const std::wstring &p : device_forms) {
         SCOPED_TRACE(testing::Message() << std::string(p.begin(), p.end()));

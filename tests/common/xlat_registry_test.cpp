@@ -37,10 +37,7 @@ struct XlatRegistry : ::testing::Test {
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(k, nullptr, 0, type, static_cast<const BYTE *>(data), bytes));
         RegCloseKey(k);
     }
-    void set_path(const std::wstring &p)
-    {
-        set_value(REG_SZ, p.c_str(), (DWORD)((p.size() + 1) * sizeof(wchar_t)));
-    }
+    void set_path(const std::wstring &p) { set_value(REG_SZ, p.c_str(), (DWORD)((p.size() + 1) * sizeof(wchar_t))); }
 };
 
 } // namespace

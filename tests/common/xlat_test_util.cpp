@@ -28,7 +28,10 @@ xlat_test_file::xlat_test_file(const std::wstring &text, bool utf16)
     xlat_test_write(path, text, utf16);
 }
 
-xlat_test_file::~xlat_test_file() { test_remove_tree(dir); }
+xlat_test_file::~xlat_test_file()
+{
+    test_remove_tree(dir);
+}
 
 bool xlat_test_load_lines(const std::vector<std::wstring> &lines)
 {
@@ -54,4 +57,7 @@ std::wstring xlat_test_translate(const std::wstring &src, size_t capacity)
     return out.c_str();
 }
 
-std::wstring xlat_test_sample_path() { return test_bin_dir() + L"\\Language\\Deutsch.lang"; }
+std::wstring xlat_test_sample_path()
+{
+    return test_bin_dir() + L"\\Language\\Deutsch.lang";
+}

@@ -163,8 +163,8 @@ TEST_F(XlatUi, DialogTranslatesTitleAndAllDescendants)
     HWND grand_button = make_child(group, L"BUTTON", L"Help");
     HWND unknown = make_child(group, L"STATIC", L"Zzz");
     std::wstring long_text = L"Open " + std::wstring(5000, L'x');
-    HWND big_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE, 0, 0, 100, 20, group, nullptr, nullptr,
-                                    nullptr);
+    HWND big_edit =
+        CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE, 0, 0, 100, 20, group, nullptr, nullptr, nullptr);
     SendMessageW(big_edit, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(big_edit, long_text.c_str());
     ASSERT_EQ(long_text, window_text(big_edit));
@@ -224,7 +224,8 @@ TEST_F(XlatUi, MessageBoxShowsTranslatedTexts)
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, box_hook, nullptr, GetCurrentThreadId());
     ASSERT_NE(nullptr, hook);
 
-    EXPECT_EQ(IDOK, xlat_message_box(nullptr, MB_OK | MB_ICONERROR, L"Missing File", L"Could not locate \"Easel.exe\""));
+    EXPECT_EQ(IDOK,
+              xlat_message_box(nullptr, MB_OK | MB_ICONERROR, L"Missing File", L"Could not locate \"Easel.exe\""));
     EXPECT_EQ(1, seen.count);
     EXPECT_EQ(L"Datei fehlt", seen.caption);
     EXPECT_EQ(L"Nicht gefunden: \"Easel.exe\"", seen.text);
