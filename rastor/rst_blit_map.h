@@ -93,8 +93,6 @@ static inline int32_t rst_clampi(int32_t v, int32_t lo, int32_t hi) { return v <
 int32_t rst_blit_row_over_sse2(uint32_t *d, const uint32_t *s, int32_t n);
 int32_t rst_blit_row_behind_sse2(uint32_t *d, const uint32_t *s, int32_t n);
 
-// Single-precision path of rst_k_cubic4x4 (rst_cpu_level 2 or more); p is the block in row order.
-uint32_t rst_cubic4x4_float_sse2(const uint32_t *p, int32_t x, int32_t y);
 
 // Filters of the resampler and the sprite blits, run over the rows and columns of a mapping.
 enum rst_filter_kind { RST_FILTER_BILINEAR, RST_FILTER_CUBIC, RST_FILTER_MEAN2, RST_FILTER_AREA };
@@ -117,3 +115,29 @@ void rst_filter_run(const rst_scaled_map *m, rst_image *dst, const rst_image *sr
 
 // Mean of the area mean's per-byte sum over n pixels (n >= 2).
 uint32_t rst_area_div(uint64_t sum, uint32_t n, bool area_float);
+
+// Per destination column or row: two source indices and a fraction, meaning per filter
+// bilinear: sample, right/lower neighbour, fraction; cubic: sample, -, fraction;
+// 2 x 2 mean: middle index, last index; area mean: first index, last index (first > last:
+// empty), fallback index.
+struct rst_tap {
+    int32_t a, b, f;
+};
+
+// Four-bytes-at-once rows of the bilinear filter and the 2 x 2 mean (same results as
+// rst_bilerp and rst_mean4), and the per-byte sums of the area mean over one source run.
+void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo, const rst_tap *cols, int32_t n,
+                           uint32_t fy);
+void rst_mean2_row_sse2(uint32_t *out, const uint32_t *mid, const uint32_t *last, const rst_tap *cols, int32_t n);
+void rst_area_sum_sse2(const uint32_t *run, int32_t n, uint64_t sums[4]);
+
+// One pass of the bicubic kernel: the cubic through four pixel words (every byte alike) at
+// x/256 past p1, each byte rounded and clamped to 0..255 as the kernel does between its two
+// passes. The kernel is a pass over each of its rows, then one down the four results.
+// _sse2: the single-precision form (rst_cpu_level 2 or more); _fixed: the 8.8 form.
+uint32_t rst_cubic1d_sse2(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, int32_t x);
+uint32_t rst_cubic1d_fixed(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, int32_t x);
+// Horizontal passes over one source row for every column tap (sample a, fraction f; the
+// neighbours clamped to 0..last), and vertical passes down four such rows at fraction y.
+void rst_cubic_hrow_sse2(uint32_t *out, const uint32_t *row, const rst_tap *cols, int32_t n, int32_t last);
+void rst_cubic_vrow_sse2(uint32_t *out, const uint32_t *const h[4], int32_t n, int32_t y);

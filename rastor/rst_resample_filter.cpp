@@ -6,13 +6,6 @@
 #include "rst_blit.h"
 #include "rst_kernels.h"
 
-// Per destination column or row: two source indices and a fraction, meaning per filter
-// bilinear: sample, right/lower neighbour, fraction; cubic: sample, -, fraction;
-// 2 x 2 mean: middle index, last index; area mean: first index, last index (first > last: empty).
-struct rst_tap {
-    int32_t a, b, f;
-};
-
 static rst_tap rst_make_tap(const rst_map_axis *ax, int64_t k, int32_t origin, int32_t size,
                             const rst_filter_job *job)
 {
@@ -71,6 +64,29 @@ static uint32_t rst_area_pixel(const rst_image *src, const rst_tap &cx, const rs
     if (n < 2)
         return rst_row(src, ry.f)[cx.f];
     const uint32_t m = 0x00FF00FFu;
+    if (n <= 256) {
+        // Small blocks: two bytes per 32-bit lane pair, no lane can pass 65,535.
+        uint32_t rb = 0, gt = 0;
+        for (int32_t y = ry.b; y >= ry.a; y--) {
+            const uint32_t *row = rst_row(src, y);
+            for (int32_t x = cx.b; x >= cx.a; x--) {
+                rb += row[x] & m;
+                gt += (row[x] >> 8) & m;
+            }
+        }
+        return rst_area_div(rb & 0xFFFF, n, area_float) | rst_area_div(gt & 0xFFFF, n, area_float) << 8 |
+               rst_area_div(rb >> 16, n, area_float) << 16 | rst_area_div(gt >> 16, n, area_float) << 24;
+    }
+    if (rst_cpu_level >= 2 && cols >= 16) {
+        uint64_t sums[4] = {0, 0, 0, 0};
+        for (int32_t y = ry.b; y >= ry.a; y--) {
+            const uint32_t *row = rst_row(src, y);
+            for (int32_t x = cx.a; x <= cx.b; x += 65536)
+                rst_area_sum_sse2(row + x, cx.b - x + 1 < 65536 ? cx.b - x + 1 : 65536, sums);
+        }
+        return rst_area_div(sums[0], n, area_float) | rst_area_div(sums[1], n, area_float) << 8 |
+               rst_area_div(sums[2], n, area_float) << 16 | rst_area_div(sums[3], n, area_float) << 24;
+    }
     uint64_t sb = 0, sg = 0, sr = 0, st = 0;
     for (int32_t y = ry.b; y >= ry.a; y--) {
         const uint32_t *row = rst_row(src, y);
@@ -92,15 +108,60 @@ static uint32_t rst_area_pixel(const rst_image *src, const rst_tap &cx, const rs
            rst_area_div(sr, n, area_float) << 16 | rst_area_div(st, n, area_float) << 24;
 }
 
+// The horizontal passes of the bicubic filter depend only on the source row, so each source
+// row's pass over all columns is kept while the next destination rows still need it.
+struct rst_cubic_cache {
+    int32_t key[4] = {-1, -1, -1, -1};
+    std::vector<uint32_t> rows[4];
+};
+
+static const uint32_t *rst_cubic_hrow(rst_cubic_cache *cache, const rst_image *src, const std::vector<rst_tap> &cols,
+                                      int32_t r, const int32_t (&needed)[4])
+{
+    for (int k = 0; k < 4; k++)
+        if (cache->key[k] == r)
+            return cache->rows[k].data();
+    int slot = 0;
+    for (int k = 0; k < 4; k++) {
+        bool busy = false;
+        for (int j = 0; j < 4; j++)
+            busy = busy || cache->key[k] == needed[j];
+        if (!busy) {
+            slot = k;
+            break;
+        }
+    }
+    std::vector<uint32_t> &out = cache->rows[slot];
+    out.resize(cols.size());
+    const uint32_t *row = rst_row(src, r);
+    const int32_t n = (int32_t)cols.size(), last = (int32_t)src->width - 1;
+    if (rst_cpu_level >= 2) {
+        rst_cubic_hrow_sse2(out.data(), row, cols.data(), n, last);
+    } else {
+        for (int32_t i = 0; i < n; i++) {
+            int32_t c1 = cols[(size_t)i].a;
+            out[(size_t)i] = rst_cubic1d_fixed(row[rst_clampi(c1 - 1, 0, last)], row[c1],
+                                               row[rst_clampi(c1 + 1, 0, last)], row[rst_clampi(c1 + 2, 0, last)],
+                                               cols[(size_t)i].f);
+        }
+    }
+    cache->key[slot] = r;
+    return out.data();
+}
+
 // Fills out[0 .. n-1] with the filtered pixels of one destination row.
 static void rst_filter_row(const rst_image *src, const std::vector<rst_tap> &cols, const rst_tap &ry,
-                           const rst_filter_job *job, uint32_t *out)
+                           const rst_filter_job *job, rst_cubic_cache *cache, uint32_t *out)
 {
     const size_t n = cols.size();
     switch (job->filter) {
     case RST_FILTER_BILINEAR: {
         const uint32_t *up = rst_row(src, ry.a), *lo = rst_row(src, ry.b);
         uint32_t fy = (uint32_t)ry.f;
+        if (rst_cpu_level >= 2) {
+            rst_bilinear_row_sse2(out, up, lo, cols.data(), (int32_t)n, fy);
+            break;
+        }
         for (size_t i = 0; i < n; i++) {
             const rst_tap &c = cols[i];
             out[i] = rst_bilerp(up[c.a], up[c.b], lo[c.a], lo[c.b], (uint32_t)c.f, fy);
@@ -108,21 +169,28 @@ static void rst_filter_row(const rst_image *src, const std::vector<rst_tap> &col
         break;
     }
     case RST_FILTER_CUBIC: {
-        int32_t lastr = (int32_t)src->height - 1, lastc = (int32_t)src->width - 1;
-        const uint32_t *r[4];
+        // Rows sy - 1 .. sy + 2 clamped into the source: edges repeat.
+        const int32_t lastr = (int32_t)src->height - 1;
+        int32_t needed[4];
         for (int k = 0; k < 4; k++)
-            r[k] = rst_row(src, rst_clampi(ry.a - 1 + k, 0, lastr));
-        for (size_t i = 0; i < n; i++) {
-            int32_t c0 = rst_clampi(cols[i].a - 1, 0, lastc), c1 = cols[i].a;
-            int32_t c2 = rst_clampi(c1 + 1, 0, lastc), c3 = rst_clampi(c1 + 2, 0, lastc);
-            out[i] = rst_k_cubic4x4(r[0][c0], r[0][c1], r[0][c2], r[0][c3], r[1][c0], r[1][c1], r[1][c2], r[1][c3],
-                                    r[2][c0], r[2][c1], r[2][c2], r[2][c3], r[3][c0], r[3][c1], r[3][c2], r[3][c3],
-                                    cols[i].f, ry.f);
+            needed[k] = rst_clampi(ry.a - 1 + k, 0, lastr);
+        const uint32_t *h[4];
+        for (int k = 0; k < 4; k++)
+            h[k] = rst_cubic_hrow(cache, src, cols, needed[k], needed);
+        if (rst_cpu_level >= 2) {
+            rst_cubic_vrow_sse2(out, h, (int32_t)n, ry.f);
+        } else {
+            for (size_t i = 0; i < n; i++)
+                out[i] = rst_cubic1d_fixed(h[0][i], h[1][i], h[2][i], h[3][i], ry.f);
         }
         break;
     }
     case RST_FILTER_MEAN2: {
         const uint32_t *mid = rst_row(src, ry.a), *last = rst_row(src, ry.b);
+        if (rst_cpu_level >= 2) {
+            rst_mean2_row_sse2(out, mid, last, cols.data(), (int32_t)n);
+            break;
+        }
         for (size_t i = 0; i < n; i++) {
             const rst_tap &c = cols[i];
             out[i] = rst_mean4(mid[c.a], mid[c.b], last[c.a], last[c.b]);
@@ -143,6 +211,7 @@ void rst_filter_run(const rst_scaled_map *m, rst_image *dst, const rst_image *sr
     for (int32_t i = 0; i < n; i++)
         cols[(size_t)i] = rst_make_tap(&m->col, (int64_t)m->x_start + i - m->dx1, m->sx1, m->src_w, job);
     std::vector<uint32_t> tmp(job->combine == RST_COMBINE_STORE ? 0 : (size_t)n);
+    rst_cubic_cache cache;
     for (int32_t y = m->y_start; y <= m->y_end; y++) {
         int32_t sy;
         if (!rst_map_row(m, y, &sy))
@@ -150,10 +219,10 @@ void rst_filter_run(const rst_scaled_map *m, rst_image *dst, const rst_image *sr
         rst_tap ry = rst_make_tap(&m->row, (int64_t)y - m->dy1, m->sy1, m->src_h, job);
         uint32_t *d = rst_row_w(dst, y) + m->x_start;
         if (job->combine == RST_COMBINE_STORE) {
-            rst_filter_row(src, cols, ry, job, d);
+            rst_filter_row(src, cols, ry, job, &cache, d);
             continue;
         }
-        rst_filter_row(src, cols, ry, job, tmp.data());
+        rst_filter_row(src, cols, ry, job, &cache, tmp.data());
         if (job->combine == RST_COMBINE_OVER) {
             for (int32_t i = 0; i < n; i++)
                 rst_k_px_blend(d + i, tmp[(size_t)i]);

@@ -35,7 +35,8 @@ TEST(RstResample, MethodChoiceTable)
         {3, 3, 5, 5, 0x200, om_cubic},   {8, 3, 4, 6, 0, om_bilinear},     {8, 3, 4, 6, 0x200, om_cubic},
         {7, 4, 7, 2, 0, om_mean2},       {7, 4, 7, 2, 0x200, om_area},     {5, 5, 5, 5, 0x200, om_copy},
         {3, 1, 2, 1, 0, om_mean2},       {13, 11, 5, 3, 0x200, om_area},   {13, 11, 5, 3, 0, om_mean2},
-        {600, 3, 2, 2, 0x200, om_area}, // n of 300 and more: the exact division on both levels
+        // n of 256 and more: the exact division on both levels, over long and short runs.
+        {600, 3, 2, 2, 0x200, om_area}, {20, 90, 2, 2, 0x200, om_area},
     };
     for (int32_t level : {0, 2}) {
         level_scope ls(level);

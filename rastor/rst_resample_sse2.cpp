@@ -1,0 +1,114 @@
+// SSE2 rows of the resampling filters: bilinear, 2 x 2 mean, and the area mean's byte sums.
+#include "rst_blit_map.h"
+
+#include <emmintrin.h>
+
+#if defined(__i386__)
+#define RST_SSE2_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define RST_SSE2_ENTRY
+#endif
+
+static inline __m128i rst_pair16(uint32_t lo, uint32_t hi)
+{
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)lo), _mm_cvtsi32_si128((int)hi)),
+                             _mm_setzero_si128());
+}
+
+// Interleaves two pixels' bytes into 16-bit lanes: a.B, b.B, a.G, b.G, a.R, b.R, a.T, b.T.
+static inline __m128i rst_interleave16(uint32_t a, uint32_t b)
+{
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)a), _mm_cvtsi32_si128((int)b)),
+                             _mm_setzero_si128());
+}
+
+// Per byte (P00 w00 + P10 w10 + P01 w01 + P11 w11) >> 8, each pair of products summed by one
+// multiply-add into 32-bit lanes.
+RST_SSE2_ENTRY void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo, const rst_tap *cols,
+                                          int32_t n, uint32_t fy)
+{
+    int32_t i = 0;
+    // Four pixels per step: their weights side by side in 32-bit lanes (w00 | w10 << 16 and
+    // w01 | w11 << 16), each broadcast to its pixel. fx * fy stays below 65,536, so a 16-bit
+    // multiply gives the whole product in each lane.
+    const __m128i fyv = _mm_set1_epi32((int)fy), full = _mm_set1_epi32(256);
+    for (; n - i >= 4; i += 4) {
+        const rst_tap *c = cols + i;
+        __m128i fx = _mm_set_epi32(c[3].f, c[2].f, c[1].f, c[0].f);
+        __m128i w11 = _mm_srli_epi32(_mm_mullo_epi16(fx, fyv), 8);
+        __m128i w10 = _mm_sub_epi32(fx, w11), w01 = _mm_sub_epi32(fyv, w11);
+        __m128i w00 = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(full, fx), fyv), w11);
+        __m128i wt = _mm_or_si128(w00, _mm_slli_epi32(w10, 16)), wb = _mm_or_si128(w01, _mm_slli_epi32(w11, 16));
+        __m128i r[4];
+        for (int k = 0; k < 4; k++) {
+            __m128i wtk, wbk;
+            switch (k) {
+            case 0: wtk = _mm_shuffle_epi32(wt, 0x00); wbk = _mm_shuffle_epi32(wb, 0x00); break;
+            case 1: wtk = _mm_shuffle_epi32(wt, 0x55); wbk = _mm_shuffle_epi32(wb, 0x55); break;
+            case 2: wtk = _mm_shuffle_epi32(wt, 0xAA); wbk = _mm_shuffle_epi32(wb, 0xAA); break;
+            default: wtk = _mm_shuffle_epi32(wt, 0xFF); wbk = _mm_shuffle_epi32(wb, 0xFF); break;
+            }
+            __m128i top = _mm_madd_epi16(rst_interleave16(up[c[k].a], up[c[k].b]), wtk);
+            __m128i bot = _mm_madd_epi16(rst_interleave16(lo[c[k].a], lo[c[k].b]), wbk);
+            r[k] = _mm_srli_epi32(_mm_add_epi32(top, bot), 8);
+        }
+        __m128i px = _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(r[2], r[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), px);
+    }
+    for (; i < n; i++) {
+        const rst_tap &c = cols[i];
+        uint32_t p00 = up[c.a], p10 = up[c.b], p01 = lo[c.a], p11 = lo[c.b];
+        if (p00 == p10 && p00 == p01 && p00 == p11) {
+            out[i] = p00;
+            continue;
+        }
+        uint32_t fx = (uint32_t)c.f;
+        uint32_t w11 = (fx * fy) >> 8, w10 = fx - w11, w01 = fy - w11, w00 = 256 - fx - fy + w11;
+        __m128i top = _mm_madd_epi16(rst_interleave16(p00, p10), _mm_set1_epi32((int)(w00 | w10 << 16)));
+        __m128i bot = _mm_madd_epi16(rst_interleave16(p01, p11), _mm_set1_epi32((int)(w01 | w11 << 16)));
+        __m128i s = _mm_srli_epi32(_mm_add_epi32(top, bot), 8);
+        s = _mm_packs_epi32(s, s);
+        out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(s, s));
+    }
+}
+
+RST_SSE2_ENTRY void rst_mean2_row_sse2(uint32_t *out, const uint32_t *mid, const uint32_t *last, const rst_tap *cols,
+                                       int32_t n)
+{
+    for (int32_t i = 0; i < n; i++) {
+        const rst_tap &c = cols[i];
+        uint32_t a = mid[c.a], b = mid[c.b], cc = last[c.a], d = last[c.b];
+        if (a == b && a == cc && a == d) {
+            out[i] = a;
+            continue;
+        }
+        __m128i s = _mm_add_epi16(rst_pair16(a, b), rst_pair16(cc, d));
+        s = _mm_srli_epi16(_mm_add_epi16(s, _mm_srli_si128(s, 8)), 2);
+        out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(s, s));
+    }
+}
+
+// Four pixels per step into 16-bit lanes (two values per lane per step, flushed to 32-bit
+// lanes every 64 steps, well below the 257 values a lane can hold).
+RST_SSE2_ENTRY void rst_area_sum_sse2(const uint32_t *run, int32_t n, uint64_t sums[4])
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc32 = zero;
+    int32_t i = 0;
+    while (n - i >= 4) {
+        __m128i acc16 = zero;
+        for (int32_t k = 0; k < 64 && n - i >= 4; k++, i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(run + i));
+            acc16 = _mm_add_epi16(acc16, _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)));
+        }
+        // Lanes 0..3 and 4..7 hold the same four bytes of different pixels.
+        acc32 = _mm_add_epi32(acc32, _mm_add_epi32(_mm_unpacklo_epi16(acc16, zero), _mm_unpackhi_epi16(acc16, zero)));
+    }
+    uint32_t lane[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lane), acc32);
+    for (; i < n; i++)
+        for (int b = 0; b < 4; b++)
+            lane[b] += (run[i] >> (8 * b)) & 255;
+    for (int b = 0; b < 4; b++)
+        sums[b] += lane[b];
+}
