@@ -52,5 +52,5 @@ int rst_add_sprite32(rst_image *dst, rst_image *src);
 
 // Source window (0, 0)-(sx2, sy2) scaled onto the rectangle and added with saturation; always
 // clipped to the calling thread's clip rectangle.
-int rst_blit_add_scaled(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, rst_image *src,
-                        int32_t sx2, int32_t sy2);
+int rst_blit_add_scaled(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, rst_image *src, int32_t sx2,
+                        int32_t sy2);

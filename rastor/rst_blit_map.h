@@ -27,7 +27,10 @@ struct rst_scaled_map {
 void rst_map_axis_init(rst_map_axis *a, int64_t n_src, int64_t n_dst);
 
 // Source index of destination offset k, start convention.
-static inline int32_t rst_map_pos(const rst_map_axis *a, int64_t k) { return (int32_t)((k * a->step) >> a->shift); }
+static inline int32_t rst_map_pos(const rst_map_axis *a, int64_t k)
+{
+    return (int32_t)((k * a->step) >> a->shift);
+}
 
 // Filter fraction (0..255) of destination offset k, start convention.
 static inline int32_t rst_map_frac(const rst_map_axis *a, int64_t k)
@@ -57,8 +60,14 @@ bool rst_map_row(const rst_scaled_map *m, int32_t y, int32_t *sy);
 bool rst_blit_begin(rst_thread_ctx *ctx, rst_image *dst, rst_image *src);
 void rst_blit_end(rst_image *dst, rst_image *src);
 
-static inline const uint32_t *rst_row(const rst_image *img, int32_t y) { return img->pixels + (size_t)img->stride * y; }
-static inline uint32_t *rst_row_w(rst_image *img, int32_t y) { return img->pixels + (size_t)img->stride * y; }
+static inline const uint32_t *rst_row(const rst_image *img, int32_t y)
+{
+    return img->pixels + (size_t)img->stride * y;
+}
+static inline uint32_t *rst_row_w(rst_image *img, int32_t y)
+{
+    return img->pixels + (size_t)img->stride * y;
+}
 
 // Per-byte floor of the mean of four pixels, B with R and G with T paired in 32-bit lanes.
 static inline uint32_t rst_mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
@@ -85,14 +94,16 @@ static inline uint32_t rst_bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint
     return ((rb >> 8) & m) | (gt & 0xFF00FF00u);
 }
 
-static inline int32_t rst_clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+static inline int32_t rst_clampi(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Two-pixel paths of the composite blit's over and behind modes on rows of equal width. Each
 // works pairs while three or more pixels remain and returns how many it did; the caller passes
 // the rest through the per-pixel kernels. Same results as the kernels.
 int32_t rst_blit_row_over_sse2(uint32_t *d, const uint32_t *s, int32_t n);
 int32_t rst_blit_row_behind_sse2(uint32_t *d, const uint32_t *s, int32_t n);
-
 
 // Filters of the resampler and the sprite blits, run over the rows and columns of a mapping.
 enum rst_filter_kind { RST_FILTER_BILINEAR, RST_FILTER_CUBIC, RST_FILTER_MEAN2, RST_FILTER_AREA };

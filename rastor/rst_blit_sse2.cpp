@@ -9,7 +9,10 @@
 #define RST_SSE2_ENTRY
 #endif
 
-static inline uint32_t rst_wt(uint32_t word) { return (word >> 24) + (word >> 31); }
+static inline uint32_t rst_wt(uint32_t word)
+{
+    return (word >> 24) + (word >> 31);
+}
 
 // Per byte: (other * w + base * (256 - w)) >> 8, the kernels' floor mix. The true value lies in
 // 0..65,280, so 16-bit lanes hold it exactly and each pixel keeps its own weight.

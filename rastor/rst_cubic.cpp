@@ -21,8 +21,7 @@ uint32_t rst_cubic1d_fixed(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, i
     int32_t x2 = (x * x) >> 8, x3 = (x2 * x) >> 8;
     uint32_t out = 0;
     for (int sh = 0; sh < 32; sh += 8)
-        out |= rst_cubic_fixed_byte((p0 >> sh) & 255, (p1 >> sh) & 255, (p2 >> sh) & 255, (p3 >> sh) & 255, x, x2,
-                                    x3)
+        out |= rst_cubic_fixed_byte((p0 >> sh) & 255, (p1 >> sh) & 255, (p2 >> sh) & 255, (p3 >> sh) & 255, x, x2, x3)
                << sh;
     return out;
 }

@@ -6,8 +6,7 @@
 #include "rst_blit.h"
 #include "rst_kernels.h"
 
-static rst_tap rst_make_tap(const rst_map_axis *ax, int64_t k, int32_t origin, int32_t size,
-                            const rst_filter_job *job)
+static rst_tap rst_make_tap(const rst_map_axis *ax, int64_t k, int32_t origin, int32_t size, const rst_filter_job *job)
 {
     rst_tap t = {0, 0, 0};
     int32_t last = size - 1;
@@ -140,9 +139,9 @@ static const uint32_t *rst_cubic_hrow(rst_cubic_cache *cache, const rst_image *s
     } else {
         for (int32_t i = 0; i < n; i++) {
             int32_t c1 = cols[(size_t)i].a;
-            out[(size_t)i] = rst_cubic1d_fixed(row[rst_clampi(c1 - 1, 0, last)], row[c1],
-                                               row[rst_clampi(c1 + 1, 0, last)], row[rst_clampi(c1 + 2, 0, last)],
-                                               cols[(size_t)i].f);
+            out[(size_t)i] =
+                rst_cubic1d_fixed(row[rst_clampi(c1 - 1, 0, last)], row[c1], row[rst_clampi(c1 + 1, 0, last)],
+                                  row[rst_clampi(c1 + 2, 0, last)], cols[(size_t)i].f);
         }
     }
     cache->key[slot] = r;

@@ -22,6 +22,15 @@ static inline __m128i rst_interleave16(uint32_t a, uint32_t b)
                              _mm_setzero_si128());
 }
 
+// One pixel's four bytes in 32-bit lanes, before packing: wt holds w00 | w10 << 16 and wb
+// w01 | w11 << 16 in every lane.
+static inline __m128i rst_bilinear_px(const uint32_t *up, const uint32_t *lo, const rst_tap &c, __m128i wt, __m128i wb)
+{
+    __m128i top = _mm_madd_epi16(rst_interleave16(up[c.a], up[c.b]), wt);
+    __m128i bot = _mm_madd_epi16(rst_interleave16(lo[c.a], lo[c.b]), wb);
+    return _mm_srli_epi32(_mm_add_epi32(top, bot), 8);
+}
+
 // Per byte (P00 w00 + P10 w10 + P01 w01 + P11 w11) >> 8, each pair of products summed by one
 // multiply-add into 32-bit lanes.
 RST_SSE2_ENTRY void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo, const rst_tap *cols,
@@ -39,20 +48,11 @@ RST_SSE2_ENTRY void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, con
         __m128i w10 = _mm_sub_epi32(fx, w11), w01 = _mm_sub_epi32(fyv, w11);
         __m128i w00 = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(full, fx), fyv), w11);
         __m128i wt = _mm_or_si128(w00, _mm_slli_epi32(w10, 16)), wb = _mm_or_si128(w01, _mm_slli_epi32(w11, 16));
-        __m128i r[4];
-        for (int k = 0; k < 4; k++) {
-            __m128i wtk, wbk;
-            switch (k) {
-            case 0: wtk = _mm_shuffle_epi32(wt, 0x00); wbk = _mm_shuffle_epi32(wb, 0x00); break;
-            case 1: wtk = _mm_shuffle_epi32(wt, 0x55); wbk = _mm_shuffle_epi32(wb, 0x55); break;
-            case 2: wtk = _mm_shuffle_epi32(wt, 0xAA); wbk = _mm_shuffle_epi32(wb, 0xAA); break;
-            default: wtk = _mm_shuffle_epi32(wt, 0xFF); wbk = _mm_shuffle_epi32(wb, 0xFF); break;
-            }
-            __m128i top = _mm_madd_epi16(rst_interleave16(up[c[k].a], up[c[k].b]), wtk);
-            __m128i bot = _mm_madd_epi16(rst_interleave16(lo[c[k].a], lo[c[k].b]), wbk);
-            r[k] = _mm_srli_epi32(_mm_add_epi32(top, bot), 8);
-        }
-        __m128i px = _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(r[2], r[3]));
+        __m128i r0 = rst_bilinear_px(up, lo, c[0], _mm_shuffle_epi32(wt, 0x00), _mm_shuffle_epi32(wb, 0x00));
+        __m128i r1 = rst_bilinear_px(up, lo, c[1], _mm_shuffle_epi32(wt, 0x55), _mm_shuffle_epi32(wb, 0x55));
+        __m128i r2 = rst_bilinear_px(up, lo, c[2], _mm_shuffle_epi32(wt, 0xAA), _mm_shuffle_epi32(wb, 0xAA));
+        __m128i r3 = rst_bilinear_px(up, lo, c[3], _mm_shuffle_epi32(wt, 0xFF), _mm_shuffle_epi32(wb, 0xFF));
+        __m128i px = _mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), px);
     }
     for (; i < n; i++) {
@@ -64,9 +64,8 @@ RST_SSE2_ENTRY void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, con
         }
         uint32_t fx = (uint32_t)c.f;
         uint32_t w11 = (fx * fy) >> 8, w10 = fx - w11, w01 = fy - w11, w00 = 256 - fx - fy + w11;
-        __m128i top = _mm_madd_epi16(rst_interleave16(p00, p10), _mm_set1_epi32((int)(w00 | w10 << 16)));
-        __m128i bot = _mm_madd_epi16(rst_interleave16(p01, p11), _mm_set1_epi32((int)(w01 | w11 << 16)));
-        __m128i s = _mm_srli_epi32(_mm_add_epi32(top, bot), 8);
+        __m128i s =
+            rst_bilinear_px(up, lo, c, _mm_set1_epi32((int)(w00 | w10 << 16)), _mm_set1_epi32((int)(w01 | w11 << 16)));
         s = _mm_packs_epi32(s, s);
         out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(s, s));
     }

@@ -67,8 +67,8 @@ int rst_add_sprite32(rst_image *dst, rst_image *src)
     return 1;
 }
 
-int rst_blit_add_scaled(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, rst_image *src,
-                        int32_t sx2, int32_t sy2)
+int rst_blit_add_scaled(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, rst_image *src, int32_t sx2,
+                        int32_t sy2)
 {
     rst_thread_ctx *ctx = rst_get_thread_ctx();
     ctx->status = RST_ST_ARG;

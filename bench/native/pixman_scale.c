@@ -52,9 +52,8 @@ static double run(const char *name, int sw, int sh, int dw, int dh, enum filter 
     } else {
         pixman_kernel_t k = f == F_CUBIC ? PIXMAN_KERNEL_CUBIC : PIXMAN_KERNEL_BOX;
         pixman_kernel_t r = f == F_CUBIC ? PIXMAN_KERNEL_IMPULSE : PIXMAN_KERNEL_BOX;
-        params = pixman_filter_create_separable_convolution(
-            &n_params, pixman_double_to_fixed((double)sw / dw), pixman_double_to_fixed((double)sh / dh), r, r, k, k,
-            4, 4);
+        params = pixman_filter_create_separable_convolution(&n_params, pixman_double_to_fixed((double)sw / dw),
+                                                            pixman_double_to_fixed((double)sh / dh), r, r, k, k, 4, 4);
         pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n_params);
     }
     pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);

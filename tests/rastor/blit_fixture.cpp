@@ -20,8 +20,8 @@ guarded_image::guarded_image(int32_t w, int32_t h, int32_t pad, fence where) : i
     const size_t pages = (bytes + page - 1) / page;
     // One reserved (inaccessible) page on each side of the committed block.
     base_ = VirtualAlloc(nullptr, (pages + 2) * page, MEM_RESERVE, PAGE_NOACCESS);
-    char *block = static_cast<char *>(VirtualAlloc(static_cast<char *>(base_) + page, pages * page, MEM_COMMIT,
-                                                   PAGE_READWRITE));
+    char *block =
+        static_cast<char *>(VirtualAlloc(static_cast<char *>(base_) + page, pages * page, MEM_COMMIT, PAGE_READWRITE));
     char *first = where == fence_after ? block + pages * page - bytes : block;
     img.width = (uint32_t)w;
     img.height = (uint32_t)h;
@@ -93,4 +93,7 @@ bool guarded_image::same_rect(const guarded_image &o, int32_t x1, int32_t y1, in
     return true;
 }
 
-bool run_guarded(void (*fn)(void *), void *arg) { return fault_call_guarded(fn, arg, nullptr) == 1; }
+bool run_guarded(void (*fn)(void *), void *arg)
+{
+    return fault_call_guarded(fn, arg, nullptr) == 1;
+}

@@ -9,7 +9,7 @@
 // row (reads past the end fault) or before its first row (reads before the start fault).
 // Columns between width and stride hold a sentinel that drawing must never change.
 class guarded_image {
-  public:
+public:
     enum fence { fence_after, fence_before };
     guarded_image(int32_t w, int32_t h, int32_t pad = 0, fence where = fence_after);
     ~guarded_image();
@@ -26,7 +26,7 @@ class guarded_image {
     // True when both images hold the same pixels in the given rectangle.
     bool same_rect(const guarded_image &o, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
 
-  private:
+private:
     void *base_;
 };
 

@@ -21,8 +21,14 @@ template <class F> bool guarded(F &f)
 }
 
 // Oracles written from the composite table, byte by byte.
-uint32_t byte_of(uint32_t v, int i) { return (v >> (8 * i)) & 255; }
-uint32_t wt(uint32_t v) { return (v >> 24) + ((v >> 24) >> 7); }
+uint32_t byte_of(uint32_t v, int i)
+{
+    return (v >> (8 * i)) & 255;
+}
+uint32_t wt(uint32_t v)
+{
+    return (v >> 24) + ((v >> 24) >> 7);
+}
 
 uint32_t mix_bytes(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb)
 {
@@ -32,7 +38,10 @@ uint32_t mix_bytes(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb)
     return r;
 }
 
-uint32_t oracle_checker(int32_t x, int32_t y) { return ((x >> 2) + (y >> 2)) % 2 == 0 ? 0x00FFFFFFu : 0; }
+uint32_t oracle_checker(int32_t x, int32_t y)
+{
+    return ((x >> 2) + (y >> 2)) % 2 == 0 ? 0x00FFFFFFu : 0;
+}
 
 uint32_t oracle_mode(uint32_t mode, uint32_t d, uint32_t s, int32_t x, int32_t y)
 {
@@ -70,8 +79,8 @@ TEST(RstBlitMap, MappingTable)
         int32_t off[6];
     };
     const row rows[] = {
-        {100, 200, 23, 4194304, {0, 0, 1, 1, 2, 2}},   {200, 100, 22, 8388608, {0, 2, 4, 6, 8, 10}},
-        {640, 480, 20, 1398101, {0, 1, 2, 3, 5, 6}},    {32, 64, 24, 8388608, {0, 0, 1, 1, 2, 2}},
+        {100, 200, 23, 4194304, {0, 0, 1, 1, 2, 2}}, {200, 100, 22, 8388608, {0, 2, 4, 6, 8, 10}},
+        {640, 480, 20, 1398101, {0, 1, 2, 3, 5, 6}}, {32, 64, 24, 8388608, {0, 0, 1, 1, 2, 2}},
         {1, 1, 24, 16777216, {0, 0, 0, 0, 0, 0}},
     };
     for (const row &r : rows) {
@@ -93,9 +102,8 @@ TEST(RstBlitMap, MappingTable)
 TEST(RstBlitMode, ModeTable)
 {
     const uint32_t pairs[][2] = {
-        {0x80102030u, 0x00FFEEDDu}, {0x00102030u, 0xFF405060u}, {0x40A0B0C0u, 0x80123456u},
-        {0xFF000000u, 0x7F808080u}, {0x12345678u, 0xC8ABCDEFu}, {0xC8010203u, 0x64FFFFFFu},
-        {0x00FFFFFFu, 0x00000000u}, {0xFFFFFFFFu, 0xFF000000u},
+        {0x80102030u, 0x00FFEEDDu}, {0x00102030u, 0xFF405060u}, {0x40A0B0C0u, 0x80123456u}, {0xFF000000u, 0x7F808080u},
+        {0x12345678u, 0xC8ABCDEFu}, {0xC8010203u, 0x64FFFFFFu}, {0x00FFFFFFu, 0x00000000u}, {0xFFFFFFFFu, 0xFF000000u},
     };
     const int n = (int)(sizeof pairs / sizeof pairs[0]);
     for (uint32_t mode = 0; mode < 6; mode++) {
@@ -160,8 +168,8 @@ TEST(RstBlitMode, TwoPixelPathMatchesKernelsOnEveryLength)
         for (int32_t len = 1; len <= 9; len++)
             for (int32_t offset = 0; offset < 2; offset++)
                 for (uint32_t seed = 1; seed <= 6; seed++) {
-                    SCOPED_TRACE(testing::Message() << "mode " << mode << " length " << len << " offset " << offset
-                                                    << " seed " << seed);
+                    SCOPED_TRACE(testing::Message()
+                                 << "mode " << mode << " length " << len << " offset " << offset << " seed " << seed);
                     guarded_image src(len, 1), plain(len + 2, 1), simd(len + 2, 1);
                     src.fill_random(seed);
                     plain.fill_random(seed + 100);
@@ -185,8 +193,8 @@ TEST(RstBlitMode, TwoPixelPathMatchesKernelsOnEveryLength)
                     }
                     for (int32_t x = 0; x < len + 2; x++) {
                         bool in = x >= offset && x < offset + len;
-                        uint32_t want = in ? oracle_mode(mode, before[(size_t)x], src.at(x - offset, 0), x, 0)
-                                           : before[(size_t)x];
+                        uint32_t want =
+                            in ? oracle_mode(mode, before[(size_t)x], src.at(x - offset, 0), x, 0) : before[(size_t)x];
                         EXPECT_EQ(want, plain.at(x, 0)) << "plain " << x;
                         EXPECT_EQ(want, simd.at(x, 0)) << "simd " << x;
                     }

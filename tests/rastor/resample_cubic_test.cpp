@@ -11,7 +11,10 @@ struct level_scope {
     ~level_scope() { rst_cpu_level = saved; }
 };
 
-uint32_t grey(uint32_t v) { return v * 0x01010101u; }
+uint32_t grey(uint32_t v)
+{
+    return v * 0x01010101u;
+}
 
 // One row pattern repeated in all four rows (horizontal) or one column pattern down all four
 // columns (vertical), on every byte.
@@ -37,11 +40,16 @@ TEST(RstCubic, WorkedValuesOnBothPaths)
         int want_float, want_fixed;
     };
     const row rows[] = {
-        {{0, 0, 255, 255}, 64, 64, 64},      {{0, 0, 255, 255}, 128, 128, 128},
-        {{0, 0, 255, 255}, 192, 191, 191},   {{0, 0, 255, 255}, 255, 254, 254},
-        {{0, 100, 200, 255}, 64, 136, 136},  {{0, 100, 200, 255}, 128, 156, 156},
-        {{0, 100, 200, 255}, 192, 172, 172}, {{0, 255, 0, 255}, 64, 215, 215},
-        {{0, 255, 0, 255}, 128, 128, 128},   {{0, 255, 0, 255}, 192, 40, 40},
+        {{0, 0, 255, 255}, 64, 64, 64},
+        {{0, 0, 255, 255}, 128, 128, 128},
+        {{0, 0, 255, 255}, 192, 191, 191},
+        {{0, 0, 255, 255}, 255, 254, 254},
+        {{0, 100, 200, 255}, 64, 136, 136},
+        {{0, 100, 200, 255}, 128, 156, 156},
+        {{0, 100, 200, 255}, 192, 172, 172},
+        {{0, 255, 0, 255}, 64, 215, 215},
+        {{0, 255, 0, 255}, 128, 128, 128},
+        {{0, 255, 0, 255}, 192, 40, 40},
         {{0, 255, 0, 255}, 100, 169, 168},
         // 126.5 exactly: the float path rounds the tie to even, the fixed path rounds it up.
         {{0, 0, 253, 253}, 128, 126, 127},
@@ -72,10 +80,10 @@ TEST(RstCubic, OvershootClampsAndFixedPointsHold)
         EXPECT_EQ(0x12345678u, rst_k_cubic4x4(1, 2, 3, 4, 5, 0x12345678u, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0, 0));
         for (int32_t x : {0, 1, 77, 128, 255})
             for (int32_t y : {0, 3, 128, 254})
-                EXPECT_EQ(0x80C0FF01u, rst_k_cubic4x4(0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u,
-                                                      0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u,
-                                                      0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u,
-                                                      0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, x, y));
+                EXPECT_EQ(0x80C0FF01u,
+                          rst_k_cubic4x4(0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u,
+                                         0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u,
+                                         0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, 0x80C0FF01u, x, y));
     }
 }
 

@@ -20,11 +20,26 @@ axis make_axis(int64_t ns, int64_t nd)
     return a;
 }
 
-int32_t pos(const axis &a, int64_t k) { return (int32_t)((k * a.step) >> a.s); }
-int32_t frac(const axis &a, int64_t k) { return (int32_t)(((k * a.step) >> (a.s - 8)) & 255); }
-int32_t end_of(const axis &a, int64_t k) { return (int32_t)((((k + 1) * a.step) >> a.s) - 1); }
-uint32_t byte_of(uint32_t v, int i) { return (v >> (8 * i)) & 255; }
-int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+int32_t pos(const axis &a, int64_t k)
+{
+    return (int32_t)((k * a.step) >> a.s);
+}
+int32_t frac(const axis &a, int64_t k)
+{
+    return (int32_t)(((k * a.step) >> (a.s - 8)) & 255);
+}
+int32_t end_of(const axis &a, int64_t k)
+{
+    return (int32_t)((((k + 1) * a.step) >> a.s) - 1);
+}
+uint32_t byte_of(uint32_t v, int i)
+{
+    return (v >> (8 * i)) & 255;
+}
+int32_t clampi(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 } // namespace
 
@@ -45,10 +60,9 @@ std::vector<uint32_t> oracle_resample(const guarded_image &src, int32_t n_dx, in
                     int32_t sx1 = sx + 1 < w ? sx + 1 : sx, sy1 = sy + 1 < h ? sy + 1 : sy;
                     int32_t w11 = (fx * fy) >> 8, w10 = fx - w11, w01 = fy - w11, w00 = 256 - fx - fy + w11;
                     for (int i = 0; i < 4; i++) {
-                        int32_t v = (int32_t)byte_of(src.at(sx, sy), i) * w00 +
-                                    (int32_t)byte_of(src.at(sx1, sy), i) * w10 +
-                                    (int32_t)byte_of(src.at(sx, sy1), i) * w01 +
-                                    (int32_t)byte_of(src.at(sx1, sy1), i) * w11;
+                        int32_t v =
+                            (int32_t)byte_of(src.at(sx, sy), i) * w00 + (int32_t)byte_of(src.at(sx1, sy), i) * w10 +
+                            (int32_t)byte_of(src.at(sx, sy1), i) * w01 + (int32_t)byte_of(src.at(sx1, sy1), i) * w11;
                         r |= (uint32_t)(v / 256) << (8 * i);
                     }
                 } else {
@@ -56,8 +70,8 @@ std::vector<uint32_t> oracle_resample(const guarded_image &src, int32_t n_dx, in
                     for (int j = 0; j < 4; j++)
                         for (int i = 0; i < 4; i++)
                             p[j * 4 + i] = src.at(clampi(sx - 1 + i, 0, w - 1), clampi(sy - 1 + j, 0, h - 1));
-                    r = rst_k_cubic4x4(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
-                                       p[12], p[13], p[14], p[15], fx, fy);
+                    r = rst_k_cubic4x4(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12],
+                                       p[13], p[14], p[15], fx, fy);
                 }
             } else {
                 int32_t e = end_conv ? end_of(ax, x) : pos(ax, x), f = end_conv ? end_of(ay, y) : pos(ay, y);
@@ -83,8 +97,8 @@ std::vector<uint32_t> oracle_resample(const guarded_image &src, int32_t n_dx, in
                                 for (int32_t xx = p + 1; xx <= e; xx++)
                                     sum += byte_of(src.at(xx, yy), i);
                             uint64_t v = area_float && rst_cpu_level >= 2 ? sum / cnt
-                                         : cnt < 256                     ? ((65536 / cnt) * sum) >> 16
-                                                                         : sum / cnt;
+                                         : cnt < 256                      ? ((65536 / cnt) * sum) >> 16
+                                                                          : sum / cnt;
                             r |= (uint32_t)v << (8 * i);
                         }
                     }

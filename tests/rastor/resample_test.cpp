@@ -18,7 +18,10 @@ template <class F> bool guarded(F &f)
     return run_guarded([](void *p) { (*static_cast<F *>(p))(); }, &f);
 }
 
-uint32_t grey(uint32_t v) { return v * 0x01010101u; }
+uint32_t grey(uint32_t v)
+{
+    return v * 0x01010101u;
+}
 
 } // namespace
 
@@ -30,13 +33,24 @@ TEST(RstResample, MethodChoiceTable)
         oracle_method method;
     };
     const row rows[] = {
-        {8, 8, 4, 4, 0, om_mean2},       {8, 8, 4, 4, 0x200, om_area},     {6, 6, 4, 4, 0x200, om_cubic},
-        {6, 8, 4, 4, 0x200, om_area},    {9, 5, 4, 4, 0x200, om_area},     {3, 3, 5, 5, 0, om_bilinear},
-        {3, 3, 5, 5, 0x200, om_cubic},   {8, 3, 4, 6, 0, om_bilinear},     {8, 3, 4, 6, 0x200, om_cubic},
-        {7, 4, 7, 2, 0, om_mean2},       {7, 4, 7, 2, 0x200, om_area},     {5, 5, 5, 5, 0x200, om_copy},
-        {3, 1, 2, 1, 0, om_mean2},       {13, 11, 5, 3, 0x200, om_area},   {13, 11, 5, 3, 0, om_mean2},
+        {8, 8, 4, 4, 0, om_mean2},
+        {8, 8, 4, 4, 0x200, om_area},
+        {6, 6, 4, 4, 0x200, om_cubic},
+        {6, 8, 4, 4, 0x200, om_area},
+        {9, 5, 4, 4, 0x200, om_area},
+        {3, 3, 5, 5, 0, om_bilinear},
+        {3, 3, 5, 5, 0x200, om_cubic},
+        {8, 3, 4, 6, 0, om_bilinear},
+        {8, 3, 4, 6, 0x200, om_cubic},
+        {7, 4, 7, 2, 0, om_mean2},
+        {7, 4, 7, 2, 0x200, om_area},
+        {5, 5, 5, 5, 0x200, om_copy},
+        {3, 1, 2, 1, 0, om_mean2},
+        {13, 11, 5, 3, 0x200, om_area},
+        {13, 11, 5, 3, 0, om_mean2},
         // n of 256 and more: the exact division on both levels, over long and short runs.
-        {600, 3, 2, 2, 0x200, om_area}, {20, 90, 2, 2, 0x200, om_area},
+        {600, 3, 2, 2, 0x200, om_area},
+        {20, 90, 2, 2, 0x200, om_area},
     };
     for (int32_t level : {0, 2}) {
         level_scope ls(level);
@@ -127,8 +141,8 @@ TEST(RstResample, PartialDrawsMatchTheWholeDraw)
         uint32_t flags;
     };
     // 2 x 2 mean at 2x and below, area mean, bicubic reducing and enlarging, bilinear.
-    const row rows[] = {{18, 11, 0}, {25, 15, 0}, {18, 11, 0x200}, {8, 5, 0x200}, {25, 15, 0x200},
-                        {60, 40, 0x200}, {60, 40, 0}, {50, 12, 0}, {50, 12, 0x200}};
+    const row rows[] = {{18, 11, 0},     {25, 15, 0}, {18, 11, 0x200}, {8, 5, 0x200},  {25, 15, 0x200},
+                        {60, 40, 0x200}, {60, 40, 0}, {50, 12, 0},     {50, 12, 0x200}};
     struct clip {
         int32_t l, t, r, b;
     };
@@ -143,17 +157,17 @@ TEST(RstResample, PartialDrawsMatchTheWholeDraw)
             ASSERT_EQ(1, rst_resample(&whole.img, 0, 0, r.dw - 1, r.dh - 1, &src.img, sw - 1, sh - 1, r.flags));
             for (const clip &c : clips)
                 for (const auto &o : offsets) {
-                    SCOPED_TRACE(testing::Message() << "level " << level << " -> " << r.dw << "x" << r.dh
-                                                    << " flags " << r.flags << " clip " << c.l << "," << c.t << ","
-                                                    << c.r << "," << c.b << " at " << o[0] << "," << o[1]);
+                    SCOPED_TRACE(testing::Message() << "level " << level << " -> " << r.dw << "x" << r.dh << " flags "
+                                                    << r.flags << " clip " << c.l << "," << c.t << "," << c.r << ","
+                                                    << c.b << " at " << o[0] << "," << o[1]);
                     guarded_image part(20, 14, 1), orig(20, 14);
                     part.fill_random(99);
                     orig.fill_random(99);
                     rst_set_clip(c.l, c.t, c.r, c.b);
                     int result = -1;
                     auto call = [&] {
-                        result = rst_resample(&part.img, o[0], o[1], o[0] + r.dw - 1, o[1] + r.dh - 1, &src.img,
-                                              sw - 1, sh - 1, r.flags | RST_F_CLIP);
+                        result = rst_resample(&part.img, o[0], o[1], o[0] + r.dw - 1, o[1] + r.dh - 1, &src.img, sw - 1,
+                                              sh - 1, r.flags | RST_F_CLIP);
                     };
                     bool ok = guarded(call);
                     rst_set_clip(0, 0, 0, 0);
@@ -161,8 +175,8 @@ TEST(RstResample, PartialDrawsMatchTheWholeDraw)
                     EXPECT_EQ(1, result);
                     for (int32_t y = 0; y < 14; y++)
                         for (int32_t x = 0; x < 20; x++) {
-                            bool in = x >= c.l && x <= c.r && y >= c.t && y <= c.b && x >= o[0] &&
-                                      x < o[0] + r.dw && y >= o[1] && y < o[1] + r.dh;
+                            bool in = x >= c.l && x <= c.r && y >= c.t && y <= c.b && x >= o[0] && x < o[0] + r.dw &&
+                                      y >= o[1] && y < o[1] + r.dh;
                             uint32_t want = in ? whole.at(x - o[0], y - o[1]) : orig.at(x, y);
                             ASSERT_EQ(want, part.at(x, y)) << "pixel " << x << "," << y;
                         }

@@ -12,7 +12,10 @@ template <class F> bool guarded(F &f)
     return run_guarded([](void *p) { (*static_cast<F *>(p))(); }, &f);
 }
 
-uint32_t byte_of(uint32_t v, int i) { return (v >> (8 * i)) & 255; }
+uint32_t byte_of(uint32_t v, int i)
+{
+    return (v >> (8 * i)) & 255;
+}
 
 uint32_t oracle_over(uint32_t d, uint32_t s)
 {
@@ -68,7 +71,7 @@ TEST(RstSprite, IconScaledMatchesTheOracle)
         int32_t w, h;
         oracle_method method;
     };
-    const row rows[] = {{32, 31, om_mean2}, {16, 16, om_mean2}, {7, 20, om_mean2},
+    const row rows[] = {{32, 31, om_mean2},    {16, 16, om_mean2},    {7, 20, om_mean2},
                         {64, 64, om_bilinear}, {64, 16, om_bilinear}, {33, 33, om_bilinear}};
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
@@ -84,7 +87,8 @@ TEST(RstSprite, IconScaledMatchesTheOracle)
         for (int32_t y = 0; y < r.h + 2; y++)
             for (int32_t x = 0; x < r.w + 3; x++) {
                 bool in = x >= 2 && x <= r.w + 1 && y >= 1 && y <= r.h;
-                uint32_t expect = in ? oracle_over(orig.at(x, y), want[(size_t)(y - 1) * r.w + (x - 2)]) : orig.at(x, y);
+                uint32_t expect =
+                    in ? oracle_over(orig.at(x, y), want[(size_t)(y - 1) * r.w + (x - 2)]) : orig.at(x, y);
                 ASSERT_EQ(expect, dst.at(x, y)) << x << "," << y;
             }
         EXPECT_TRUE(dst.padding_intact());
@@ -189,8 +193,11 @@ TEST(RstSprite, AddScaled)
         int32_t sw, sh, dw, dh;
         oracle_method method;
     };
-    const row rows[] = {{30, 20, 7, 9, om_area}, {30, 20, 20, 15, om_mean2}, {10, 6, 25, 13, om_bilinear},
-                        {30, 20, 14, 20, om_area}, {3, 1, 1, 1, om_area}};
+    const row rows[] = {{30, 20, 7, 9, om_area},
+                        {30, 20, 20, 15, om_mean2},
+                        {10, 6, 25, 13, om_bilinear},
+                        {30, 20, 14, 20, om_area},
+                        {3, 1, 1, 1, om_area}};
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.sw << "x" << r.sh << " -> " << r.dw << "x" << r.dh);
         guarded_image s(r.sw, r.sh), d(r.dw, r.dh, 1), o(r.dw, r.dh);
