@@ -107,7 +107,7 @@ bool rst_blit_begin(rst_thread_ctx *ctx, rst_image *dst, rst_image *src)
 {
     if (!rst_image_refresh(dst) || !rst_image_refresh(src))
         return false;
-    ctx->status = RST_ST_ARG;
+    // A refusal after the refreshes leaves the status they set.
     if (src->width == 0)
         return false;
     ctx->status = RST_ST_IMAGE;

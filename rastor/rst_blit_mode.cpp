@@ -55,7 +55,7 @@ int rst_blit_mode(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t
         return 0;
     if (!rst_image_refresh(src))
         return 0;
-    ctx->status = RST_ST_ARG;
+    // The checks after the refresh leave the status it set.
     if (src->width == 0)
         return 0;
     const int32_t lim = RST_BLIT_COORD_MAX;

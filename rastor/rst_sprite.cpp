@@ -34,7 +34,7 @@ int rst_add_sprite32(rst_image *dst, rst_image *src)
     ctx->status = RST_ST_ARG;
     if (!rst_image_refresh(dst) || !rst_image_refresh(src))
         return 0;
-    ctx->status = RST_ST_ARG;
+    // The width check leaves the status the refreshes set.
     if (src->width <= 112)
         return 0;
     ctx->status = RST_ST_IMAGE;

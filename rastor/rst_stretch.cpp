@@ -13,7 +13,7 @@ int rst_stretch_copy(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int3
         return 0;
     if (!rst_image_refresh(dst) || !rst_image_refresh(src))
         return 0;
-    ctx->status = RST_ST_ARG;
+    // The window check leaves the status the refreshes set.
     if ((int64_t)sx1 >= (int64_t)src->width)
         return 0;
     ctx->status = RST_ST_IMAGE;

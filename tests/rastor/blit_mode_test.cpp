@@ -334,3 +334,29 @@ TEST(RstBlitMode, ClipExcludingEverythingLeavesLocksAsTheyWere)
     rst_image_free(&dst);
     rst_image_free(&src);
 }
+
+TEST(RstBlitMode, FailedSourceLockUnlocksTheDestination)
+{
+    // A view whose parent has no pixels: its refresh passes, its lock fails.
+    rst_image dst = {}, parent = {}, view = {};
+    ASSERT_NE(0, rst_image_create(&dst, 8, 8));
+    uint32_t px[200 * 4] = {};
+    parent.kind = RST_KIND_MEM;
+    view.kind = RST_KIND_VIEW;
+    view.width = 200;
+    view.height = 4;
+    view.stride = 200;
+    view.pixels = px;
+    view.parent = &parent;
+    ASSERT_EQ(1, rst_image_refresh(&view));
+    EXPECT_EQ(0, rst_blit_mode(&dst, 0, 0, 7, 7, &view, 0, 7, 3, 0));
+    EXPECT_EQ(2u, rst_get_thread_ctx()->status);
+    EXPECT_EQ(0, rst_stretch_copy(&dst, 0, 0, 7, 7, &view, 0, 0, 7, 3, 0));
+    EXPECT_EQ(0, rst_resample(&dst, 0, 0, 7, 7, &view, 3, 3, 0));
+    EXPECT_EQ(0, rst_blit_icon32_scaled(&dst, 0, 0, 7, 7, &view));
+    EXPECT_EQ(0, rst_add_sprite32(&dst, &view));
+    EXPECT_EQ(0, rst_blit_add_scaled(&dst, 0, 0, 7, 7, &view, 3, 3));
+    EXPECT_EQ(2u, rst_get_thread_ctx()->status);
+    EXPECT_EQ(0, dst.lock_count);
+    rst_image_free(&dst);
+}
