@@ -1,6 +1,8 @@
 // Nearest-neighbour stretched copy of a source window, whole rows copied when the widths agree.
 #include "rst_blit.h"
 
+#include <limits.h>
+
 #include "rst_blit_map.h"
 #include "rst_kernels.h"
 
@@ -33,6 +35,10 @@ int rst_stretch_copy(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int3
                       (flags & RST_F_CLIP) != 0, ctx)) {
         const bool equal = (int64_t)sx2 - sx1 == (int64_t)dx2 - dx1;
         const int32_t n = m.x_end - m.x_start + 1;
+        // An enlarged row repeats the row above when both sample the same source row; it is
+        // copied instead of sampled again, unless the two images share memory.
+        const bool apart = !rst_overlaps(dst, src);
+        int32_t prev_sy = -1, prev_y = INT32_MIN;
         for (int32_t y = m.y_start; y <= m.y_end; y++) {
             int32_t sy;
             if (!rst_map_row(&m, y, &sy))
@@ -41,11 +47,15 @@ int rst_stretch_copy(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int3
             const uint32_t *s = rst_row(src, sy);
             if (equal) {
                 rst_k_copy_span(d, s + (m.x_start - dx1 + sx1), 0, n - 1);
+            } else if (apart && sy == prev_sy && prev_y == y - 1) {
+                rst_k_copy_span(d, rst_row(dst, y - 1) + m.x_start, 0, n - 1);
             } else {
                 int64_t acc = ((int64_t)m.x_start - dx1) * m.col.step;
                 for (int32_t i = 0; i < n; i++, acc += m.col.step)
                     d[i] = s[sx1 + (int32_t)(acc >> m.col.shift)];
             }
+            prev_sy = sy;
+            prev_y = y;
         }
     }
     rst_blit_end(dst, src);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "blit_fixture.h"
+#include "resample_oracle.h"
 #include "rst_blit.h"
 #include "rst_blit_map.h"
 
@@ -265,6 +266,18 @@ TEST(RstStretchCopy, EqualDoubledHalvedAndExtremeRatios)
     ASSERT_EQ(1, rst_stretch_copy(&half.img, 0, 0, 49, 2, &src.img, 0, 0, 99, 2, 0));
     for (int32_t x = 0; x < 50; x++)
         EXPECT_EQ(src.at(2 * x, 2), half.at(x, 2)) << x;
+
+    // Enlarged both ways: rows that sample the same source row repeat it.
+    for (int32_t dh : {5, 9, 13}) {
+        guarded_image s35(3, 5), d(7, dh, 1);
+        s35.fill_random(9);
+        ASSERT_EQ(1, rst_stretch_copy(&d.img, 0, 0, 6, dh - 1, &s35.img, 0, 0, 2, 4, 0));
+        std::vector<uint32_t> want = oracle_resample(s35, 7, dh, om_copy, false, false);
+        for (int32_t y = 0; y < dh; y++)
+            for (int32_t x = 0; x < 7; x++)
+                EXPECT_EQ(want[(size_t)y * 7 + x], d.at(x, y)) << x << "," << y << " of " << dh;
+        EXPECT_TRUE(d.padding_intact());
+    }
 
     // One destination column from 256 source columns: the single column is drawn (offset 0).
     guarded_image wide(256, 1), one(1, 1);
