@@ -3,31 +3,25 @@
 
 #include <emmintrin.h>
 
-#if defined(__i386__)
-#define RST_SSE2_ENTRY __attribute__((force_align_arg_pointer))
-#else
-#define RST_SSE2_ENTRY
-#endif
+#include "rst_kernels_sse2.h"
+#include "rst_sse2_util.h"
 
 static inline uint32_t rst_wt(uint32_t word)
 {
     return (word >> 24) + (word >> 31);
 }
 
-// Per byte: (other * w + base * (256 - w)) >> 8, the kernels' floor mix. The true value lies in
-// 0..65,280, so 16-bit lanes hold it exactly and each pixel keeps its own weight.
+// The kernels' floor mix of a pair of pixels, each by its own weight.
 static inline void rst_mix_pair(uint32_t *d, uint32_t base0, uint32_t base1, uint32_t other0, uint32_t other1,
                                 uint32_t w0, uint32_t w1)
 {
     const __m128i zero = _mm_setzero_si128();
-    __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)base0), zero);
-    b = _mm_unpacklo_epi64(b, _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)base1), zero));
-    __m128i o = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)other0), zero);
-    o = _mm_unpacklo_epi64(o, _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)other1), zero));
+    __m128i b =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)base0), _mm_cvtsi32_si128((int)base1)), zero);
+    __m128i o =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)other0), _mm_cvtsi32_si128((int)other1)), zero);
     __m128i w = _mm_set_epi16((short)w1, (short)w1, (short)w1, (short)w1, (short)w0, (short)w0, (short)w0, (short)w0);
-    __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
-    __m128i r = _mm_add_epi16(_mm_mullo_epi16(o, w), _mm_mullo_epi16(b, iw));
-    r = _mm_srli_epi16(r, 8);
+    __m128i r = sse2_mix16(b, o, w);
     _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(r, r));
 }
 

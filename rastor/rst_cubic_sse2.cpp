@@ -3,11 +3,7 @@
 
 #include <emmintrin.h>
 
-#if defined(__i386__)
-#define RST_SSE2_ENTRY __attribute__((force_align_arg_pointer))
-#else
-#define RST_SSE2_ENTRY
-#endif
+#include "rst_kernels_sse2.h"
 
 static inline __m128 rst_px_to_ps(uint32_t px)
 {

@@ -3,11 +3,7 @@
 
 #include <emmintrin.h>
 
-#if defined(__i386__)
-#define RST_SSE2_ENTRY __attribute__((force_align_arg_pointer))
-#else
-#define RST_SSE2_ENTRY
-#endif
+#include "rst_kernels_sse2.h"
 
 static inline __m128i rst_pair16(uint32_t lo, uint32_t hi)
 {
