@@ -13,3 +13,21 @@ bool rst_limit_size(int32_t *width, int32_t *height);
 // Seam for tests: the call that makes DIB sections (CreateDIBSection by default).
 typedef HBITMAP(WINAPI *rst_create_dib_fn)(HDC, const BITMAPINFO *, UINT, void **, HANDLE, DWORD);
 extern rst_create_dib_fn rst_create_dib_proc;
+
+// A prepared engine rectangle: inclusive, sorted, inside the image.
+struct rst_rect {
+    int32_t x1, y1, x2, y2;
+};
+
+// Prepares the rectangle of a drawing operation: sorts the corners; with RST_F_EXCLUSIVE in
+// flags pulls the right and bottom edges in by one; with RST_F_CLIP intersects with ctx's clip
+// rectangle; clips to the image. Callers pass only the flags they honour. Returns false (and
+// leaves out undefined) when nothing is left.
+bool rst_prepare_rect(const rst_image *img, const rst_thread_ctx *ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      uint32_t flags, rst_rect *out);
+
+// First pixel of row y.
+static inline uint32_t *rst_row(const rst_image *img, int32_t y)
+{
+    return img->pixels + (size_t)img->stride * (uint32_t)y;
+}

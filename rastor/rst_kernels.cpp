@@ -13,6 +13,7 @@
 #include "rst_kernels.h"
 
 #include <assert.h>
+#include <intrin.h>
 #include <string.h>
 
 #include "rst_core.h"
@@ -143,6 +144,11 @@ void rst_k_fill_span(uint32_t *row, uint32_t value, int32_t x1, int32_t x2)
     // Short runs are not worth aligning; a misaligned row cannot take the wide stores.
     if (n >= 32 && rst_use_sse2() && ((uintptr_t)row & 3) == 0)
         return rst_k_fill_span_sse2(p, value, n);
+    if (n >= 32) {
+        // One repeated 32-bit store: the processor's string unit fills as fast as memset.
+        __stosd(reinterpret_cast<unsigned long *>(p), value, n);
+        return;
+    }
     for (uint32_t i = 0; i < n; ++i)
         p[i] = value;
 }
