@@ -26,6 +26,12 @@ void line_far(void *)
         rst_draw_line(&img, -(1 << 30), -(1 << 30), 1 << 30, (1 << 30) - 10, (uint32_t)i, 0);
 }
 
+void line_mode_far(void *)
+{
+    for (int i = 0; i < reps; ++i)
+        rst_draw_line_mode(&img, -(1 << 30), -(1 << 30), 1 << 30, (1 << 30) - 10, 0x00010101u, 3, 0);
+}
+
 void ellipse_solid(void *)
 {
     for (int i = 0; i < 20; ++i)
@@ -74,6 +80,8 @@ int main()
     rst_lock(&img, 0);
     bench_report("200 lines, ends at +-2^30", bench_best_ms(line_far, nullptr, 10), "200 lines inside the image",
                  bench_best_ms(line_inside, nullptr, 10), "ms");
+    bench_report("200 XOR lines, ends at +-2^30", bench_best_ms(line_mode_far, nullptr, 10),
+                 "200 lines inside the image", bench_best_ms(line_inside, nullptr, 10), "ms");
     const double solid = bench_best_ms(ellipse_solid, nullptr, 10);
     bench_report("20 radial ellipses 400x300", bench_best_ms(ellipse_radial, nullptr, 10), "20 solid ellipses", solid,
                  "ms");

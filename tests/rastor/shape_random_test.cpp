@@ -54,6 +54,7 @@ TEST(ShapeRandom, ExtremeCoordinatesStayInside)
                 rst_draw_line_blend(&g.img, c[0], c[1], c[2], c[3], colour, flags);
                 break;
             case 2:
+                rst_draw_line_mode(&g.img, c[0], c[1], c[2], c[3], colour, (int32_t)(r.next() % 16), flags);
                 rst_draw_rect(&g.img, c[0], c[1], c[2], c[3], colour, flags);
                 break;
             case 3:
