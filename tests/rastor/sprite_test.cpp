@@ -228,3 +228,60 @@ TEST(RstSprite, AddScaled)
     EXPECT_EQ(0, rst_blit_add_scaled(&d3.img, 0, 0, 11, 7, &src.img, -1, 4));
     EXPECT_EQ(0, rst_blit_icon32_scaled(&d3.img, 5, 0, 4, 7, &src.img));
 }
+
+TEST(RstSprite, PartialDrawsMatchTheWholeDraw)
+{
+    // The additive blit is always clipped; a clipped or partly outside draw must add the same
+    // pixels as the same region of a whole draw, for the area mean, the 2 x 2 mean and bilinear.
+    struct row {
+        int32_t dw, dh;
+    };
+    const row rows[] = {{7, 9}, {20, 15}, {14, 20}, {45, 30}};
+    struct clip {
+        int32_t l, t, r, b;
+    };
+    const clip clips[] = {{0, 0, 1000, 1000}, {3, 2, 9, 7}, {0, 5, 19, 5}, {11, 0, 11, 13}};
+    const int32_t offsets[][2] = {{0, 0}, {-5, -3}, {4, 2}, {-1, -7}};
+    guarded_image src(30, 20);
+    src.fill_random(71);
+    for (const row &r : rows) {
+        guarded_image whole(r.dw, r.dh);
+        rst_set_clip(0, 0, 1000, 1000);
+        ASSERT_EQ(1, rst_blit_add_scaled(&whole.img, 0, 0, r.dw - 1, r.dh - 1, &src.img, 29, 19));
+        for (const clip &c : clips)
+            for (const auto &o : offsets) {
+                SCOPED_TRACE(testing::Message() << r.dw << "x" << r.dh << " clip " << c.l << "," << c.t << "," << c.r
+                                                << "," << c.b << " at " << o[0] << "," << o[1]);
+                guarded_image part(20, 14, 1);
+                rst_set_clip(c.l, c.t, c.r, c.b);
+                int result = -1;
+                auto call = [&] {
+                    result =
+                        rst_blit_add_scaled(&part.img, o[0], o[1], o[0] + r.dw - 1, o[1] + r.dh - 1, &src.img, 29, 19);
+                };
+                bool ok = guarded(call);
+                rst_set_clip(0, 0, 0, 0);
+                ASSERT_TRUE(ok);
+                EXPECT_EQ(1, result);
+                for (int32_t y = 0; y < 14; y++)
+                    for (int32_t x = 0; x < 20; x++) {
+                        bool in = x >= c.l && x <= c.r && y >= c.t && y <= c.b && x >= o[0] && x < o[0] + r.dw &&
+                                  y >= o[1] && y < o[1] + r.dh;
+                        ASSERT_EQ(in ? whole.at(x - o[0], y - o[1]) : 0u, part.at(x, y)) << "pixel " << x << "," << y;
+                    }
+            }
+    }
+    // The icon blit drawn partly outside its destination gives the inside of the whole draw.
+    for (const row &r : rows) {
+        guarded_image icon(32, 32), whole(r.dw, r.dh), part(12, 10, 1);
+        icon.fill_random(72);
+        ASSERT_EQ(1, rst_blit_icon32_scaled(&whole.img, 0, 0, r.dw - 1, r.dh - 1, &icon.img));
+        ASSERT_EQ(1, rst_blit_icon32_scaled(&part.img, -3, -4, r.dw - 4, r.dh - 5, &icon.img));
+        for (int32_t y = 0; y < 10; y++)
+            for (int32_t x = 0; x < 12; x++) {
+                bool in = x < r.dw - 3 && y < r.dh - 4;
+                ASSERT_EQ(in ? whole.at(x + 3, y + 4) : 0u, part.at(x, y))
+                    << r.dw << "x" << r.dh << " " << x << "," << y;
+            }
+    }
+}
