@@ -133,7 +133,7 @@ struct rst_filter_job {
 void rst_filter_run(const rst_scaled_map *m, rst_image *dst, const rst_image *src, const rst_filter_job *job);
 
 // Mean of the area mean's per-byte sum over n pixels (n >= 2).
-uint32_t rst_area_div(uint64_t sum, uint32_t n, bool area_float);
+uint32_t rst_area_div(uint64_t sum, uint64_t n, bool area_float);
 
 // Per destination column or row: two source indices and a fraction, meaning per filter
 // bilinear: sample, right/lower neighbour, fraction; cubic: sample, -, fraction;

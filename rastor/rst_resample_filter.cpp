@@ -41,7 +41,7 @@ static rst_tap rst_make_tap(const rst_map_axis *ax, int64_t k, int32_t origin, i
     return t;
 }
 
-uint32_t rst_area_div(uint64_t sum, uint32_t n, bool area_float)
+uint32_t rst_area_div(uint64_t sum, uint64_t n, bool area_float)
 {
     if (area_float && rst_cpu_level >= 2) {
         // Single precision is exact for these sums only while n stays below 65,536.
@@ -59,7 +59,8 @@ static uint32_t rst_area_pixel(const rst_image *src, const rst_tap &cx, const rs
 {
     if (cx.a > cx.b || ry.a > ry.b)
         return rst_row(src, ry.f)[cx.f];
-    uint32_t cols = (uint32_t)(cx.b - cx.a + 1), n = cols * (uint32_t)(ry.b - ry.a + 1);
+    // 64 bits: a block of a very large plain-memory image can hold more than 2^32 pixels.
+    uint64_t cols = (uint64_t)(cx.b - cx.a + 1), n = cols * (uint64_t)(ry.b - ry.a + 1);
     if (n < 2)
         return rst_row(src, ry.f)[cx.f];
     const uint32_t m = 0x00FF00FFu;
