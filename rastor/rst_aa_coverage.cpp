@@ -115,6 +115,7 @@ static int round_rect(rst_image *img, rr_job j)
     }
     if (j.x2 <= j.x1 || j.y2 <= j.y1)
         return 0;
+    rst_fpu_guard setup(RST_FPU_NEAREST);
 
     const int64_t X1 = 8 * (int64_t)j.x1, X2 = 8 * (int64_t)j.x2 + 7;
     const int64_t Y1 = 8 * (int64_t)j.y1, Y2 = 8 * (int64_t)j.y2 + 7;
@@ -137,8 +138,8 @@ static int round_rect(rst_image *img, rr_job j)
     }
 
     const float rxf = (float)RX, rx2 = rxf * rxf, ryf = (float)RY, ry2 = ryf * ryf;
-    const float bubble_k = 1.0f / 576.0f;
-    rst_fpu_guard fpu;
+    const float bubble_k = 0x1.c71c72p-10f; // 1/576 rounded to nearest
+    rst_fpu_guard fpu(RST_FPU_CHOP);
     int count = 0;
     const int64_t sy_first = Y1 > top_b ? Y1 : top_b;
     // Sub-rows past the bottom bound are whole pixel rows (the bound ends on a row's last

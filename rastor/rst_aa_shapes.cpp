@@ -29,6 +29,7 @@ static int thick_line(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32_
                       bool sub)
 {
     rst_get_thread_ctx()->status = RST_ST_OK;
+    rst_fpu_guard setup(RST_FPU_NEAREST);
     int64_t X1 = 8 * (int64_t)x1 + 4, Y1 = 8 * (int64_t)y1 + 4;
     int64_t X2 = 8 * (int64_t)x2 + 4, Y2 = 8 * (int64_t)y2 + 4;
     if (Y2 < Y1) {
@@ -50,7 +51,7 @@ static int thick_line(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32_
     uint8_t buffer[RST_AA_COLS];
     rst_aa_row cr;
     rst_aa_begin(&cr, buffer, img);
-    rst_fpu_guard fpu;
+    rst_fpu_guard fpu(RST_FPU_CHOP);
     const float half_pi = 1.5707964f;
     const float ox = r * cosf(theta - half_pi), oy = r * sinf(theta - half_pi);
     const int64_t right_b = 8 * cr.cols - 1, bottom_b = 8 * (int64_t)img->height - 1;
@@ -130,6 +131,7 @@ int rst_fill_ellipse_radial_sub(rst_image *img, int32_t x1, int32_t y1, int32_t 
         y1 = y2;
         y2 = t;
     }
+    rst_fpu_guard setup(RST_FPU_NEAREST);
     const float cx = (float)((int64_t)x1 + x2) * 0.5f, cy = (float)((int64_t)y1 + y2) * 0.5f;
     const float rx = (float)((int64_t)x2 - x1 + 1) * 0.5f, ry = (float)((int64_t)y2 - y1 + 1) * 0.5f;
     const float rx2 = rx * rx, ry2 = ry * ry;
@@ -139,7 +141,7 @@ int rst_fill_ellipse_radial_sub(rst_image *img, int32_t x1, int32_t y1, int32_t 
     if (y_last < y_first)
         return 0;
 
-    rst_fpu_guard fpu;
+    rst_fpu_guard fpu(RST_FPU_CHOP);
     const int64_t x_max = (int64_t)img->width - 1;
     for (int64_t y = y_first; y <= y_last; ++y) {
         const float ey = (float)y - cy;

@@ -54,6 +54,7 @@ static bool ellipse_span(const ellipse_geom &g, const rst_image *img, int64_t y,
 int rst_fill_ellipse_solid(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t value)
 {
     rst_get_thread_ctx()->status = RST_ST_OK;
+    rst_fpu_guard fpu(RST_FPU_NEAREST);
     const ellipse_geom g = ellipse_setup(&x1, &y1, &x2, &y2);
     const int64_t y_first = y1 > 0 ? y1 : 0;
     const int64_t y_last = (int64_t)y2 < (int64_t)img->height - 1 ? (int64_t)y2 : (int64_t)img->height - 1;
@@ -71,13 +72,14 @@ int rst_fill_ellipse_radial(rst_image *img, int32_t x1, int32_t y1, int32_t x2, 
     if (inner == outer)
         return rst_fill_ellipse_solid(img, x1, y1, x2, y2, inner);
     rst_get_thread_ctx()->status = RST_ST_OK;
+    rst_fpu_guard setup(RST_FPU_NEAREST);
     const ellipse_geom g = ellipse_setup(&x1, &y1, &x2, &y2);
     const int64_t y_first = y1 > 0 ? y1 : 0;
     const int64_t y_last = (int64_t)y2 < (int64_t)img->height - 1 ? (int64_t)y2 : (int64_t)img->height - 1;
     if (y_last < y_first)
         return 0;
 
-    rst_fpu_guard fpu;
+    rst_fpu_guard fpu(RST_FPU_CHOP);
     const float scale = 16777216.0f;
     for (int64_t y = y_first; y <= y_last; ++y) {
         int64_t xa, xb;

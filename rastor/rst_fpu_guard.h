@@ -1,11 +1,17 @@
-// Scope guard that runs the edge arithmetic of the shapes in single precision with truncation.
+// Scope guard that fixes the floating-point rounding of the shapes for the length of a call.
 //
-// The shapes' worked coverage and weights depend on every float operation rounding toward zero,
-// so the mode is set once for a whole scan. The caller's own state is put back on every exit,
-// early returns included: callers may run with any rounding they chose.
+// The shapes' worked spans, coverage and weights depend on how each float operation rounds, so
+// they never run in whatever mode their caller chose: the set-up of a shape runs rounded to
+// nearest, its edge arithmetic in single precision with truncation. The caller's own state is put
+// back on every exit, early returns included. Guards nest.
 #pragma once
 #include <float.h>
 #include <xmmintrin.h>
+
+enum rst_fpu_mode {
+    RST_FPU_NEAREST, // round to nearest (x87: 53-bit precision)
+    RST_FPU_CHOP,    // round toward zero (x87: 24-bit precision)
+};
 
 struct rst_fpu_guard {
     unsigned int saved_csr; // SSE control and status register on entry
@@ -13,17 +19,18 @@ struct rst_fpu_guard {
     unsigned int saved_cw; // x87 control word on entry (precision and rounding)
 #endif
 
-    rst_fpu_guard()
+    explicit rst_fpu_guard(rst_fpu_mode mode)
     {
+        const bool chop = mode == RST_FPU_CHOP;
 #if defined(__i386__)
         // The 32-bit build still has x87 code in the runtime's maths functions.
         saved_cw = _controlfp(0, 0);
-        _controlfp(_PC_24, _MCW_PC);
-        _controlfp(_RC_CHOP, _MCW_RC);
+        _controlfp(chop ? _PC_24 : _PC_53, _MCW_PC);
+        _controlfp(chop ? _RC_CHOP : _RC_NEAR, _MCW_RC);
 #endif
         // Float arithmetic itself runs on SSE in both builds: its rounding field is what counts.
         saved_csr = _mm_getcsr();
-        _mm_setcsr((saved_csr & ~0x6000u) | 0x6000u);
+        _mm_setcsr((saved_csr & ~0x6000u) | (chop ? 0x6000u : 0u));
     }
 
     ~rst_fpu_guard()

@@ -2,6 +2,7 @@
 #include "rst_shapes.h"
 #include "rst_shape_util.h"
 #include "rst_kernels.h"
+#include "rst_fpu_guard.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ static int triangle_fill(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int
 {
     rst_thread_ctx *ctx = rst_get_thread_ctx();
     ctx->status = RST_ST_OK;
+    rst_fpu_guard fpu(RST_FPU_NEAREST); // the crossings round half-way up only on exact arithmetic
     const rst_box b = rst_shape_box(img, ctx, true);
     const int64_t w = img->width, h = img->height;
     int64_t ytop = min3(y1, y2, y3), ybottom = max3(y1, y2, y3);

@@ -99,7 +99,7 @@ TEST(AaRoundRect, SquareCornersAtRadiusZero)
 TEST(AaRoundRect, BubbleColours)
 {
     guarded_image g(24, 12, 0x00123456u);
-    EXPECT_EQ(1, rst_fill_bubble_bg(&g.img, 0, 0, 19, 9));
+    expect_fp_kept("bubble", [&] { EXPECT_EQ(1, rst_fill_bubble_bg(&g.img, 0, 0, 19, 9)); });
     EXPECT_EQ(0x00DFDEA8u, g.at(10, 0));
     EXPECT_EQ(0x00FFEE99u, g.at(10, 9));
     EXPECT_NE(0x00DFDEA8u, g.at(0, 0)); // rounded corner: partly covered
@@ -169,6 +169,16 @@ TEST(AaRadialSub, WorkedWeights)
     EXPECT_EQ(0x00000000u, g.at(9, 4));
     EXPECT_EQ(white, g.at(0, 0));
     EXPECT_EQ(0, rst_fill_ellipse_radial_sub(&g.img, 0, 12, 9, 20, 0, white));
+}
+
+// Pixel (2, 1) of the ellipse over (0, 0)-(2, 2) has the weight 255 with truncation and 256 when
+// rounded to nearest (worked out apart from the engine under each mode): a colour of 0x00FEFEFE
+// leaves 0x00010101 of white, 0x00FFFFFF would leave black.
+TEST(AaRadialSub, TruncatesWhateverTheCallersMode)
+{
+    guarded_image g(4, 4, white);
+    expect_fp_kept("radial sub", [&] { rst_fill_ellipse_radial_sub(&g.img, 0, 0, 2, 2, 0x00000000u, white); });
+    EXPECT_EQ(0x00010101u, g.at(2, 1));
 }
 
 TEST(AaBlur, WorkedValues)

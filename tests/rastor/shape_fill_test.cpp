@@ -43,8 +43,10 @@ TEST(ShapeTriangle, WorkedSpansInEveryVertexOrder)
             SCOPED_TRACE(testing::Message() << "triangle " << t << " order " << order++);
             guarded_image g(16, 16);
             const int *p = tri[t];
-            EXPECT_EQ(1, rst_fill_triangle_solid(&g.img, p[2 * v[0]], p[2 * v[0] + 1], p[2 * v[1]], p[2 * v[1] + 1],
-                                                 p[2 * v[2]], p[2 * v[2] + 1], 5));
+            expect_fp_kept("triangle", [&] {
+                EXPECT_EQ(1, rst_fill_triangle_solid(&g.img, p[2 * v[0]], p[2 * v[0] + 1], p[2 * v[1]], p[2 * v[1] + 1],
+                                                     p[2 * v[2]], p[2 * v[2] + 1], 5));
+            });
             pixel_set got = g.changed(0);
             if (reference[t].empty())
                 reference[t] = got;
@@ -82,7 +84,7 @@ TEST(ShapeTriangle, RejectionClipAndBlend)
 TEST(ShapeEllipse, WorkedSpans)
 {
     guarded_image g(12, 12);
-    EXPECT_EQ(1, rst_fill_ellipse_solid(&g.img, 4, 4, 0, 0, 3));
+    expect_fp_kept("solid ellipse", [&] { EXPECT_EQ(1, rst_fill_ellipse_solid(&g.img, 4, 4, 0, 0, 3)); });
     EXPECT_EQ(spans(0, {{1, 4}, {0, 4}, {0, 5}, {0, 4}, {1, 4}}), g.changed(0));
     g.clear(0);
     EXPECT_EQ(1, rst_fill_ellipse_solid(&g.img, 0, 0, 9, 9, 3));
@@ -107,6 +109,19 @@ TEST(ShapeEllipse, RadialWeights)
     EXPECT_EQ(spans(0, {{1, 4}, {0, 4}, {0, 5}, {0, 4}, {1, 4}}), g.changed(0));
     EXPECT_EQ(0, rst_fill_ellipse_radial(&g.img, 0, 20, 4, 30, 7, 8));
     EXPECT_EQ(0, rst_fill_ellipse_radial(&g.img, 0, -9, 4, -1, 7, 8));
+}
+
+// Pixel (3, 0) of the ellipse over (0, 0)-(4, 4) lies where the rounding decides: its weight is
+// 255 with every operation truncated, as the ellipse requires, and 256 when rounded to nearest
+// (or upward). Worked out apart from the engine with the formula evaluated under each mode.
+TEST(ShapeEllipse, RadialWeightsTruncateWhateverTheCallersMode)
+{
+    guarded_image g(8, 8, 0x11111111u);
+    expect_fp_kept("radial ellipse", [&] { rst_fill_ellipse_radial(&g.img, 0, 0, 4, 4, 0x00000000u, 0x00FFFFFFu); });
+    EXPECT_EQ(0x00FEFEFEu, g.at(3, 0));
+    g.clear(0x11111111u);
+    rst_fill_ellipse_radial(&g.img, 0, 0, 4, 4, 0x00000000u, 0x00FFFFFFu);
+    EXPECT_EQ(0x00FEFEFEu, g.at(3, 0));
 }
 
 TEST(ShapeEllipse, FarOffShapesFinishAndStayInside)
