@@ -110,12 +110,13 @@ static uint32_t rst_area_pixel(const rst_image *src, const rst_tap &cx, const rs
 
 // The horizontal passes of the bicubic filter depend only on the source row, so each source
 // row's pass over all columns is kept while the next destination rows still need it.
-struct rst_cubic_cache {
+struct rst_row_cache {
     int32_t key[4] = {-1, -1, -1, -1};
     std::vector<uint32_t> rows[4];
+    std::vector<uint32_t> scratch; // per-row terms of the enlarging bilinear rows
 };
 
-static const uint32_t *rst_cubic_hrow(rst_cubic_cache *cache, const rst_image *src, const std::vector<rst_tap> &cols,
+static const uint32_t *rst_cubic_hrow(rst_row_cache *cache, const rst_image *src, const std::vector<rst_tap> &cols,
                                       int32_t r, const int32_t (&needed)[4])
 {
     for (int k = 0; k < 4; k++)
@@ -151,7 +152,7 @@ static const uint32_t *rst_cubic_hrow(rst_cubic_cache *cache, const rst_image *s
 
 // Fills out[0 .. n-1] with the filtered pixels of one destination row.
 static void rst_filter_row(const rst_image *src, const std::vector<rst_tap> &cols, const rst_tap &ry,
-                           const rst_filter_job *job, rst_cubic_cache *cache, uint32_t *out)
+                           const rst_filter_job *job, rst_row_cache *cache, uint32_t *out)
 {
     const size_t n = cols.size();
     switch (job->filter) {
@@ -159,7 +160,15 @@ static void rst_filter_row(const rst_image *src, const std::vector<rst_tap> &col
         const uint32_t *up = rst_row(src, ry.a), *lo = rst_row(src, ry.b);
         uint32_t fy = (uint32_t)ry.f;
         if (rst_cpu_level >= 2) {
-            rst_bilinear_row_sse2(out, up, lo, cols.data(), (int32_t)n, fy);
+            // Enlarging in x: neighbours share source columns, whose terms are prepared once.
+            size_t span = (size_t)(cols[n - 1].a - cols[0].a + 1);
+            if (span <= n) {
+                cache->scratch.resize(span * 12);
+                rst_bilinear_row_enlarge_sse2(out, up, lo, cols.data(), (int32_t)n, fy, (int32_t)src->width - 1,
+                                              cache->scratch.data());
+            } else {
+                rst_bilinear_row_sse2(out, up, lo, cols.data(), (int32_t)n, fy);
+            }
             break;
         }
         for (size_t i = 0; i < n; i++) {
@@ -211,7 +220,7 @@ void rst_filter_run(const rst_scaled_map *m, rst_image *dst, const rst_image *sr
     for (int32_t i = 0; i < n; i++)
         cols[(size_t)i] = rst_make_tap(&m->col, (int64_t)m->x_start + i - m->dx1, m->sx1, m->src_w, job);
     std::vector<uint32_t> tmp(job->combine == RST_COMBINE_STORE ? 0 : (size_t)n);
-    rst_cubic_cache cache;
+    rst_row_cache cache;
     for (int32_t y = m->y_start; y <= m->y_end; y++) {
         int32_t sy;
         if (!rst_map_row(m, y, &sy))
