@@ -148,7 +148,8 @@ struct rst_tap {
 void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo, const rst_tap *cols, int32_t n,
                            uint32_t fy);
 void rst_bilinear_row_enlarge_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo, const rst_tap *cols,
-                                   int32_t n, uint32_t fy, int32_t last, uint32_t *scratch);
+                                   int32_t n, uint32_t fy, int32_t last, uint32_t *terms, bool terms_ready,
+                                   uint32_t *vrow);
 void rst_mean2_row_sse2(uint32_t *out, const uint32_t *mid, const uint32_t *last, const rst_tap *cols, int32_t n);
 void rst_area_sum_sse2(const uint32_t *run, int32_t n, uint64_t sums[4]);
 

@@ -113,7 +113,9 @@ static uint32_t rst_area_pixel(const rst_image *src, const rst_tap &cx, const rs
 struct rst_row_cache {
     int32_t key[4] = {-1, -1, -1, -1};
     std::vector<uint32_t> rows[4];
-    std::vector<uint32_t> scratch; // per-row terms of the enlarging bilinear rows
+    // The enlarging bilinear rows' terms of the source row pair terms_up, terms_lo, and V.
+    int32_t terms_up = -1, terms_lo = -1;
+    std::vector<uint32_t> terms, vrow;
 };
 
 static const uint32_t *rst_cubic_hrow(rst_row_cache *cache, const rst_image *src, const std::vector<rst_tap> &cols,
@@ -163,9 +165,13 @@ static void rst_filter_row(const rst_image *src, const std::vector<rst_tap> &col
             // Enlarging in x: neighbours share source columns, whose terms are prepared once.
             size_t span = (size_t)(cols[n - 1].a - cols[0].a + 1);
             if (span <= n) {
-                cache->scratch.resize(span * 12);
+                bool ready = cache->terms_up == ry.a && cache->terms_lo == ry.b;
+                cache->terms.resize(span * 8);
+                cache->vrow.resize(span * 2);
                 rst_bilinear_row_enlarge_sse2(out, up, lo, cols.data(), (int32_t)n, fy, (int32_t)src->width - 1,
-                                              cache->scratch.data());
+                                              cache->terms.data(), ready, cache->vrow.data());
+                cache->terms_up = ry.a;
+                cache->terms_lo = ry.b;
             } else {
                 rst_bilinear_row_sse2(out, up, lo, cols.data(), (int32_t)n, fy);
             }

@@ -69,41 +69,47 @@ RST_SSE2_ENTRY void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, con
 
 // Enlarging: the bilinear sum rewritten per source column j (b its right neighbour, A the
 // upper and B the lower row) as V + fx D + w11 E with V = A_j (256 - fy) + B_j fy,
-// D = A_b - A_j and E = A_j - A_b - B_j + B_b, prepared once per row for each source column.
-// The true sum lies in 0..65,280, so wrapping 16-bit arithmetic gives it exactly; two
-// destination pixels share a register. scratch: 12 words per source column from cols[0].a to
-// cols[n - 1].a.
+// D = A_b - A_j and E = A_j - A_b - B_j + B_b. The true sum lies in 0..65,280, so wrapping
+// 16-bit arithmetic gives it exactly, and two destination pixels share a register. D and E
+// (with A and B widened) depend only on the two source rows, so they are prepared once for all
+// destination rows between the same pair (terms_ready); V once per row. terms: 8 words and
+// vrow 2 words per source column from cols[0].a to cols[n - 1].a.
 RST_SSE2_ENTRY void rst_bilinear_row_enlarge_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo,
                                                   const rst_tap *cols, int32_t n, uint32_t fy, int32_t last,
-                                                  uint32_t *scratch)
+                                                  uint32_t *terms, bool terms_ready, uint32_t *vrow)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i fy16 = _mm_set1_epi16((short)fy), ify16 = _mm_set1_epi16((short)(256 - fy));
-    const int32_t a0 = cols[0].a, a1 = cols[n - 1].a;
-    __m128i *vd = reinterpret_cast<__m128i *>(scratch);
-    uint32_t *e = scratch + 8 * (size_t)(a1 - a0 + 1);
-    for (int32_t j = a0; j <= a1; j++) {
-        int32_t b = j < last ? j + 1 : last;
-        __m128i aj = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)up[j]), zero);
-        __m128i ab = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)up[b]), zero);
-        __m128i bj = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)lo[j]), zero);
-        __m128i bb = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)lo[b]), zero);
-        __m128i v = _mm_add_epi16(_mm_mullo_epi16(aj, ify16), _mm_mullo_epi16(bj, fy16));
-        __m128i d = _mm_sub_epi16(ab, aj);
-        __m128i ee = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(aj, ab), bj), bb);
-        _mm_storeu_si128(vd + (j - a0), _mm_unpacklo_epi64(v, d));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(e + 2 * (size_t)(j - a0)), ee);
+    const int32_t a0 = cols[0].a, a1 = cols[n - 1].a, span = a1 - a0 + 1;
+    __m128i *t = reinterpret_cast<__m128i *>(terms); // per column: A | B widened, then D | E
+    if (!terms_ready) {
+        for (int32_t j = a0; j <= a1; j++) {
+            int32_t b = j < last ? j + 1 : last;
+            __m128i ab = _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)up[j]), _mm_cvtsi32_si128((int)lo[j])), zero);
+            __m128i nb = _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)up[b]), _mm_cvtsi32_si128((int)lo[b])), zero);
+            __m128i diff = _mm_sub_epi16(nb, ab);                     // A_b - A_j | B_b - B_j
+            __m128i e = _mm_sub_epi16(_mm_srli_si128(diff, 8), diff); // (B_b - B_j) - (A_b - A_j)
+            _mm_storeu_si128(t + 2 * (j - a0), ab);
+            _mm_storeu_si128(t + 2 * (j - a0) + 1, _mm_unpacklo_epi64(diff, e));
+        }
     }
+    const __m128i wv = _mm_unpacklo_epi64(_mm_set1_epi16((short)(256 - fy)), _mm_set1_epi16((short)fy));
+    for (int32_t k = 0; k < span; k++) {
+        __m128i x = _mm_mullo_epi16(_mm_loadu_si128(t + 2 * k), wv);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(vrow + 2 * (size_t)k), _mm_add_epi16(x, _mm_srli_si128(x, 8)));
+    }
+    const __m128i fy16 = _mm_set1_epi16((short)fy);
     int32_t i = 0;
     for (; n - i >= 2; i += 2) {
         int32_t j0 = cols[i].a - a0, j1 = cols[i + 1].a - a0;
-        __m128i vd0 = _mm_loadu_si128(vd + j0), vd1 = _mm_loadu_si128(vd + j1);
-        __m128i v = _mm_unpacklo_epi64(vd0, vd1), d = _mm_unpackhi_epi64(vd0, vd1);
-        __m128i ee = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(e + 2 * (size_t)j0)),
-                                        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(e + 2 * (size_t)j1)));
+        __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(vrow + 2 * (size_t)j0)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i *>(vrow + 2 * (size_t)j1)));
+        __m128i de0 = _mm_loadu_si128(t + 2 * j0 + 1), de1 = _mm_loadu_si128(t + 2 * j1 + 1);
+        __m128i d = _mm_unpacklo_epi64(de0, de1), e = _mm_unpackhi_epi64(de0, de1);
         __m128i fx = _mm_unpacklo_epi64(_mm_set1_epi16((short)cols[i].f), _mm_set1_epi16((short)cols[i + 1].f));
         __m128i w11 = _mm_srli_epi16(_mm_mullo_epi16(fx, fy16), 8);
-        __m128i sum = _mm_add_epi16(_mm_add_epi16(v, _mm_mullo_epi16(fx, d)), _mm_mullo_epi16(w11, ee));
+        __m128i sum = _mm_add_epi16(_mm_add_epi16(v, _mm_mullo_epi16(fx, d)), _mm_mullo_epi16(w11, e));
         sum = _mm_srli_epi16(sum, 8);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(sum, sum));
     }
