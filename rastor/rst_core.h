@@ -108,3 +108,6 @@ int cpu_has_cpuid();
 int cpu_has_sse2();
 int cpu_has_sse3();
 int cpu_has_ssse3();
+
+// Whole-image copy, resize and loading from bitmaps (declared with their seam in rst_image_ops.h).
+#include "rst_image_ops.h"
