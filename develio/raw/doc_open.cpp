@@ -1,0 +1,67 @@
+// Opening a RAW file as the document: a fresh decoder object, development, name and title.
+#include "doc_open.h"
+#include "libraw.h"
+#include <windows.h>
+#include <new>
+#include <string.h>
+#include <wchar.h>
+#include "file_util.h"
+#include "path_util.h"
+#include "raw_develop.h"
+#include "util_window.h"
+#include "view_bubble.h"
+#include "view_paint.h"
+#include "view_state.h"
+#include "view_zoom_standin.h"
+
+static const wchar_t doc_title_suffix[] = L" | Kaldris Draw KDS Develio";
+
+static void doc_new_processor()
+{
+    delete view_state.raw_processor;
+    view_state.raw_processor = nullptr;
+    try {
+        view_state.raw_processor = new LibRaw();
+    } catch (...) {
+        view_state.raw_processor = nullptr;
+    }
+}
+
+static void doc_set_name_and_title(const wchar_t *path)
+{
+    const wchar_t *name = path_filename(path);
+    wcsncpy(view_state.display_name, name, 63);
+    view_state.display_name[63] = 0;
+    wchar_t title[64 + sizeof(doc_title_suffix) / sizeof(wchar_t)];
+    wcscpy(title, view_state.display_name);
+    wcscat(title, doc_title_suffix);
+    if (app_main_window)
+        SetWindowTextW(app_main_window, title);
+}
+
+int doc_open_file(const wchar_t *path)
+{
+    view_show_bubble(nullptr, 0);
+    // file_exists takes only paths that fit the 260-character buffers.
+    if (!path || !file_exists(path))
+        return 0;
+    doc_new_processor();
+    doc_show_status(L"LOADER\nLoading file...");
+
+    wchar_t kept[260];
+    memcpy(kept, view_state.raw_path, sizeof(kept));
+    wcsncpy(view_state.raw_path, path, 259);
+    view_state.raw_path[259] = 0;
+
+    if (!raw_develop()) {
+        memcpy(view_state.raw_path, kept, sizeof(kept));
+        doc_show_status(L"LOADER\nLoading FAILED!!...");
+        return 0;
+    }
+    view_zoom_fit_snapped();
+    view_paint(nullptr, true);
+    doc_set_name_and_title(path);
+    view_state.save_path[0] = 0;
+    doc_show_status(L"OPEN\nFile loaded successfully...");
+    return 1;
+}

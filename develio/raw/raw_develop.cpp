@@ -1,0 +1,175 @@
+// RAW development: the decoder's steps on the document's file, the 16-bit image, the metadata
+// block and the display image.
+#include "raw_develop.h"
+#include <windows.h>
+#include <stdio.h>
+#include "adj_curves.h"
+#include "adj_render.h"
+#include "doc_open.h"
+#include "markup_window.h"
+#include "meta_block.h"
+#include "raw_metadata.h"
+#include "raw_params.h"
+#include "raw_take.h"
+#include "status_bar.h"
+#include "util_window.h"
+#include "view_bubble.h"
+#include "view_state.h"
+
+int doc_raw_progress(void *data, enum LibRaw_progress stage, int iteration, int expected)
+{
+    (void)data;
+    (void)stage;
+    status_set_progress(iteration, expected);
+    return 0;
+}
+
+void doc_show_status(const wchar_t *text)
+{
+    view_show_bubble(text, 3500);
+    status_set_text(text);
+}
+
+void raw_show_error(int code)
+{
+    wchar_t text[512] = L"RAW ERROR\n";
+    size_t n = wcslen(text);
+    // The decoder's texts are ASCII; each byte becomes one character.
+    const char *s = libraw_strerror(code);
+    for (; s && *s && n < 511; s++)
+        text[n++] = (wchar_t)(unsigned char)*s;
+    text[n] = 0;
+    doc_show_status(text);
+}
+
+// The previous development's pixel block, detached from the record at the start of a development
+// and offered for reuse; freed before raw_develop returns.
+static HGLOBAL raw_spare_block;
+
+static bool raw_fatal(int code)
+{
+    return code < -100000;
+}
+
+// A new "MARK" block with the shot's values replaces the document's block; without memory the
+// document has none.
+static void raw_build_metadata(LibRaw *lr)
+{
+    if (view_state.markup_block) {
+        GlobalFree(view_state.markup_block);
+        view_state.markup_block = nullptr;
+    }
+    meta_ref ref = {};
+    ref.tag = META_TAG_MARK;
+    if (!meta_block_create(&ref))
+        return;
+    raw_shot_info shot;
+    shot.make = lr->imgdata.idata.make;
+    shot.model = lr->imgdata.idata.model;
+    shot.artist = lr->imgdata.other.artist;
+    shot.text_chars = sizeof(lr->imgdata.idata.make);
+    shot.timestamp = lr->imgdata.other.timestamp;
+    shot.shutter = lr->imgdata.other.shutter;
+    shot.iso_speed = lr->imgdata.other.iso_speed;
+    shot.aperture = lr->imgdata.other.aperture;
+    raw_format_metadata(&shot, (char *)ref.data, ref.size);
+    view_state.markup_block = ref.block;
+}
+
+// Steps 8 to 13 once the decoder has processed the file; the memory image is released on every
+// way out.
+static int raw_finish(LibRaw *lr, libraw_processed_image_t *img)
+{
+    doc_show_status(L"RAW\nGenerating final image... ");
+    raw_take_result taken = raw48_take(img, &view_state.raw48_image, &raw_spare_block);
+    if (raw_spare_block) {
+        GlobalFree(raw_spare_block);
+        raw_spare_block = nullptr;
+    }
+    if (taken != RAW_TAKE_OK) {
+        LibRaw::dcraw_clear_mem(img);
+        doc_show_status(raw48_take_error_text(taken));
+        status_set_progress(0, 0);
+        return 0;
+    }
+    raw_build_metadata(lr);
+    LibRaw::dcraw_clear_mem(img);
+
+    doc_show_status(L"RAW\nRefreshing buffers... ");
+    adj_curves_build_lut8();
+    if (!adj_render_display(&view_state.raw48_image, &view_state.display_image)) {
+        doc_show_status(L"RAW ERROR\nThe developed image could not be displayed");
+        status_set_progress(0, 0);
+        return 0;
+    }
+
+    doc_show_status(L"RAW\nRAW file loaded successfully... ");
+    status_set_progress(0, 0);
+    if (app_main_window)
+        ShowOwnedPopups(app_main_window, TRUE);
+    markup_show_window();
+    return 1;
+}
+
+// Steps 6 to 8 on an opened file, then the rest.
+static int raw_process(LibRaw *lr)
+{
+    doc_show_status(L"RAW\nUnpacking image... ");
+    int rc = lr->unpack();
+    if (rc != LIBRAW_SUCCESS) {
+        raw_show_error(rc);
+        if (raw_fatal(rc))
+            return 0;
+    }
+
+    doc_show_status(L"RAW\nUnpacking data... ");
+    rc = lr->dcraw_process();
+    if (rc != LIBRAW_SUCCESS) {
+        raw_show_error(rc);
+        if (raw_fatal(rc))
+            return 0;
+    }
+
+    doc_show_status(L"RAW\nProcessing 48-bit image... ");
+    int err = 0;
+    libraw_processed_image_t *img = lr->dcraw_make_mem_image(&err);
+    if (!img) {
+        raw_show_error(err);
+        return 0;
+    }
+    return raw_finish(lr, img);
+}
+
+int raw_develop()
+{
+    LibRaw *lr = view_state.raw_processor;
+    if (!lr)
+        return 0;
+    if (raw_spare_block) // left behind by a development that a fault cut short
+        GlobalFree(raw_spare_block);
+    raw_spare_block = view_state.raw48_image.pixels;
+    view_state.raw48_image.pixels = nullptr;
+    lr->recycle();
+    lr->set_progress_handler(doc_raw_progress, nullptr);
+    raw_set_params(&lr->imgdata.params, &view_state.camera_options);
+
+    // The wide form: an ANSI conversion would turn a fullwidth reverse solidus into a real
+    // separator and drop characters the code page lacks, opening another file or none.
+    doc_show_status(L"RAW\nLoading file to raw processor... ");
+    int rc = lr->open_file(view_state.raw_path);
+    int result = 0;
+    if (rc != LIBRAW_SUCCESS) {
+        raw_show_error(rc);
+        lr->recycle();
+    } else {
+        result = raw_process(lr);
+        // The decoder would keep the file open (and locked against replacing, renaming or
+        // deleting it) until the next development; nothing reads it after processing.
+        lr->recycle_datastream();
+    }
+    if (raw_spare_block) {
+        GlobalFree(raw_spare_block);
+        raw_spare_block = nullptr;
+    }
+    return result;
+}

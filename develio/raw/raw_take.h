@@ -1,0 +1,24 @@
+// Taking the decoder's memory image over as the developed 16-bit image.
+#pragma once
+#include "libraw.h"
+#include "raw_image.h"
+
+enum raw_take_result {
+    RAW_TAKE_OK = 1,
+    RAW_TAKE_LAYOUT = 0,     // not 3 (or 1) colours of 16 bits, or less data than its size needs
+    RAW_TAKE_TOO_LARGE = -1, // beyond what the display image can mirror
+    RAW_TAKE_NO_MEMORY = -2,
+};
+
+// Copies img into a pixel block of out (three u16 per pixel, a one-colour image expanded to
+// R = G = B). out must hold no pixels. *spare (may be null or hold none) is a block of an earlier
+// development: when it has about the size needed it becomes out's block and *spare is cleared,
+// which spares touching hundreds of fresh megabytes on every Reload; otherwise it is left to the
+// caller. On any result but RAW_TAKE_OK, out is left without pixels.
+raw_take_result raw48_take(const libraw_processed_image_t *img, raw48_image *out, HGLOBAL *spare);
+
+// Releases the pixel block and clears the handle.
+void raw48_release(raw48_image *img);
+
+// The status text for a refusal (RAW_TAKE_LAYOUT, RAW_TAKE_TOO_LARGE, RAW_TAKE_NO_MEMORY).
+const wchar_t *raw48_take_error_text(raw_take_result r);

@@ -1,0 +1,325 @@
+// Opening and developing generated DNG files end to end: every status step, the 16-bit and
+// display images, the metadata text, the title; the failure table with damaged files; grey
+// images; paths the ANSI code page cannot carry.
+#include <gtest/gtest.h>
+#include "libraw.h"
+#include <windows.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "adj_curves.h"
+#include "adj_render.h"
+#include "camera_options.h"
+#include "doc_open.h"
+#include "dng_writer.h"
+#include "markup_window.h"
+#include "raw_develop.h"
+#include "raw_take.h"
+#include "rst_core.h"
+#include "status_bar.h"
+#include "test_util.h"
+#include "util_window.h"
+#include "view_bubble.h"
+#include "view_state.h"
+
+namespace {
+
+std::vector<std::wstring> shown;
+void record_text(const wchar_t *t)
+{
+    shown.push_back(t);
+}
+
+class RawDevelop : public ::testing::Test {
+protected:
+    std::wstring dir;
+
+    void SetUp() override
+    {
+        dir = test_make_temp_dir(L"rawdev");
+        memset(&view_state, 0, sizeof(view_state));
+        view_state.view_zoom = 1.0;
+        doc_reset_camera_options();
+        adj_curves_reset_luts();
+        adj_sharpness = 0.0;
+        app_main_window = CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                        nullptr);
+        shown.clear();
+        status_text_observer = record_text;
+    }
+    void TearDown() override
+    {
+        status_text_observer = nullptr;
+        raw48_release(&view_state.raw48_image);
+        delete view_state.raw_processor;
+        rst_image_free(&view_state.display_image);
+        if (view_state.markup_block)
+            GlobalFree(view_state.markup_block);
+        memset(&view_state, 0, sizeof(view_state));
+        DestroyWindow(app_main_window);
+        app_main_window = nullptr;
+        test_remove_tree(dir);
+    }
+
+    std::wstring write(const wchar_t *name, const std::vector<uint8_t> &bytes)
+    {
+        std::wstring path = dir + L"\\" + name;
+        EXPECT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
+        return path;
+    }
+    static std::wstring title()
+    {
+        wchar_t t[512] = {};
+        GetWindowTextW(app_main_window, t, 512);
+        return t;
+    }
+    static std::string markup_text()
+    {
+        const char *b = (const char *)view_state.markup_block;
+        return b ? std::string(b + 4) : std::string();
+    }
+    static uint32_t display_px(uint32_t x, uint32_t y)
+    {
+        return view_state.display_image.pixels[y * view_state.display_image.stride + x];
+    }
+    static const uint16_t *raw_px(uint32_t x, uint32_t y)
+    {
+        return (const uint16_t *)((const uint8_t *)view_state.raw48_image.pixels +
+                                  (size_t)y * view_state.raw48_image.stride) + 3 * x;
+    }
+};
+
+TEST_F(RawDevelop, OpensAGeneratedDngThroughEveryStep)
+{
+    dng_options opt = dng_options_default(); // 600 x 400, Kaldris Testbed 1, 2024:05:17 14:32:08
+    std::wstring path = write(L"shot one.dng", dng_build(opt));
+    wcscpy(view_state.save_path, L"C:\\old.pvx");
+    int markups = markup_show_count;
+
+    ASSERT_EQ(doc_open_file(path.c_str()), 1);
+
+    const std::vector<std::wstring> steps = {
+        L"LOADER\nLoading file...",
+        L"RAW\nLoading file to raw processor... ",
+        L"RAW\nUnpacking image... ",
+        L"RAW\nUnpacking data... ",
+        L"RAW\nProcessing 48-bit image... ",
+        L"RAW\nGenerating final image... ",
+        L"RAW\nRefreshing buffers... ",
+        L"RAW\nRAW file loaded successfully... ",
+        L"OPEN\nFile loaded successfully...",
+    };
+    EXPECT_EQ(shown, steps);
+    EXPECT_STREQ(view_bubble_text, steps.back().c_str());
+    EXPECT_EQ(status_last_done, 0); // the progress is cleared at the end
+    EXPECT_EQ(status_last_total, 0);
+
+    EXPECT_STREQ(view_state.raw_path, path.c_str());
+    EXPECT_STREQ(view_state.display_name, L"shot one.dng");
+    EXPECT_EQ(title(), L"shot one.dng | Kaldris Draw KDS Develio");
+    EXPECT_EQ(view_state.save_path[0], 0);
+    EXPECT_EQ(markup_show_count, markups + 1);
+
+    const raw48_image &r = view_state.raw48_image;
+    ASSERT_NE(r.pixels, nullptr);
+    EXPECT_EQ(r.width, 600u);
+    EXPECT_EQ(r.height, 400u);
+    EXPECT_EQ(r.stride, 3600u);
+    // With identity tables and no sharpening each display channel is (sample + 128) >> 8, capped.
+    ASSERT_EQ(view_state.display_image.width, 600u);
+    ASSERT_EQ(view_state.display_image.height, 400u);
+    ASSERT_NE(rst_lock(&view_state.display_image, 0), nullptr);
+    bool varied = false;
+    for (uint32_t y = 0; y < 400; y += 37)
+        for (uint32_t x = 0; x < 600; x += 41) {
+            const uint16_t *s = raw_px(x, y);
+            uint32_t want = 0;
+            for (int c = 0; c < 3; c++) {
+                uint32_t v = (s[c] + 128u) >> 8;
+                want |= (v > 255 ? 255 : v) << (16 - 8 * c);
+            }
+            ASSERT_EQ(display_px(x, y), want) << x << "," << y;
+            varied |= s[0] != raw_px(0, 0)[0];
+        }
+    rst_unlock(&view_state.display_image, 0);
+    EXPECT_TRUE(varied) << "the developed picture is flat";
+
+    // The shot's values; the date went through the file as local time and back.
+    EXPECT_EQ(markup_text(), "exif.make=Kaldris;\r\n"
+                             "exif.model=Testbed 1;\r\n"
+                             "exif.artist=Test Writer;\r\n"
+                             "exif.date_time=2024:05:17 14:32:08;\r\n"
+                             "exif.date_time_original=2024:05:17 14:32:08;\r\n"
+                             "exif.date_time_digitized=2024:05:17 14:32:08;\r\n"
+                             "exif.exposure_time=1/125 sec;\r\n"
+                             "exif.exposure_index=ISO-200;\r\n"
+                             "exif.f_number=f/5.6;\r\n"
+                             "exif.aperture=5.6;\r\n"
+                             "exif.color_space=1 (sRGB);\r\n");
+    EXPECT_EQ(memcmp(view_state.markup_block, "MARK", 4), 0);
+}
+
+TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 120;
+    opt.height = 80;
+    const size_t whole = dng_build(opt).size();
+    std::wstring good = write(L"good.dng", dng_build(opt));
+    ASSERT_EQ(doc_open_file(good.c_str()), 1);
+    HGLOBAL block = view_state.markup_block;
+    uint32_t corner = 0;
+    ASSERT_NE(rst_lock(&view_state.display_image, 0), nullptr);
+    corner = display_px(5, 5);
+    rst_unlock(&view_state.display_image, 0);
+
+    struct {
+        const char *name;
+        std::vector<uint8_t> bytes; // empty: the file does not exist
+        const wchar_t *error;       // the library's text shown before the loader's; null: nothing at all
+    } cases[] = {
+        {"missing file", {}, nullptr},
+        {"not a RAW file", dng_random_bytes(1, 4096, false), L"RAW ERROR\nUnsupported file format or not RAW file"},
+        {"TIFF header then noise", dng_random_bytes(2, 4096, true), L"RAW ERROR\n"},
+        {"header only", dng_truncated(opt, 8), L"RAW ERROR\n"},
+        {"cut inside the tags", dng_truncated(opt, 150), L"RAW ERROR\n"},
+        {"cut inside the pixels", dng_truncated(opt, whole / 2), L"RAW ERROR\n"},
+        {"last byte missing", dng_truncated(opt, whole - 1), L"RAW ERROR\n"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring path = dir + L"\\bad.dng";
+        DeleteFileW(path.c_str());
+        if (!c.bytes.empty())
+            write(L"bad.dng", c.bytes);
+        shown.clear();
+        wcscpy(view_bubble_text, L"something shown before");
+        EXPECT_EQ(doc_open_file(path.c_str()), 0);
+        if (!c.error) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_STREQ(view_bubble_text, L""); // the notification was removed
+        } else {
+            ASSERT_GE(shown.size(), 3u);
+            EXPECT_EQ(shown.front(), L"LOADER\nLoading file...");
+            EXPECT_EQ(shown.back(), L"LOADER\nLoading FAILED!!...");
+            const std::wstring &err = shown[shown.size() - 2];
+            EXPECT_EQ(err.compare(0, wcslen(c.error), c.error), 0) << std::string(err.begin(), err.end());
+            for (const std::wstring &t : shown)
+                EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+        }
+        EXPECT_STREQ(view_state.raw_path, good.c_str());
+        EXPECT_EQ(title(), L"good.dng | Kaldris Draw KDS Develio");
+        EXPECT_STREQ(view_state.display_name, L"good.dng");
+        EXPECT_EQ(view_state.markup_block, block);
+        ASSERT_EQ(view_state.display_image.width, 120u);
+        ASSERT_NE(rst_lock(&view_state.display_image, 0), nullptr);
+        EXPECT_EQ(display_px(5, 5), corner);
+        rst_unlock(&view_state.display_image, 0);
+    }
+}
+
+// Reload of a file that went bad: only the library's text, no 16-bit pixels afterwards, the
+// picture stays; the next good development brings everything back.
+TEST_F(RawDevelop, FailedReloadShowsOnlyTheLibraryText)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    std::wstring path = write(L"reload.dng", dng_build(opt));
+    ASSERT_EQ(doc_open_file(path.c_str()), 1);
+    write(L"reload.dng", dng_random_bytes(5, 4096, false));
+    shown.clear();
+    EXPECT_EQ(raw_develop(), 0);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), L"RAW ERROR\nUnsupported file format or not RAW file");
+    for (const std::wstring &t : shown)
+        EXPECT_EQ(t.find(L"LOADER"), std::wstring::npos);
+    EXPECT_EQ(view_state.raw48_image.pixels, nullptr);
+    EXPECT_EQ(view_state.display_image.width, 64u);
+    EXPECT_EQ(adj_render_display(&view_state.raw48_image, &view_state.display_image), 0);
+
+    write(L"reload.dng", dng_build(opt));
+    EXPECT_EQ(raw_develop(), 1);
+    EXPECT_NE(view_state.raw48_image.pixels, nullptr);
+}
+
+// A display image whose pixels cannot be written (read-only memory behind the record): the
+// conversion faults, the fault is caught, and the opening fails instead of claiming success.
+TEST_F(RawDevelop, AFailedRenderIsAFailure)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    std::wstring path = write(L"render.dng", dng_build(opt));
+    void *ro = VirtualAlloc(nullptr, 64 * 48 * 4, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
+    ASSERT_NE(ro, nullptr);
+    rst_image &d = view_state.display_image;
+    d.width = 64;
+    d.height = 48;
+    d.stride = 64;
+    d.pixels = (uint32_t *)ro;
+    d.kind = RST_KIND_MEM;
+    wcscpy(view_state.raw_path, L"C:\\before.dng");
+
+    EXPECT_EQ(doc_open_file(path.c_str()), 0);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nThe developed image could not be displayed");
+    EXPECT_EQ(shown.back(), L"LOADER\nLoading FAILED!!...");
+    for (const std::wstring &t : shown)
+        EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+    EXPECT_STREQ(view_state.raw_path, L"C:\\before.dng");
+    EXPECT_EQ(title(), L"Develio");
+    EXPECT_EQ(view_state.display_name[0], 0);
+    EXPECT_EQ(status_last_total, 0); // progress cleared
+
+    memset(&d, 0, sizeof(d));
+    VirtualFree(ro, 0, MEM_RELEASE);
+}
+
+TEST_F(RawDevelop, GreyImagesAreExpandedToThreeEqualSamples)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 90;
+    opt.height = 60;
+    opt.monochrome = true;
+    std::wstring path = write(L"grey.dng", dng_build(opt));
+    ASSERT_EQ(doc_open_file(path.c_str()), 1);
+    const raw48_image &r = view_state.raw48_image;
+    ASSERT_EQ(r.width, 90u);
+    ASSERT_EQ(r.height, 60u);
+    bool varied = false;
+    for (uint32_t y = 0; y < r.height; y++)
+        for (uint32_t x = 0; x < r.width; x++) {
+            const uint16_t *s = raw_px(x, y);
+            ASSERT_EQ(s[0], s[1]) << x << "," << y;
+            ASSERT_EQ(s[0], s[2]) << x << "," << y;
+            varied |= s[0] != raw_px(0, 0)[0];
+        }
+    EXPECT_TRUE(varied);
+}
+
+// A fullwidth reverse solidus and a CJK character: the narrow code page cannot carry them (the
+// first would even become a real separator), the wide open does.
+TEST_F(RawDevelop, OpensPathsTheAnsiCodePageCannotCarry)
+{
+    std::wstring sub = dir + L"\\\x4E2D\x6587";
+    ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    std::wstring path = sub + L"\\a\xFF3C" L"b.dng";
+    std::vector<uint8_t> bytes = dng_build(opt);
+    ASSERT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
+    EXPECT_EQ(doc_open_file(path.c_str()), 1);
+    EXPECT_STREQ(view_state.display_name, L"a\xFF3C" L"b.dng");
+}
+
+TEST(RawProgress, PassesIterationAndExpectedAndNeverCancels)
+{
+    EXPECT_EQ(doc_raw_progress(nullptr, LIBRAW_PROGRESS_OPEN, 1, 3), 0);
+    EXPECT_EQ(status_last_done, 1);
+    EXPECT_EQ(status_last_total, 3);
+    status_set_progress(0, 0);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The metadata text: line formats, exposure fractions, trimming, dates the runtime rejects.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+#include <string>
+#include "raw_metadata.h"
+
+namespace {
+
+raw_shot_info shot_with(double shutter)
+{
+    raw_shot_info s = {};
+    s.make = "  Kaldris \t";
+    s.model = "Testbed 1\r\n";
+    s.artist = "";
+    s.text_chars = 64;
+    s.timestamp = 1000000000;
+    s.shutter = shutter;
+    s.iso_speed = 200.0f;
+    s.aperture = 5.6f; // the decoder's values are floats
+    return s;
+}
+
+std::string line_of(const std::string &text, const char *key)
+{
+    size_t at = text.find(key);
+    if (at == std::string::npos)
+        return "";
+    return text.substr(at, text.find("\r\n", at) - at);
+}
+
+TEST(RawMetadata, ElevenLinesInOrderWithTheirFormats)
+{
+    raw_shot_info s = shot_with(1.0f / 125);
+    char out[4092];
+    int n = raw_format_metadata(&s, out, sizeof(out));
+    std::string text(out);
+    EXPECT_EQ(n, (int)text.size());
+    char date[RAW_DATE_CHARS];
+    raw_format_date(s.timestamp, date);
+    std::string d(date);
+    std::string want = "exif.make=Kaldris;\r\n"
+                       "exif.model=Testbed 1;\r\n"
+                       "exif.artist=;\r\n"
+                       "exif.date_time=" + d + ";\r\n"
+                       "exif.date_time_original=" + d + ";\r\n"
+                       "exif.date_time_digitized=" + d + ";\r\n"
+                       "exif.exposure_time=1/125 sec;\r\n"
+                       "exif.exposure_index=ISO-200;\r\n"
+                       "exif.f_number=f/5.6;\r\n"
+                       "exif.aperture=5.6;\r\n"
+                       "exif.color_space=1 (sRGB);\r\n";
+    EXPECT_EQ(text, want);
+    for (size_t i = text.size(); i < sizeof(out); i++)
+        ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST(RawMetadata, ExposureFractions)
+{
+    struct {
+        double shutter;
+        const char *line;
+    } cases[] = {
+        {1.0 / 3, "exif.exposure_time=1/3 sec;"},
+        {0.3, "exif.exposure_time=3/10 sec;"},
+        {0.004, "exif.exposure_time=1/250 sec;"},
+        {2.0, "exif.exposure_time=2/1 sec;"},
+        {0.0, "exif.exposure_time=0/1 sec;"},
+        {-1.0, "exif.exposure_time=0/1 sec;"},
+        {NAN, "exif.exposure_time=0/1 sec;"},
+        {INFINITY, "exif.exposure_time=0/1 sec;"},
+    };
+    for (auto &c : cases) {
+        raw_shot_info s = shot_with((float)c.shutter);
+        char out[4092];
+        raw_format_metadata(&s, out, sizeof(out));
+        EXPECT_EQ(line_of(out, "exif.exposure_time="), c.line) << c.shutter;
+    }
+}
+
+// Decoder text fields are fixed arrays that need not hold a terminator.
+TEST(RawMetadata, UnterminatedFieldsAreReadOnlyWithinTheirArrays)
+{
+    char make[8];
+    memcpy(make, "ABCDEFGH", 8);
+    char guard[8] = "XYZ";
+    raw_shot_info s = shot_with(0.5);
+    s.make = make;
+    s.text_chars = sizeof(make);
+    char out[4092];
+    raw_format_metadata(&s, out, sizeof(out));
+    EXPECT_EQ(line_of(out, "exif.make="), "exif.make=ABCDEFGH;");
+    EXPECT_STREQ(guard, "XYZ");
+}
+
+TEST(RawMetadata, DatesTheRuntimeRejectsGiveAFixedText)
+{
+    char out[RAW_DATE_CHARS];
+    for (time_t t : {(time_t)-1, (time_t)-100000000, (time_t)0x7FFFFFFFFFFFLL}) {
+        raw_format_date(t, out);
+        EXPECT_STREQ(out, "0000:00:00 00:00:00") << (long long)t;
+    }
+    // A normal time: year, month and day in range, and the form of the text.
+    raw_format_date(1315231407, out); // 2011-09-05 14:03:27 UTC
+    int y, mo, d, h, mi, se;
+    ASSERT_EQ(sscanf(out, "%d:%d:%d %d:%d:%d", &y, &mo, &d, &h, &mi, &se), 6) << out;
+    EXPECT_EQ(y, 2011);
+    EXPECT_EQ(mo, 9);
+    EXPECT_TRUE(d == 5 || d == 4 || d == 6);
+    EXPECT_EQ(strlen(out), 19u);
+    EXPECT_EQ((mi - 3) % 15, 0); // zones differ by whole quarter hours
+    EXPECT_EQ(se, 27);
+}
+
+TEST(RawMetadata, ShortBufferStaysTerminated)
+{
+    raw_shot_info s = shot_with(0.5);
+    char out[40];
+    memset(out, 'x', sizeof(out));
+    raw_format_metadata(&s, out, sizeof(out));
+    EXPECT_EQ(out[sizeof(out) - 1], 0);
+    EXPECT_EQ(std::string(out), std::string("exif.make=Kaldris;\r\nexif.model=Testbed 1;\r\nexif.artist=;\r\n").substr(0, 39));
+}
+
+} // namespace
