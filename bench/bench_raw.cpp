@@ -83,8 +83,7 @@ int main()
 
     bench_report("doc_open_file, 24 MP (ms)", whole_ms, "decoder calls alone", lib_ms, "ms");
     bench_report("raw_develop again, 24 MP (ms)", reload_ms, "decoder calls alone", lib_ms, "ms");
-    printf("wrapper share of the development: %.1f%% (target under 10%%)\n",
-           100.0 * (reload_ms - lib_ms) / reload_ms);
+    printf("wrapper share of the development: %.1f%% (target under 10%%)\n", 100.0 * (reload_ms - lib_ms) / reload_ms);
     printf("peak memory growth: %.0f MB, %.1f bytes per pixel\n", dev_peak_mb, dev_peak_mb * 1048576.0 / px);
     test_remove_tree(dir);
     rst_shutdown();

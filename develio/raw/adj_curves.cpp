@@ -3,7 +3,10 @@
 #include <math.h>
 #include <string.h>
 
-#define ADJ_IDENTITY_CURVE {{{0, 0}, {255, 255}}, 0, -1}
+#define ADJ_IDENTITY_CURVE                                                                                             \
+    {                                                                                                                  \
+        {{0, 0}, {255, 255}}, 0, -1                                                                                    \
+    }
 curve_channel curve_set[3] = {ADJ_IDENTITY_CURVE, ADJ_IDENTITY_CURVE, ADJ_IDENTITY_CURVE};
 #undef ADJ_IDENTITY_CURVE
 uint32_t curve_channel_mask = 7;
@@ -21,7 +24,7 @@ struct adj_spline {
     double x[ADJ_CURVE_MAX_POINTS], y[ADJ_CURVE_MAX_POINTS];
     double h[ADJ_CURVE_MAX_POINTS]; // h[i] = x[i] - x[i-1], 0.01 for a zero width
     double m[ADJ_CURVE_MAX_POINTS];
-    double last_x;                  // N: the span that every interval's samples are spread over
+    double last_x; // N: the span that every interval's samples are spread over
 };
 
 void adj_curve_reset(curve_channel *c)

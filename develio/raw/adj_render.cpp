@@ -104,8 +104,7 @@ int adj_render_display(const raw48_image *src, rst_image *dst)
         return 0;
     // The engine would make a smaller image than asked; converting into it would write past its
     // end, and freeing the old one first would lose the picture shown.
-    if (src->width > adj_max_side || src->height > adj_max_side ||
-        (uint64_t)src->width * src->height > adj_max_pixels)
+    if (src->width > adj_max_side || src->height > adj_max_side || (uint64_t)src->width * src->height > adj_max_pixels)
         return 0;
 
     if (!rst_image_refresh(dst)) {

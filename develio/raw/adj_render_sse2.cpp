@@ -52,8 +52,7 @@ static inline __m128i adj_filter8(const uint16_t *s, const uint16_t *up, __m128i
     return adj_pack_u16(v0, v1);
 }
 
-ADJ_SSE2_ENTRY void adj_render_row_sse2(const uint16_t *s, const uint16_t *up, uint32_t width, int32_t k,
-                                        uint32_t *d)
+ADJ_SSE2_ENTRY void adj_render_row_sse2(const uint16_t *s, const uint16_t *up, uint32_t width, int32_t k, uint32_t *d)
 {
     const uint8_t *lut_r = curve_lut8[ADJ_RED], *lut_g = curve_lut8[ADJ_GREEN], *lut_b = curve_lut8[ADJ_BLUE];
     if (k <= 0 || width < 2) {

@@ -5,14 +5,14 @@
 
 // The shot's values as the decoder gives them.
 struct raw_shot_info {
-    const char *make;   // texts need not be terminated within their arrays: at most
-    const char *model;  // text_chars bytes are read of each
+    const char *make;  // texts need not be terminated within their arrays: at most
+    const char *model; // text_chars bytes are read of each
     const char *artist;
     size_t text_chars;
-    time_t timestamp;   // seconds since 1970, UTC
-    double shutter;     // seconds
+    time_t timestamp; // seconds since 1970, UTC
+    double shutter;   // seconds
     double iso_speed;
-    double aperture;    // f-number
+    double aperture; // f-number
 };
 
 enum { RAW_DATE_CHARS = 32 };

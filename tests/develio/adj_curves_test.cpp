@@ -160,9 +160,14 @@ void random_curve(std::mt19937 &rng, curve_channel *c, int points)
     for (int i = 0; i < points - 2; i++) {
         int x;
         switch (rng() % 5) {
-        case 0: x = last_x; break;                // same x as the previous added point
-        case 1: x = (rng() % 2) ? 0 : 255; break; // on an end point
-        default: x = (int)(rng() % 256);
+        case 0:
+            x = last_x;
+            break; // same x as the previous added point
+        case 1:
+            x = (rng() % 2) ? 0 : 255;
+            break; // on an end point
+        default:
+            x = (int)(rng() % 256);
         }
         last_x = x;
         c->points[2 + i].x = x;

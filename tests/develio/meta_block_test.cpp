@@ -35,10 +35,7 @@ TEST(MetaBlock, ContainerSizeIsHeaderPlusChunksButNeverBeyondTheBlock)
         SIZE_T alloc;
         uint32_t want;
     } cases[] = {
-        {40, 56, 56},
-        {40, 200, 56},
-        {0, 16, 16},
-        {-5, 64, 16},     // a negative count has no chunks
+        {40, 56, 56},     {40, 200, 56}, {0, 16, 16}, {-5, 64, 16}, // a negative count has no chunks
         {1000000, 64, 0}, // a count beyond the block would copy foreign memory
     };
     for (auto &c : cases) {

@@ -42,8 +42,8 @@ protected:
         doc_reset_camera_options();
         adj_curves_reset_luts();
         adj_sharpness = 0.0;
-        app_main_window = CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                                        nullptr);
+        app_main_window =
+            CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
         shown.clear();
         status_text_observer = record_text;
     }
@@ -85,7 +85,8 @@ protected:
     static const uint16_t *raw_px(uint32_t x, uint32_t y)
     {
         return (const uint16_t *)((const uint8_t *)view_state.raw48_image.pixels +
-                                  (size_t)y * view_state.raw48_image.stride) + 3 * x;
+                                  (size_t)y * view_state.raw48_image.stride) +
+               3 * x;
     }
 };
 
@@ -99,15 +100,9 @@ TEST_F(RawDevelop, OpensAGeneratedDngThroughEveryStep)
     ASSERT_EQ(doc_open_file(path.c_str()), 1);
 
     const std::vector<std::wstring> steps = {
-        L"LOADER\nLoading file...",
-        L"RAW\nLoading file to raw processor... ",
-        L"RAW\nUnpacking image... ",
-        L"RAW\nUnpacking data... ",
-        L"RAW\nProcessing 48-bit image... ",
-        L"RAW\nGenerating final image... ",
-        L"RAW\nRefreshing buffers... ",
-        L"RAW\nRAW file loaded successfully... ",
-        L"OPEN\nFile loaded successfully...",
+        L"LOADER\nLoading file...",     L"RAW\nLoading file to raw processor... ", L"RAW\nUnpacking image... ",
+        L"RAW\nUnpacking data... ",     L"RAW\nProcessing 48-bit image... ",       L"RAW\nGenerating final image... ",
+        L"RAW\nRefreshing buffers... ", L"RAW\nRAW file loaded successfully... ",  L"OPEN\nFile loaded successfully...",
     };
     EXPECT_EQ(shown, steps);
     EXPECT_STREQ(view_bubble_text, steps.back().c_str());
@@ -307,11 +302,13 @@ TEST_F(RawDevelop, OpensPathsTheAnsiCodePageCannotCarry)
     dng_options opt = dng_options_default();
     opt.width = 64;
     opt.height = 48;
-    std::wstring path = sub + L"\\a\xFF3C" L"b.dng";
+    std::wstring path = sub + L"\\a\xFF3C"
+                              L"b.dng";
     std::vector<uint8_t> bytes = dng_build(opt);
     ASSERT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
     EXPECT_EQ(doc_open_file(path.c_str()), 1);
-    EXPECT_STREQ(view_state.display_name, L"a\xFF3C" L"b.dng");
+    EXPECT_STREQ(view_state.display_name, L"a\xFF3C"
+                                          L"b.dng");
 }
 
 TEST(RawProgress, PassesIterationAndExpectedAndNeverCancels)

@@ -42,9 +42,15 @@ TEST(RawMetadata, ElevenLinesInOrderWithTheirFormats)
     std::string want = "exif.make=Kaldris;\r\n"
                        "exif.model=Testbed 1;\r\n"
                        "exif.artist=;\r\n"
-                       "exif.date_time=" + d + ";\r\n"
-                       "exif.date_time_original=" + d + ";\r\n"
-                       "exif.date_time_digitized=" + d + ";\r\n"
+                       "exif.date_time=" +
+                       d +
+                       ";\r\n"
+                       "exif.date_time_original=" +
+                       d +
+                       ";\r\n"
+                       "exif.date_time_digitized=" +
+                       d +
+                       ";\r\n"
                        "exif.exposure_time=1/125 sec;\r\n"
                        "exif.exposure_index=ISO-200;\r\n"
                        "exif.f_number=f/5.6;\r\n"
@@ -61,14 +67,10 @@ TEST(RawMetadata, ExposureFractions)
         double shutter;
         const char *line;
     } cases[] = {
-        {1.0 / 3, "exif.exposure_time=1/3 sec;"},
-        {0.3, "exif.exposure_time=3/10 sec;"},
-        {0.004, "exif.exposure_time=1/250 sec;"},
-        {2.0, "exif.exposure_time=2/1 sec;"},
-        {0.0, "exif.exposure_time=0/1 sec;"},
-        {-1.0, "exif.exposure_time=0/1 sec;"},
-        {NAN, "exif.exposure_time=0/1 sec;"},
-        {INFINITY, "exif.exposure_time=0/1 sec;"},
+        {1.0 / 3, "exif.exposure_time=1/3 sec;"}, {0.3, "exif.exposure_time=3/10 sec;"},
+        {0.004, "exif.exposure_time=1/250 sec;"}, {2.0, "exif.exposure_time=2/1 sec;"},
+        {0.0, "exif.exposure_time=0/1 sec;"},     {-1.0, "exif.exposure_time=0/1 sec;"},
+        {NAN, "exif.exposure_time=0/1 sec;"},     {INFINITY, "exif.exposure_time=0/1 sec;"},
     };
     for (auto &c : cases) {
         raw_shot_info s = shot_with((float)c.shutter);
@@ -119,7 +121,8 @@ TEST(RawMetadata, ShortBufferStaysTerminated)
     memset(out, 'x', sizeof(out));
     raw_format_metadata(&s, out, sizeof(out));
     EXPECT_EQ(out[sizeof(out) - 1], 0);
-    EXPECT_EQ(std::string(out), std::string("exif.make=Kaldris;\r\nexif.model=Testbed 1;\r\nexif.artist=;\r\n").substr(0, 39));
+    EXPECT_EQ(std::string(out),
+              std::string("exif.make=Kaldris;\r\nexif.model=Testbed 1;\r\nexif.artist=;\r\n").substr(0, 39));
 }
 
 } // namespace

@@ -29,8 +29,7 @@ struct param_case {
 TEST(RawParams, EveryOptionReachesItsParameter)
 {
     const param_case cases[] = {
-        {"defaults",
-         [](camera_options &) {},
+        {"defaults", [](camera_options &) {},
          [](const libraw_output_params_t &p) {
              EXPECT_EQ(p.output_bps, 16);
              EXPECT_EQ(p.use_camera_wb, 1); // wb_mode 1: the camera's
@@ -66,8 +65,7 @@ TEST(RawParams, EveryOptionReachesItsParameter)
              for (int i = 0; i < 4; i++)
                  EXPECT_EQ(p.user_mul[i], 1.0f);
          }},
-        {"wb whole-image average",
-         [](camera_options &o) { o.wb_mode = 2; },
+        {"wb whole-image average", [](camera_options &o) { o.wb_mode = 2; },
          [](const libraw_output_params_t &p) {
              EXPECT_EQ(p.use_auto_wb, 1);
              EXPECT_EQ(p.use_camera_wb, 0);
@@ -104,8 +102,7 @@ TEST(RawParams, EveryOptionReachesItsParameter)
              EXPECT_EQ(p.user_mul[2], 1.5f);
              EXPECT_EQ(p.user_mul[3], 1.1f);
          }},
-        {"wb unknown mode",
-         [](camera_options &o) { o.wb_mode = 9; },
+        {"wb unknown mode", [](camera_options &o) { o.wb_mode = 9; },
          [](const libraw_output_params_t &p) {
              EXPECT_EQ(p.use_camera_wb, 0);
              EXPECT_EQ(p.use_auto_wb, 0);
@@ -149,8 +146,7 @@ TEST(RawParams, EveryOptionReachesItsParameter)
              EXPECT_EQ(p.user_sat, 3000);
              EXPECT_EQ(p.threshold, 150.0f);
          }},
-        {"median passes only when on",
-         [](camera_options &o) { o.median_passes = 3; },
+        {"median passes only when on", [](camera_options &o) { o.median_passes = 3; },
          [](const libraw_output_params_t &p) { EXPECT_EQ(p.med_passes, 0); }},
         {"median on",
          [](camera_options &o) {
@@ -158,8 +154,7 @@ TEST(RawParams, EveryOptionReachesItsParameter)
              o.median_passes = 3;
          },
          [](const libraw_output_params_t &p) { EXPECT_EQ(p.med_passes, 3); }},
-        {"aberration on",
-         [](camera_options &o) { o.ca_on = 1; },
+        {"aberration on", [](camera_options &o) { o.ca_on = 1; },
          [](const libraw_output_params_t &p) {
              EXPECT_EQ(p.aber[0], 1.0001);
              EXPECT_EQ(p.aber[2], 0.9999);
@@ -193,7 +188,8 @@ TEST(RawParams, ExistingFilesAreHandedOverOnlyWhenTheirPathConvertsExactly)
     std::wstring plain = dir + L"\\dark.pgm";
     // A fullwidth reverse solidus would become a real "\" by best fit; a CJK character has no
     // ANSI form at all. Both files exist, so only the conversion can refuse them.
-    std::wstring fullwidth = dir + L"\\a\xFF3C" L"b.txt";
+    std::wstring fullwidth = dir + L"\\a\xFF3C"
+                                   L"b.txt";
     std::wstring cjk = dir + L"\\\x4E2D.txt";
     for (const std::wstring *p : {&plain, &fullwidth, &cjk})
         ASSERT_TRUE(test_write_file(*p, "x", 1));

@@ -83,10 +83,10 @@ TEST(RawTake, RefusalsLeaveNoPixels)
         uint32_t w, h, data;
         raw_take_result want;
     } cases[] = {
-        {4, 16, 2, 2, 32, RAW_TAKE_LAYOUT},     // four colours
+        {4, 16, 2, 2, 32, RAW_TAKE_LAYOUT}, // four colours
         {2, 16, 2, 2, 16, RAW_TAKE_LAYOUT},
-        {3, 8, 2, 2, 12, RAW_TAKE_LAYOUT},      // 8 bits
-        {3, 16, 2, 2, 23, RAW_TAKE_LAYOUT},     // one byte short of its size
+        {3, 8, 2, 2, 12, RAW_TAKE_LAYOUT},  // 8 bits
+        {3, 16, 2, 2, 23, RAW_TAKE_LAYOUT}, // one byte short of its size
         {1, 16, 2, 2, 7, RAW_TAKE_LAYOUT},
         {3, 16, 0, 2, 0, RAW_TAKE_LAYOUT},
         {3, 16, 65535, 2000, 16, RAW_TAKE_TOO_LARGE}, // 131 million pixels
