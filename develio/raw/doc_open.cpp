@@ -45,6 +45,12 @@ int doc_open_file(const wchar_t *path)
     // file_exists takes only paths that fit the 260-character buffers.
     if (!path || !file_exists(path))
         return 0;
+    // The caller may pass the document's own path (a reload of the same file), which the steps
+    // below overwrite.
+    wchar_t wanted[260];
+    wcsncpy(wanted, path, 259);
+    wanted[259] = 0;
+    path = wanted;
     doc_new_processor();
     doc_show_status(L"LOADER\nLoading file...");
 

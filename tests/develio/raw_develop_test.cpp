@@ -320,3 +320,20 @@ TEST(RawProgress, PassesIterationAndExpectedAndNeverCancels)
 }
 
 } // namespace
+
+namespace {
+
+// Opening the document's own path again (the buffer the opening overwrites) develops it anew.
+TEST_F(RawDevelop, OpeningTheDocumentsOwnPathAgain)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    std::wstring path = write(L"again.dng", dng_build(opt));
+    ASSERT_EQ(doc_open_file(path.c_str()), 1);
+    EXPECT_EQ(doc_open_file(view_state.raw_path), 1);
+    EXPECT_STREQ(view_state.raw_path, path.c_str());
+    EXPECT_STREQ(view_state.display_name, L"again.dng");
+}
+
+} // namespace
