@@ -1,0 +1,185 @@
+// Workspace zoom: the step table, the zoom command with its anchors, the two fits and the animation.
+#include "view_geometry.h"
+
+#include <math.h>
+
+#include "app_state.h"
+#include "rst_core.h"
+#include "util_time.h"
+#include "view_paint.h"
+#include "view_state.h"
+
+const double view_zoom_steps[VIEW_ZOOM_STEP_COUNT] = {0.01, 0.02, 0.03, 0.05, 0.07, 0.1,  0.2,  0.3,  0.5,  0.7, 1.0,
+                                                      2.0,  3.0,  4.0,  5.0,  8.0,  10.0, 16.0, 24.0, 32.0, 64.0};
+double view_zoom_frame_ms = 5.0;
+
+// The whole animation, interpolation included, stays within this budget.
+static const double view_zoom_budget_ms = 150.0;
+// A clock that stops advancing would otherwise keep the interpolating loop going for ever.
+static const int view_zoom_frame_cap = 4096;
+
+double view_clamp_zoom(double zoom, double fallback)
+{
+    if (!(zoom == zoom))
+        return fallback;
+    return zoom < VIEW_ZOOM_MIN ? VIEW_ZOOM_MIN : zoom > VIEW_ZOOM_MAX ? VIEW_ZOOM_MAX : zoom;
+}
+
+double view_zoom_target(double zoom, int mode, double factor)
+{
+    switch (mode) {
+    case 1:
+        for (int i = 0; i < VIEW_ZOOM_STEP_COUNT; ++i)
+            if (view_zoom_steps[i] > zoom * 1.001)
+                return view_zoom_steps[i];
+        return zoom;
+    case 2:
+        for (int i = VIEW_ZOOM_STEP_COUNT - 1; i >= 0; --i)
+            if (view_zoom_steps[i] < zoom * 0.999)
+                return view_zoom_steps[i];
+        return zoom;
+    case 3:
+        return view_clamp_zoom(factor, zoom);
+    default:
+        return 1.0;
+    }
+}
+
+bool view_zoom_differs(double a, double b, double ratio)
+{
+    return a / b >= ratio || b / a >= ratio;
+}
+
+double view_fit_zoom(int client_w, int client_h, uint32_t image_w, uint32_t image_h)
+{
+    const double fx = fabs((client_w - 32.0) / image_w), fy = fabs((client_h - 32.0) / image_h);
+    return view_clamp_zoom(fx < fy ? fx : fy, 1.0);
+}
+
+double view_fit_snapped_zoom(int client_w, int client_h, uint32_t image_w, uint32_t image_h)
+{
+    const double fx = fabs((client_w - 48.0) / image_w), fy = fabs((client_h - 48.0) / image_h);
+    const double m = fx < fy ? fx : fy;
+    double target = m;
+    for (int i = VIEW_ZOOM_STEP_COUNT - 1; i >= 0; --i)
+        if (m >= view_zoom_steps[i]) {
+            target = view_zoom_steps[i];
+            break;
+        }
+    return view_clamp_zoom(target, 1.0);
+}
+
+int view_zoom_animate(double target, void (*place)(void *), void *place_arg)
+{
+    const double start = view_state.view_zoom;
+    const double avg = view_zoom_frame_ms;
+    int frames = 0;
+    const uint64_t t0 = time_now();
+    // Slow machines (frames above half the budget) jump straight to the target.
+    while (2.0 * avg <= view_zoom_budget_ms && frames < view_zoom_frame_cap) {
+        const double elapsed = time_elapsed_seconds(t0, time_now()) * 1000.0;
+        if (elapsed > view_zoom_budget_ms)
+            break;
+        double f = elapsed / (view_zoom_budget_ms + avg / 2.0);
+        f = f < 0.0 ? 0.0 : f > 1.0 ? 1.0 : f;
+        view_state.view_zoom = start + (target - start) * f;
+        place(place_arg);
+        view_paint(nullptr, true);
+        ++frames;
+        if (!(elapsed < view_zoom_budget_ms))
+            break;
+    }
+    view_state.view_zoom = target;
+    const uint64_t t1 = time_now();
+    place(place_arg);
+    view_paint(nullptr, true);
+    const uint64_t t2 = time_now();
+    // Only the final frame feeds the average: it is the one drawn at the target's full cost.
+    view_zoom_frame_ms = avg + (time_elapsed_seconds(t1, t2) * 1000.0 - avg) * 0.5;
+    return frames + 1;
+}
+
+struct view_anchor_args {
+    POINT image;
+    POINT view;
+};
+
+static void view_place_anchor(void *arg)
+{
+    const view_anchor_args *a = static_cast<const view_anchor_args *>(arg);
+    view_scroll_to_anchor(a->image.x, a->image.y, a->view.x, a->view.y);
+}
+
+static void view_place_center(void *)
+{
+    view_center_image();
+}
+
+static RECT view_client()
+{
+    RECT r = {0, 0, 0, 0};
+    if (!view_state.workspace_window || !GetClientRect(view_state.workspace_window, &r))
+        SetRectEmpty(&r);
+    return r;
+}
+
+int view_zoom_command(int mode, int anchor, double factor)
+{
+    const double zoom = view_state.view_zoom;
+    double target = view_zoom_target(zoom, mode, factor);
+    rst_image *img = &view_state.display_image;
+    rst_image_refresh(img);
+
+    view_anchor_args a;
+    if (anchor == 1) {
+        a.view.x = (LONG)(img->width / 2);
+        a.view.y = (LONG)(img->height / 2);
+        view_point_to_view(&a.view);
+    } else if (anchor == 2) {
+        const RECT c = view_client();
+        a.view.x = (c.left + c.right) / 2;
+        a.view.y = (c.top + c.bottom) / 2;
+    } else {
+        a.view.x = a.view.y = 0;
+        if (GetCursorPos(&a.view) && view_state.workspace_window)
+            ScreenToClient(view_state.workspace_window, &a.view);
+    }
+    a.image = a.view;
+    view_point_to_image(&a.image);
+
+    target = view_clamp_zoom(target, zoom);
+    if (!view_zoom_differs(target, zoom, 1.01))
+        return 0;
+    view_zoom_animate(target, view_place_anchor, &a);
+    if (app_status_window) {
+        InvalidateRect(app_status_window, nullptr, FALSE);
+        UpdateWindow(app_status_window);
+    }
+    return target > zoom ? 1 : -1;
+}
+
+int view_zoom_fit()
+{
+    rst_image *img = &view_state.display_image;
+    if (!rst_image_refresh(img))
+        return 0;
+    const RECT c = view_client();
+    const double target = view_fit_zoom(c.right - c.left, c.bottom - c.top, img->width, img->height);
+    if (!view_zoom_differs(target, view_state.view_zoom, 1.01))
+        return 0;
+    view_zoom_animate(target, view_place_center, nullptr);
+    return 1;
+}
+
+int view_zoom_fit_snapped()
+{
+    rst_image *img = &view_state.display_image;
+    if (!rst_image_refresh(img))
+        return 0;
+    const RECT c = view_client();
+    const double target = view_fit_snapped_zoom(c.right - c.left, c.bottom - c.top, img->width, img->height);
+    if (!view_zoom_differs(target, view_state.view_zoom, 1.1))
+        return 0;
+    view_zoom_animate(target, view_place_center, nullptr);
+    return 1;
+}
