@@ -12,7 +12,7 @@
 #include "view_bubble.h"
 #include "view_paint.h"
 #include "view_state.h"
-#include "view_zoom_standin.h"
+#include "view_geometry.h"
 
 static const wchar_t doc_title_suffix[] = L" | Kaldris Draw KDS Develio";
 

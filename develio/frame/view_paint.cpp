@@ -1,0 +1,182 @@
+// The workspace painter: back-buffer upkeep, the repaint rectangle, the image layer and the order of
+// the layers; the copy to the window at WM_PAINT.
+#include "view_paint.h"
+
+#include "app_state.h"
+#include "rect_util.h"
+#include "rst_blit.h"
+#include "rst_fill.h"
+#include "rst_shapes.h"
+#include "view_bubble.h"
+#include "view_paint_parts.h"
+#include "view_state.h"
+
+rst_image view_back_buffer;
+RECT view_last_client;
+
+static const uint32_t view_background = 0x00485460;
+static const int view_client_max = 99999;
+
+bool view_repaint_rect(const RECT *area, const RECT *client, const RECT *bubble, RECT *out)
+{
+    RECT p = *client;
+    if (area) {
+        if (IsRectEmpty(area))
+            return false;
+        p = *area;
+        // Very thin areas (a caret, a one-pixel marker) get room for the filters' neighbours.
+        if (p.right - p.left < 4) {
+            p.left -= 4;
+            p.right += 4;
+        }
+        if (p.bottom - p.top < 4) {
+            p.top -= 4;
+            p.bottom += 4;
+        }
+    }
+    if (bubble) {
+        RECT b = *bubble;
+        rect_union(&p, &b, &p);
+    }
+    rect_inflate(&p, 2, 2);
+    RECT c = *client;
+    if (!rect_intersect(&p, &c, out))
+        return false;
+    return out->right > out->left && out->bottom > out->top;
+}
+
+// Keeps the back buffer within 32 pixels of slack of the client. True when it was made anew (its
+// pixels are then undefined, so the whole client must be drawn).
+static bool view_prepare_back_buffer(int w, int h, bool *ok)
+{
+    rst_image *bb = &view_back_buffer;
+    *ok = true;
+    if (rst_image_is_valid(bb) && rst_image_refresh(bb)) {
+        const int bw = (int)bb->width, bh = (int)bb->height;
+        if (w <= bw && bw <= w + 32 && h <= bh && bh <= h + 32)
+            return false;
+    }
+    rst_image_free(bb);
+    *ok = rst_image_create(bb, w + 32, h + 32) == 1;
+    return true;
+}
+
+// The image with its outline, scaled onto its view rectangle; filtered below 99 % or without Show
+// Pixels, hard pixel edges otherwise.
+static void view_draw_image(rst_image *bb, const RECT *iv)
+{
+    rst_image *img = &view_state.display_image;
+    const int32_t w = (int32_t)img->width, h = (int32_t)img->height;
+    rst_draw_rect_blend(bb, iv->left - 1, iv->top - 1, iv->right + 1, iv->bottom + 1, 0xCC000000, RST_F_CLIP);
+    if (view_zoom_sign() < 0 || !app_settings.show_pixels)
+        rst_resample(bb, iv->left, iv->top, iv->right, iv->bottom, img, w - 1, h - 1, RST_F_CLIP);
+    else
+        rst_stretch_copy(bb, iv->left, iv->top, iv->right, iv->bottom, img, 0, 0, w - 1, h - 1, RST_F_CLIP);
+}
+
+// The notification picture, or its end: freed by the first paint after its time has run out.
+static void view_draw_bubble(rst_image *bb)
+{
+    rst_image *pic = &view_bubble_image;
+    if (!rst_image_is_valid(pic))
+        return;
+    if ((int32_t)(view_bubble_expiry - GetTickCount()) <= 0) {
+        rst_image_free(pic);
+        view_bubble_expiry = 0;
+        return;
+    }
+    const int x = view_bubble_slide_offset();
+    const int pw = (int)pic->width, ph = (int)pic->height;
+    SetRect(&view_state.bubble_rect, x, 52, x + pw, 52 + ph);
+    SetRect(&view_state.bubble_close_rect, x + pw - 24, 56, x + pw - 8, 72);
+    rst_blit_mode(bb, x, 52, x + pw - 1, 52 + ph - 1, pic, 0, pw - 1, ph - 1, RST_F_CLIP | RST_BLIT_OVER);
+}
+
+int view_paint(const RECT *area, bool update_now)
+{
+    HWND window = view_state.workspace_window;
+    RECT client;
+    if (!window || !IsWindow(window) || !GetClientRect(window, &client))
+        return 0;
+    view_last_client = client;
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    if (w < 4 || h < 4 || w > view_client_max || h > view_client_max)
+        return 0;
+    bool buffer_ok;
+    if (view_prepare_back_buffer(w, h, &buffer_ok))
+        area = nullptr;
+    if (!buffer_ok)
+        return 0;
+
+    const bool bubble = rst_image_is_valid(&view_bubble_image);
+    RECT p;
+    if (!view_repaint_rect(area, &client, bubble ? &view_state.bubble_rect : nullptr, &p))
+        return 0;
+    rst_set_clip(p.left, p.top, p.right, p.bottom);
+
+    view_frame f;
+    view_frame_setup(&f, w, h, &p);
+    rst_image *bb = &view_back_buffer;
+
+    if (rst_lock(bb, 0)) {
+        rst_fill_rect(bb, 0, 0, (int32_t)bb->width - 1, (int32_t)bb->height - 1, view_background, RST_F_CLIP);
+        rst_unlock(bb, 0);
+    }
+
+    // Without an image the box stands at the client centre, not where the empty image maps, so its
+    // own rectangle decides whether this repaint reaches it.
+    const bool has_image = rst_image_is_valid(&view_state.display_image);
+    RECT grown = f.image_view;
+    if (!has_image)
+        view_no_image_rect(&f, &grown);
+    rect_inflate(&grown, 6, 6);
+    RECT pc = p, hit;
+    if (rect_intersect(&grown, &pc, &hit) && hit.right > hit.left && hit.bottom > hit.top) {
+        if (!has_image) {
+            view_draw_no_image(&f);
+        } else if (rst_lock(bb, 0)) {
+            view_draw_image(bb, &f.image_view);
+            rst_unlock(bb, 0);
+        }
+    }
+
+    view_draw_size_text(&f);
+
+    // From here the buffer stays locked until the rulers are done; without it nothing is shown.
+    if (!rst_lock(bb, 0))
+        return 0;
+    if (rst_image_is_valid(&view_state.histogram_image))
+        view_draw_histogram_panel(&f);
+    if (rst_image_is_valid(&view_bubble_image))
+        view_draw_bubble(bb);
+    rst_set_clip(p.left, p.top, p.right, p.bottom);
+    view_draw_rulers(&f);
+    rst_unlock(bb, 0);
+
+    if (update_now) {
+        InvalidateRect(window, &p, TRUE);
+        UpdateWindow(window);
+    } else {
+        InvalidateRect(window, &p, FALSE);
+    }
+    return 0;
+}
+
+void view_present(HWND window, HDC dc, const RECT *area)
+{
+    RECT client;
+    if (!GetClientRect(window, &client))
+        return;
+    RECT r = area ? *area : client;
+    rst_image *bb = &view_back_buffer;
+    if (!rst_image_is_valid(bb)) {
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        return;
+    }
+    // The buffer may lag behind a growing client until the next paint; never read past it.
+    RECT have = {0, 0, (LONG)bb->width, (LONG)bb->height}, part;
+    if (!IntersectRect(&part, &r, &have))
+        return;
+    rst_blit_to_dc(dc, part.left, part.top, part.right - 1, part.bottom - 1, bb, part.left, part.top, part.right - 1,
+                   part.bottom - 1);
+}
