@@ -2,7 +2,7 @@
 #include <windows.h>
 #include "app_main.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int)
 {
-    return app_win_main(instance, show);
+    return app_win_main(instance, command_line ? command_line : L"");
 }

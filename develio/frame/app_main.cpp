@@ -1,9 +1,165 @@
 // Develio's start-up, message loop and shut-down.
 #include "app_main.h"
 
-int app_win_main(HINSTANCE instance, int show)
+#include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <string.h>
+
+#include "adj_curves_ctrl.h"
+#include "app_report.h"
+#include "app_settings.h"
+#include "app_state.h"
+#include "app_windows.h"
+#include "cmdline.h"
+#include "doc_open.h"
+#include "fault_guard.h"
+#include "file_util.h"
+#include "meta_block.h"
+#include "path_util.h"
+#include "rst_core.h"
+#include "util_window.h"
+#include "view_paint.h"
+#include "view_state.h"
+#include "xlat_table.h"
+
+// Creates folder and its missing parents: file_make_dirs never creates the last component of
+// what it is given, so it is handed the folder joined with "*".
+static void app_make_folder(const wchar_t *folder)
 {
-    (void)instance;
-    (void)show;
+    wchar_t probe[APP_PATH_CHARS];
+    wcscpy(probe, folder);
+    path_join(probe, L"*");
+    if (probe[0])
+        file_make_dirs(probe);
+}
+
+// Start-up steps 1 to 4: the program's folders. False ends the program.
+static bool app_init_folders(HINSTANCE instance)
+{
+    app_instance = instance;
+    DWORD n = GetModuleFileNameW(nullptr, app_exe_path, APP_PATH_CHARS);
+    if (n == 0 || n >= APP_PATH_CHARS) // a cut path would name another folder
+        return false;
+    if (!path_dirname(app_exe_path, app_program_folder))
+        return false;
+    wcscpy(app_plugins_folder, app_program_folder);
+    path_join(app_plugins_folder, L"Plugins");
+    if (app_plugins_folder[0])
+        app_make_folder(app_plugins_folder);
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, app_settings_folder)))
+        return false;
+    path_join(app_settings_folder, L"Kaldris Draw KDS\\Develio");
+    if (app_settings_folder[0])
+        app_make_folder(app_settings_folder);
+    return true;
+}
+
+// Leaves the program in a usable state after a handler was abandoned half-way: a modal loop or
+// drag that set these up will never undo them now.
+static void app_recover_after_fault(const MSG *msg)
+{
+    if (app_main_window && IsWindow(app_main_window))
+        EnableWindow(app_main_window, TRUE);
+    ReleaseCapture();
+    EndMenu();
+    // A paint handler that faults would fault again at once for the same still-invalid region.
+    if (msg->message == WM_PAINT && msg->hwnd)
+        ValidateRect(msg->hwnd, nullptr);
+}
+
+static void app_dispatch_body(void *arg)
+{
+    MSG *msg = static_cast<MSG *>(arg);
+    TranslateMessage(msg);
+    DispatchMessageW(msg);
+}
+
+static void app_report_body(void *) { app_report_exception(); }
+
+static void app_store_fault(const fault_info *info)
+{
+    memset(&app_exception_record, 0, sizeof app_exception_record);
+    app_exception_record.ExceptionCode = info->code;
+    app_exception_record.ExceptionFlags = info->flags;
+    app_exception_record.ExceptionAddress = info->address;
+    if (info->code == EXCEPTION_ACCESS_VIOLATION || info->code == EXCEPTION_IN_PAGE_ERROR) {
+        app_exception_record.NumberParameters = 2;
+        app_exception_record.ExceptionInformation[0] = info->access_kind;
+        app_exception_record.ExceptionInformation[1] = info->access_address;
+    }
+}
+
+// Every message is dispatched under the fault guard. A fault is reported and the loop goes on,
+// unless the fault cannot be continued: then the program ends once the report is closed.
+static void app_message_loop()
+{
+    MSG msg;
+    for (;;) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1)
+            return;
+        fault_info info;
+        if (fault_call_guarded(app_dispatch_body, &msg, &info))
+            continue;
+        app_store_fault(&info);
+        app_recover_after_fault(&msg);
+        bool fatal = (info.flags & EXCEPTION_NONCONTINUABLE) != 0;
+        // The report's own modal loop dispatches messages too; a fault there ends that report
+        // instead of opening a second one.
+        fault_info report_fault;
+        if (!fault_call_guarded(app_report_body, nullptr, &report_fault))
+            app_recover_after_fault(&msg);
+        if (fatal)
+            return;
+    }
+}
+
+int app_win_main(HINSTANCE instance, const wchar_t *command_line)
+{
+    // Programs and DLLs are never picked up from the current folder.
+    SetDllDirectoryW(L"");
+    SetSearchPathMode(BASE_SEARCH_PATH_ENABLE_SAFE_SEARCHMODE | BASE_SEARCH_PATH_PERMANENT);
+    if (!app_init_folders(instance))
+        return 0;
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    wchar_t hooks[4];
+    DWORD hn = GetEnvironmentVariableW(L"KDS_TEST_HOOKS", hooks, 4);
+    app_test_hooks = hn == 1 && hooks[0] == L'1';
+
+    cfg_load_settings();
+    rst_init();
+    xlat_load();
+    app_create_fonts();
+    if (!app_create_windows()) {
+        if (SUCCEEDED(com))
+            CoUninitialize();
+        return 0;
+    }
+    view_init_state();
+    adj_curves_register();
+    InitCommonControls();
+    util_pump_messages();
+
+    wchar_t path[APP_PATH_CHARS], switches[APP_PATH_CHARS];
+    if (cmdline_split(command_line, path, switches) && file_exists(path))
+        doc_open_file(path);
+    view_paint(nullptr, true);
+    PostMessageW(app_main_window, WM_COMMAND, 40053, 0); // Camera Setup
+    PostMessageW(app_main_window, WM_COMMAND, 40052, 0); // Curves
+    update_launch_checker(app_main_window);
+
+    app_message_loop();
+
+    cfg_save_settings();
+    xlat_unload();
+    if (view_state.markup_block) {
+        GlobalFree(view_state.markup_block);
+        view_state.markup_block = nullptr;
+    }
+    app_delete_fonts();
+    rst_shutdown();
+    if (SUCCEEDED(com))
+        CoUninitialize();
     return 0;
 }

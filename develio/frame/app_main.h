@@ -2,5 +2,6 @@
 #pragma once
 #include <windows.h>
 
-// Runs Develio from start to exit; returns the process exit code.
-int app_win_main(HINSTANCE instance, int show);
+// Runs Develio from start to exit with the command line after the program's name; returns the
+// process exit code (always 0).
+int app_win_main(HINSTANCE instance, const wchar_t *command_line);
