@@ -1,0 +1,181 @@
+// Develio end to end: the real program started under Wine on a generated DNG, watched from outside
+// through its windows, its settings file and the Version stand-in's log.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "dng_writer.h"
+#include "test_util.h"
+
+namespace {
+
+struct found_window {
+    DWORD pid;
+    const wchar_t *cls;
+    const wchar_t *title_part;
+    HWND hwnd;
+};
+
+BOOL CALLBACK find_window_cb(HWND hwnd, LPARAM lp)
+{
+    found_window *f = reinterpret_cast<found_window *>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != f->pid)
+        return TRUE;
+    wchar_t cls[64], title[512];
+    GetClassNameW(hwnd, cls, 64);
+    GetWindowTextW(hwnd, title, 512);
+    if (wcscmp(cls, f->cls) == 0 && (!f->title_part || wcsstr(title, f->title_part))) {
+        f->hwnd = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND wait_for_window(DWORD pid, const wchar_t *cls, const wchar_t *title_part, int timeout_ms)
+{
+    for (int waited = 0; waited < timeout_ms; waited += 50) {
+        found_window f = {pid, cls, title_part, nullptr};
+        EnumWindows(find_window_cb, reinterpret_cast<LPARAM>(&f));
+        if (f.hwnd)
+            return f.hwnd;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+std::wstring window_text(HWND hwnd)
+{
+    wchar_t text[1024] = L"";
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    return text;
+}
+
+// The text of a message box: its static control (id 0xFFFF).
+std::wstring message_box_text(HWND box)
+{
+    HWND label = GetDlgItem(box, 0xFFFF);
+    return label ? window_text(label) : L"";
+}
+
+struct develio_run {
+    std::wstring dir = test_make_temp_dir(L"develio");
+    std::wstring log = dir + L"\\started.log";
+    PROCESS_INFORMATION pi = {};
+
+    develio_run()
+    {
+        std::wstring bin = test_bin_dir();
+        CopyFileW((bin + L"\\Develio.exe").c_str(), (dir + L"\\Develio.exe").c_str(), FALSE);
+        CopyFileW((bin + L"\\standins\\Version.exe").c_str(), (dir + L"\\Version.exe").c_str(), FALSE);
+    }
+    ~develio_run()
+    {
+        if (pi.hProcess) {
+            TerminateProcess(pi.hProcess, 1);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+        test_remove_tree(dir);
+    }
+    bool start(const std::wstring &args)
+    {
+        SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
+        SetEnvironmentVariableW(L"KDS_TEST_HOOKS", L"1");
+        std::wstring cmd = L"\"" + dir + L"\\Develio.exe\" " + args;
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        BOOL ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi);
+        SetEnvironmentVariableW(L"KDS_TEST_HOOKS", nullptr);
+        return ok != 0;
+    }
+    DWORD wait_exit(int timeout_ms)
+    {
+        if (WaitForSingleObject(pi.hProcess, timeout_ms) != WAIT_OBJECT_0)
+            return STILL_ACTIVE;
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        return code;
+    }
+};
+
+std::wstring settings_file()
+{
+    wchar_t data[MAX_PATH];
+    GetEnvironmentVariableW(L"ALLUSERSPROFILE", data, MAX_PATH);
+    return std::wstring(data) + L"\\Kaldris Draw KDS\\Develio\\settings.bin";
+}
+
+const UINT test_fault_message = WM_APP + 0x7F0;
+
+} // namespace
+
+TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
+{
+    develio_run run;
+    std::wstring dng = run.dir + L"\\shot.dng";
+    dng_options opt = dng_options_default();
+    opt.width = 640;
+    opt.height = 420;
+    ASSERT_TRUE(dng_write_file(dng, opt));
+    DeleteFileW(settings_file().c_str());
+
+    ASSERT_TRUE(run.start(L"\"" + dng + L"\""));
+    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", L" | Kaldris Draw KDS Develio", 60000);
+    ASSERT_NE(nullptr, main) << "no main window with a document title";
+    EXPECT_EQ(L"shot.dng | Kaldris Draw KDS Develio", window_text(main));
+    HWND status = FindWindowExW(main, nullptr, L"Vitrelle_StatusBar", nullptr);
+    ASSERT_NE(nullptr, status);
+    EXPECT_NE(std::wstring::npos, window_text(status).find(L"loaded successfully")) << window_text(status);
+    EXPECT_NE(nullptr, FindWindowExW(main, nullptr, L"Vitrelle_Workspace", nullptr));
+
+    // A fault in a handler is reported and the program goes on.
+    PostMessageW(main, test_fault_message, 1, 0);
+    HWND report = wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 20000);
+    ASSERT_NE(nullptr, report) << "no fault report";
+    std::wstring text = message_box_text(report);
+    EXPECT_NE(std::wstring::npos, text.find(L"Access Violation Writing at 0x00000000")) << text;
+    EXPECT_NE(std::wstring::npos, text.find(L"Attempting to continue execution...")) << text;
+    PostMessageW(report, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && IsWindow(report); ++i)
+        Sleep(50);
+    EXPECT_FALSE(IsWindow(report));
+    DWORD_PTR answer = 0;
+    EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
+
+    // A second fault of another kind is reported the same way.
+    PostMessageW(main, test_fault_message, 2, 0);
+    report = wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 20000);
+    ASSERT_NE(nullptr, report);
+    EXPECT_NE(std::wstring::npos, message_box_text(report).find(L"Integer Divide By Zero"));
+    PostMessageW(report, WM_COMMAND, IDOK, 0);
+    Sleep(200);
+
+    // Show Pixels toggled once; closing writes settings.bin with it.
+    PostMessageW(main, WM_COMMAND, 40045, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, run.wait_exit(30000));
+    EXPECT_EQ(std::string("\x01\x00\x01\x00\x00\x01\x00", 7), test_read_file(settings_file()));
+
+    std::string log = test_read_file(run.log);
+    size_t first = log.find("Version.exe");
+    EXPECT_NE(std::string::npos, first) << log;
+    EXPECT_EQ(std::string::npos, log.find("Version.exe", first + 1)) << "Version started more than once";
+}
+
+TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
+{
+    develio_run run;
+    ASSERT_TRUE(run.start(L""));
+    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 60000);
+    ASSERT_NE(nullptr, main);
+    EXPECT_EQ(L"Kaldris Draw KDS Develio", window_text(main)); // a missing file opens nothing
+    PostMessageW(main, test_fault_message, 3, 0);
+    HWND report = wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 20000);
+    ASSERT_NE(nullptr, report);
+    EXPECT_NE(std::wstring::npos, message_box_text(report).find(L"CANNOT CONTINUE EXECUTION!!!"));
+    PostMessageW(report, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, run.wait_exit(30000));
+}
