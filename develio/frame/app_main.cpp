@@ -75,8 +75,6 @@ static void app_dispatch_body(void *arg)
     DispatchMessageW(msg);
 }
 
-static void app_report_body(void *) { app_report_exception(); }
-
 static void app_store_fault(const fault_info *info)
 {
     memset(&app_exception_record, 0, sizeof app_exception_record);
@@ -90,29 +88,61 @@ static void app_store_fault(const fault_info *info)
     }
 }
 
+static void app_report_body(void *) { app_report_exception(); }
+
+// Reports a caught fault; false when it cannot be continued (the program then ends). The
+// report's own modal loop dispatches messages too: a fault there ends that report instead of
+// opening a second one.
+static bool app_handle_fault(const fault_info *info, const MSG *msg)
+{
+    app_store_fault(info);
+    app_recover_after_fault(msg);
+    fault_info report_fault;
+    if (!fault_call_guarded(app_report_body, nullptr, &report_fault))
+        app_recover_after_fault(msg);
+    return (info->flags & EXCEPTION_NONCONTINUABLE) == 0;
+}
+
 // Every message is dispatched under the fault guard. A fault is reported and the loop goes on,
 // unless the fault cannot be continued: then the program ends once the report is closed.
-static void app_message_loop()
+// Returns false in that case.
+static bool app_message_loop()
 {
     MSG msg;
     for (;;) {
         BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1)
-            return;
+            return true;
         fault_info info;
-        if (fault_call_guarded(app_dispatch_body, &msg, &info))
-            continue;
-        app_store_fault(&info);
-        app_recover_after_fault(&msg);
-        bool fatal = (info.flags & EXCEPTION_NONCONTINUABLE) != 0;
-        // The report's own modal loop dispatches messages too; a fault there ends that report
-        // instead of opening a second one.
-        fault_info report_fault;
-        if (!fault_call_guarded(app_report_body, nullptr, &report_fault))
-            app_recover_after_fault(&msg);
-        if (fatal)
-            return;
+        if (!fault_call_guarded(app_dispatch_body, &msg, &info) && !app_handle_fault(&info, &msg))
+            return false;
     }
+}
+
+// Start-up steps 13 to 15: one pass of the pump, the command-line file, a full repaint.
+static void app_open_command_line(void *arg)
+{
+    const wchar_t *command_line = static_cast<const wchar_t *>(arg);
+    util_pump_messages();
+    wchar_t path[APP_PATH_CHARS], switches[APP_PATH_CHARS];
+    if (cmdline_split(command_line, path, switches) && file_exists(path))
+        doc_open_file(path);
+    view_paint(nullptr, true);
+}
+
+// Shut-down, also after a fault that could not be continued: the switches are still saved.
+static void app_shut_down(HRESULT com)
+{
+    cfg_save_settings();
+    xlat_unload();
+    if (view_state.markup_block) {
+        GlobalFree(view_state.markup_block);
+        view_state.markup_block = nullptr;
+    }
+    app_delete_fonts();
+    rst_shutdown();
+    if (SUCCEEDED(com))
+        CoUninitialize();
 }
 
 int app_win_main(HINSTANCE instance, const wchar_t *command_line)
@@ -139,27 +169,20 @@ int app_win_main(HINSTANCE instance, const wchar_t *command_line)
     view_init_state();
     adj_curves_register();
     InitCommonControls();
-    util_pump_messages();
-
-    wchar_t path[APP_PATH_CHARS], switches[APP_PATH_CHARS];
-    if (cmdline_split(command_line, path, switches) && file_exists(path))
-        doc_open_file(path);
-    view_paint(nullptr, true);
+    // The first pump, the command-line file and the first paint already run window handlers
+    // and the decoder: they are guarded like the loop, so a bad file cannot take the program down.
+    fault_info info;
+    MSG none = {};
+    if (!fault_call_guarded(app_open_command_line, const_cast<wchar_t *>(command_line), &info) &&
+        !app_handle_fault(&info, &none)) {
+        app_shut_down(com);
+        return 0;
+    }
     PostMessageW(app_main_window, WM_COMMAND, 40053, 0); // Camera Setup
     PostMessageW(app_main_window, WM_COMMAND, 40052, 0); // Curves
     update_launch_checker(app_main_window);
 
     app_message_loop();
-
-    cfg_save_settings();
-    xlat_unload();
-    if (view_state.markup_block) {
-        GlobalFree(view_state.markup_block);
-        view_state.markup_block = nullptr;
-    }
-    app_delete_fonts();
-    rst_shutdown();
-    if (SUCCEEDED(com))
-        CoUninitialize();
+    app_shut_down(com);
     return 0;
 }

@@ -22,7 +22,7 @@ size_t cfg_settings_decode(const uint8_t *bytes, size_t n, app_settings_record *
         out->show_pixels = bytes[5];
     if (n > 6)
         out->effects_off = bytes[6];
-    return n < APP_SETTINGS_BYTES ? n : APP_SETTINGS_BYTES;
+    return n < (size_t)APP_SETTINGS_BYTES ? n : (size_t)APP_SETTINGS_BYTES;
 }
 
 void cfg_settings_encode(const app_settings_record *in, uint8_t out[APP_SETTINGS_BYTES])

@@ -1,4 +1,5 @@
 // The main window: layout of the workspace and status bar, dropped files and the command table.
+#include <windows.h>
 #include <shellapi.h>
 
 #include "app_report.h"

@@ -125,6 +125,7 @@ TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
     ASSERT_TRUE(run.start(L"\"" + dng + L"\""));
     HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", L" | Kaldris Draw KDS Develio", 60000);
     ASSERT_NE(nullptr, main) << "no main window with a document title";
+    WaitForInputIdle(run.pi.hProcess, 30000);
     EXPECT_EQ(L"shot.dng | Kaldris Draw KDS Develio", window_text(main));
     HWND status = FindWindowExW(main, nullptr, L"Vitrelle_StatusBar", nullptr);
     ASSERT_NE(nullptr, status);
@@ -171,7 +172,8 @@ TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
     ASSERT_TRUE(run.start(L""));
     HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 60000);
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ(L"Kaldris Draw KDS Develio", window_text(main)); // a missing file opens nothing
+    WaitForInputIdle(run.pi.hProcess, 30000);
+    EXPECT_EQ(L"Kaldris Draw KDS Develio", window_text(main)); // no file named: nothing opened
     PostMessageW(main, test_fault_message, 3, 0);
     HWND report = wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 20000);
     ASSERT_NE(nullptr, report);

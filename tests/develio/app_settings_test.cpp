@@ -77,8 +77,9 @@ TEST(AppSettings, LoadAndSaveCases)
         settings_folder f;
         CreateDirectoryW((f.dir + L"\\Kaldris Draw KDS").c_str(), nullptr);
         CreateDirectoryW(app_settings_folder, nullptr);
-        if (r.present)
+        if (r.present) {
             ASSERT_TRUE(test_write_file(f.file, r.bytes.data(), r.bytes.size()));
+        }
         memset(&app_settings, 0x55, sizeof app_settings);
         EXPECT_EQ(r.loaded, cfg_load_settings());
         EXPECT_EQ(r.transparency_off, app_settings.transparency_off);
