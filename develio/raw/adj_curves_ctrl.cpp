@@ -3,9 +3,10 @@
 
 #include <windows.h>
 
+#include "adj_curves.h"
 #include "app_state.h"
 
-static LRESULT CALLBACK adj_curves_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT CALLBACK adj_curves_disp_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -13,10 +14,13 @@ static LRESULT CALLBACK adj_curves_wndproc(HWND window, UINT message, WPARAM wpa
 int adj_curves_register()
 {
     WNDCLASSW wc = {};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = adj_curves_wndproc;
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = adj_curves_disp_proc;
     wc.hInstance = app_instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = L"adj_curves_disp";
-    return RegisterClassW(&wc) ? 1 : 0;
+    RegisterClassW(&wc); // a failed registration is not reported
+    // The curve tables start as identity at every program start.
+    adj_curves_reset_luts();
+    return 1;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dng_writer.h"
@@ -108,6 +109,13 @@ std::wstring settings_file()
     return std::wstring(data) + L"\\Kaldris Draw KDS\\Develio\\settings.bin";
 }
 
+std::string test_narrow(const std::wstring &w)
+{
+    char buf[1024];
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, buf, sizeof buf, nullptr, nullptr);
+    return n > 0 ? std::string(buf) : std::string();
+}
+
 const UINT test_fault_message = WM_APP + 0x7F0;
 
 } // namespace
@@ -160,10 +168,10 @@ TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
     EXPECT_EQ(0u, run.wait_exit(30000));
     EXPECT_EQ(std::string("\x01\x00\x01\x00\x00\x01\x00", 7), test_read_file(settings_file()));
 
+    // The recorder writes one line per start: its own path, a TAB, its command line.
     std::string log = test_read_file(run.log);
-    size_t first = log.find("Version.exe");
-    EXPECT_NE(std::string::npos, first) << log;
-    EXPECT_EQ(std::string::npos, log.find("Version.exe", first + 1)) << "Version started more than once";
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+    EXPECT_EQ(0u, log.find(std::string(test_narrow(run.dir)) + "\\Version.exe\t")) << log;
 }
 
 TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
