@@ -19,6 +19,7 @@
 #include "path_util.h"
 #include "rst_core.h"
 #include "util_window.h"
+#include "view_geometry.h"
 #include "view_paint.h"
 #include "view_state.h"
 #include "xlat_table.h"
