@@ -178,8 +178,12 @@ int view_zoom_fit_snapped()
         return 0;
     const RECT c = view_client();
     const double target = view_fit_snapped_zoom(c.right - c.left, c.bottom - c.top, img->width, img->height);
-    if (!view_zoom_differs(target, view_state.view_zoom, 1.1))
+    if (!view_zoom_differs(target, view_state.view_zoom, 1.1)) {
+        // The zoom stays, but the scroll belongs to the previous picture (or to none): a new
+        // picture would otherwise open wherever that one was left, possibly out of sight.
+        view_center_image();
         return 0;
+    }
     view_zoom_animate(target, view_place_center, nullptr);
     return 1;
 }

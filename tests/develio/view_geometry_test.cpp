@@ -361,3 +361,19 @@ TEST_F(ViewTest, AnimationEndsWithAStoppedClock)
     EXPECT_LT(frames, 100000);
     EXPECT_DOUBLE_EQ(0.5, view_state.view_zoom);
 }
+
+TEST_F(ViewTest, FitAfterOpeningCentresEvenWhenTheZoomStays)
+{
+    // 300 x 200 in 600 x 400: the snapped fit is 100 %, the zoom already; the scroll left over
+    // from the previous picture must not decide where the new one shows.
+    make_window(600, 400);
+    make_image(300, 200, view_test_pattern);
+    view_state.view_zoom = 1.0;
+    view_state.view_scroll_x = 900;
+    view_state.view_scroll_y = -700;
+    EXPECT_EQ(0, view_zoom_fit_snapped());
+    EXPECT_EQ(1.0, view_state.view_zoom);
+    const RECT c = client();
+    EXPECT_NEAR((c.right + 15) / 2, 150.5 + 20 - view_state.view_scroll_x, 1.0);
+    EXPECT_NEAR((c.bottom + 15) / 2, 100.5 + 20 - view_state.view_scroll_y, 1.0);
+}
