@@ -1,4 +1,0 @@
-// Placeholder so the version test program links until its first real tests land.
-#include <gtest/gtest.h>
-
-TEST(Build, Links) { SUCCEED(); }
