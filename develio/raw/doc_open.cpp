@@ -64,10 +64,7 @@ int doc_open_file(const wchar_t *path)
         doc_show_status(L"LOADER\nLoading FAILED!!...");
         return 0;
     }
-    // A fit that leaves the zoom as it was must still bring the new picture into view: the
-    // scroll position belonged to the previous one (or to no picture at all).
-    if (!view_zoom_fit_snapped())
-        view_center_image();
+    view_zoom_fit_snapped();
     view_paint(nullptr, true);
     doc_set_name_and_title(path);
     view_state.save_path[0] = 0;
