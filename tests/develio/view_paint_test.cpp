@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "app_windows.h"
 #include "rst_fill.h"
 #include "view_bubble.h"
 #include "view_fixture.h"
@@ -433,4 +434,31 @@ TEST_F(ViewTest, TimerFollowsTheNotification)
     EXPECT_FALSE(rst_image_is_valid(&view_bubble_image));
     EXPECT_EQ(0u, view_bubble_expiry);
     EXPECT_EQ(500, view_timer_tick());
+}
+
+TEST_F(ViewTest, WorkspaceWindowRecentresOnResizeAndRunsTheTimer)
+{
+    // The frame's workspace procedure on a window of its own.
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = workspace_wndproc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KdsViewTestFrameWorkspace";
+    RegisterClassW(&wc);
+    HWND ws = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_HSCROLL | WS_VSCROLL, 0, 0, 400, 300, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, ws);
+    view_state.workspace_window = ws;
+    make_image(200, 100, view_test_pattern);
+    view_state.view_scroll_x = 5000; // far off
+    SetWindowPos(ws, nullptr, 0, 0, 500, 350, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    RECT c;
+    GetClientRect(ws, &c);
+    EXPECT_NEAR((c.right + 15) / 2, 100.5 + 20 - view_state.view_scroll_x, 1.0);
+    EXPECT_GE((int)view_back_buffer.width, c.right);
+    // A timer message re-samples the histogram.
+    rst_image_free(&view_state.histogram_image);
+    SendMessageW(ws, WM_TIMER, 1, 0);
+    EXPECT_TRUE(rst_image_is_valid(&view_state.histogram_image));
+    view_state.workspace_window = window;
+    DestroyWindow(ws);
 }
