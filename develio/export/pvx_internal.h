@@ -1,13 +1,14 @@
 // Helpers shared by the pvx writer's files; not for use outside develio/export.
 #pragma once
 #include <stdint.h>
-#include <string.h>
 
-// The one place where the pvx code copies bytes (literals, pieces). It stands in for the engine's
-// byte-copy kernel and is meant to be swapped for it.
+#include "rst_kernels.h"
+
+// The one place where the pvx code copies bytes (literals, pieces): the engine's byte-copy
+// kernel. Source and destination never overlap here.
 static inline void pvx_copy_bytes(uint8_t *dst, const uint8_t *src, uint32_t n)
 {
-    memcpy(dst, src, n);
+    rst_k_copy_bytes(dst, src, n);
 }
 
 // Output of the byte-token codecs: a null `out` only counts.
