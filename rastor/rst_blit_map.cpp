@@ -110,6 +110,11 @@ bool rst_blit_begin(rst_thread_ctx *ctx, rst_image *dst, rst_image *src)
     // A refusal after the refreshes leaves the status they set.
     if (src->width == 0)
         return false;
+    return rst_blit_lock_pair(ctx, dst, src);
+}
+
+bool rst_blit_lock_pair(rst_thread_ctx *ctx, rst_image *dst, rst_image *src)
+{
     ctx->status = RST_ST_IMAGE;
     if (!rst_lock(dst, 0)) {
         ctx->status = RST_ST_IMAGE;

@@ -58,6 +58,8 @@ bool rst_map_row(const rst_scaled_map *m, int32_t y, int32_t *sy);
 // a source 0 pixels wide, locks dst then src (status 2, then 1). False (nothing left locked)
 // when any step fails.
 bool rst_blit_begin(rst_thread_ctx *ctx, rst_image *dst, rst_image *src);
+// The locks alone: dst then src (status 2, then 1). False (nothing left locked) when one fails.
+bool rst_blit_lock_pair(rst_thread_ctx *ctx, rst_image *dst, rst_image *src);
 void rst_blit_end(rst_image *dst, rst_image *src);
 
 static inline const uint32_t *rst_row(const rst_image *img, int32_t y)

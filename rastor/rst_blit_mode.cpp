@@ -61,17 +61,8 @@ int rst_blit_mode(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t
     const int32_t lim = RST_BLIT_COORD_MAX;
     if (dx1 < -lim || dx1 > lim || dy1 < -lim || dy1 > lim || dx2 < -lim || dx2 > lim || dy2 < -lim || dy2 > lim)
         return 0;
-    ctx->status = RST_ST_IMAGE;
-    if (!rst_lock(dst, 0)) {
-        ctx->status = RST_ST_IMAGE;
+    if (!rst_blit_lock_pair(ctx, dst, src))
         return 0;
-    }
-    if (!rst_lock(src, 0)) {
-        rst_unlock(dst, 0);
-        ctx->status = RST_ST_IMAGE;
-        return 0;
-    }
-    ctx->status = RST_ST_OK;
 
     rst_scaled_map m;
     if (rst_map_setup(&m, dst, dx1, dy1, dx2, dy2, src, 0, sy1, (int64_t)sx2 + 1, (int64_t)sy2 - sy1 + 1,

@@ -37,17 +37,8 @@ int rst_add_sprite32(rst_image *dst, rst_image *src)
     // The width check leaves the status the refreshes set.
     if (src->width <= 112)
         return 0;
-    ctx->status = RST_ST_IMAGE;
-    if (!rst_lock(dst, 0)) {
-        ctx->status = RST_ST_IMAGE;
+    if (!rst_blit_lock_pair(ctx, dst, src))
         return 0;
-    }
-    if (!rst_lock(src, 0)) {
-        rst_unlock(dst, 0);
-        ctx->status = RST_ST_IMAGE;
-        return 0;
-    }
-    ctx->status = RST_ST_OK;
     // 32 onto 32 is the identity mapping: destination (x, y) takes source (112 + x, 112 + y).
     int64_t x_end = 31;
     if (x_end > (int64_t)dst->width - 1)

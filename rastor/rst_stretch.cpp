@@ -18,17 +18,8 @@ int rst_stretch_copy(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int3
     // The window check leaves the status the refreshes set.
     if ((int64_t)sx1 >= (int64_t)src->width)
         return 0;
-    ctx->status = RST_ST_IMAGE;
-    if (!rst_lock(dst, 0)) {
-        ctx->status = RST_ST_IMAGE;
+    if (!rst_blit_lock_pair(ctx, dst, src))
         return 0;
-    }
-    if (!rst_lock(src, 0)) {
-        rst_unlock(dst, 0);
-        ctx->status = RST_ST_IMAGE;
-        return 0;
-    }
-    ctx->status = RST_ST_OK;
 
     rst_scaled_map m;
     if (rst_map_setup(&m, dst, dx1, dy1, dx2, dy2, src, sx1, sy1, (int64_t)sx2 - sx1 + 1, (int64_t)sy2 - sy1 + 1,
