@@ -4,6 +4,8 @@
 #include <shobjidl.h>
 #include <stdint.h>
 
+#include "util_sysproc.h"
+
 HWND app_main_window;
 HWND app_workspace_window;
 wnd_slwa_fn wnd_slwa_proc;
@@ -26,9 +28,7 @@ int util_pump_messages(void)
 int wnd_set_alpha(HWND window, int alpha)
 {
     if (!wnd_slwa_proc) {
-        HMODULE user32 = GetModuleHandleW(L"user32.dll");
-        if (user32)
-            wnd_slwa_proc = (wnd_slwa_fn)(void *)GetProcAddress(user32, "SetLayeredWindowAttributes");
+        wnd_slwa_proc = util_system_fn<wnd_slwa_fn>(L"user32.dll", "SetLayeredWindowAttributes");
         if (!wnd_slwa_proc)
             return 0;
     }

@@ -4,17 +4,18 @@
 
 #include "xlat_table.h"
 #include "xlat_ui.h"
+#include "util_modal.h"
 
 int xlat_message_box(HWND owner, UINT flags, const wchar_t *title, const wchar_t *text)
 {
     if (!xlat_is_active())
-        return MessageBoxW(owner, text, title, flags);
+        return wnd_message_box(owner, text, title, flags);
     if (!title || !title[0] || !text || !text[0])
         return 0;
     wchar_t tr_text[XLAT_UI_TEXT_CHARS], tr_title[XLAT_UI_TITLE_CHARS];
     xlat_translate_text(tr_text, XLAT_UI_TEXT_CHARS, text);
     xlat_translate_text(tr_title, XLAT_UI_TITLE_CHARS, title);
-    return MessageBoxW(owner, tr_text, tr_title, flags);
+    return wnd_message_box(owner, tr_text, tr_title, flags);
 }
 
 int xlat_draw_text(HDC dc, RECT *rect, const wchar_t *text, UINT format)

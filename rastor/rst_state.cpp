@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "fault_guard.h"
+#include "util_sysproc.h"
 
 int32_t rst_init_count = 0;
 CRITICAL_SECTION rst_lock_cs;
@@ -45,10 +46,7 @@ int rst_init()
     rst_init_checker();
     rst_cpu_level_detected = rst_detect_cpu_level();
     rst_cpu_level = rst_cpu_level_detected;
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    rst_open_thread_proc =
-        kernel ? reinterpret_cast<rst_open_thread_fn>(reinterpret_cast<void *>(GetProcAddress(kernel, "OpenThread")))
-               : nullptr;
+    rst_open_thread_proc = util_system_fn<rst_open_thread_fn>(L"kernel32.dll", "OpenThread");
     // The table made while building the checkerboard is dropped; the next call makes a new one.
     rst_free_table();
     return 1;

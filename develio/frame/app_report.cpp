@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "app_state.h"
+#include "util_modal.h"
 #include "xlat_ui.h"
 
 // Bounded formatting: the result is always terminated, cut when it would not fit.
@@ -64,12 +65,12 @@ int update_launch_checker(HWND owner)
     // These two boxes stand as they are: the checker is the suite's, not this program's.
     wchar_t found[APP_PATH_CHARS];
     if (!app_find_in_folder(folder, L"Version.exe", found)) {
-        MessageBoxW(owner, L"Could not locate \"Version.exe\"", L"Missing File", MB_ICONERROR);
+        wnd_message_box(owner, L"Could not locate \"Version.exe\"", L"Missing File", MB_ICONERROR);
         return 0;
     }
     if ((INT_PTR)ShellExecuteW(owner, L"open", found, L"", nullptr, SW_SHOW) > 32)
         return 1;
-    MessageBoxW(owner, L"Could not run \"Version.exe\"", L"Application Error", MB_ICONERROR);
+    wnd_message_box(owner, L"Could not run \"Version.exe\"", L"Application Error", MB_ICONERROR);
     return 0;
 }
 

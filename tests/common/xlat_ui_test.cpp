@@ -7,6 +7,7 @@
 #include "fault_guard.h"
 #include "xlat_table.h"
 #include "xlat_test_util.h"
+#include "modal_answers.h"
 #include "xlat_ui.h"
 
 namespace {
@@ -191,58 +192,28 @@ TEST_F(XlatUi, DialogTranslatesTitleAndAllDescendants)
     DestroyWindow(top);
 }
 
-namespace {
-
-struct box_seen {
-    int count;
-    std::wstring caption, text;
-};
-box_seen *g_seen;
-
-// The box's texts are all set once its WM_INITDIALOG has been handled; it is then closed at once.
-LRESULT CALLBACK box_hook(int code, WPARAM wp, LPARAM lp)
-{
-    const CWPRETSTRUCT *m = reinterpret_cast<const CWPRETSTRUCT *>(lp);
-    if (code == HC_ACTION && g_seen && m->message == WM_INITDIALOG) {
-        wchar_t buf[4096];
-        GetWindowTextW(m->hwnd, buf, 4096);
-        g_seen->caption = buf;
-        GetDlgItemTextW(m->hwnd, 0xFFFF, buf, 4096);
-        g_seen->text = buf;
-        ++g_seen->count;
-        PostMessageW(m->hwnd, WM_COMMAND, IDOK, 0);
-    }
-    return CallNextHookEx(nullptr, code, wp, lp);
-}
-
-} // namespace
-
 TEST_F(XlatUi, MessageBoxShowsTranslatedTexts)
 {
-    box_seen seen = {0, L"", L""};
-    g_seen = &seen;
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, box_hook, nullptr, GetCurrentThreadId());
-    ASSERT_NE(nullptr, hook);
-
+    modal_answers answers;
     EXPECT_EQ(IDOK,
               xlat_message_box(nullptr, MB_OK | MB_ICONERROR, L"Missing File", L"Could not locate \"Easel.exe\""));
-    EXPECT_EQ(1, seen.count);
-    EXPECT_EQ(L"Datei fehlt", seen.caption);
-    EXPECT_EQ(L"Nicht gefunden: \"Easel.exe\"", seen.text);
+    ASSERT_EQ(1u, answers.boxes.size());
+    EXPECT_EQ(L"Datei fehlt", answers.boxes[0].title);
+    EXPECT_EQ(L"Nicht gefunden: \"Easel.exe\"", answers.boxes[0].text);
+    EXPECT_EQ((UINT)(MB_OK | MB_ICONERROR), answers.boxes[0].flags);
 
     // With a language, an empty title or text shows nothing.
     EXPECT_EQ(0, xlat_message_box(nullptr, MB_OK, L"", L"Could not locate x"));
     EXPECT_EQ(0, xlat_message_box(nullptr, MB_OK, L"Missing File", L""));
-    EXPECT_EQ(1, seen.count);
+    EXPECT_EQ(1u, answers.boxes.size());
 
-    // Without one, the box is shown as it stands, an empty title included.
+    // Without one, the box is shown as it stands, an empty title included; the answer comes back.
     xlat_unload();
-    EXPECT_EQ(IDOK, xlat_message_box(nullptr, MB_OK, L"", L"Could not locate x"));
-    EXPECT_EQ(2, seen.count);
-    EXPECT_EQ(L"Could not locate x", seen.text);
-
-    UnhookWindowsHookEx(hook);
-    g_seen = nullptr;
+    answers.box_answer = IDCANCEL;
+    EXPECT_EQ(IDCANCEL, xlat_message_box(nullptr, MB_OKCANCEL, L"", L"Could not locate x"));
+    ASSERT_EQ(2u, answers.boxes.size());
+    EXPECT_EQ(L"Could not locate x", answers.boxes[1].text);
+    EXPECT_EQ(L"", answers.boxes[1].title);
 }
 
 namespace {
