@@ -1,0 +1,115 @@
+// Click effect: frames at the start, middle and end drawn from a known captured screen, and a whole run
+// against a stepped clock.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "guifx.h"
+#include "rst_core.h"
+#include "util_time.h"
+
+namespace {
+
+const uint32_t GREY = 0x00404040, RED = 0x00FF0000;
+
+// A captured screen: grey, with the 32 x 32 block round the clicked point red.
+struct explode_images {
+    rst_image screen = {}, sprite = {}, frame = {};
+    explode_images()
+    {
+        rst_image_create(&screen, 256, 256);
+        rst_image_create(&sprite, 32, 32);
+        rst_image_create(&frame, 256, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                screen.pixels[y * screen.stride + x] = (x >= 112 && x < 144 && y >= 112 && y < 144) ? RED : GREY;
+    }
+    ~explode_images()
+    {
+        rst_image_free(&screen);
+        rst_image_free(&sprite);
+        rst_image_free(&frame);
+    }
+    uint32_t at(int x, int y) const { return frame.pixels[y * frame.stride + x]; }
+    uint32_t red(int x, int y) const { return (at(x, y) >> 16) & 0xFF; }
+};
+
+int worst_difference_from_screen(const explode_images &im)
+{
+    int worst = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            uint32_t a = im.at(x, y), b = im.screen.pixels[y * im.screen.stride + x];
+            for (int sh = 0; sh < 32; sh += 8) {
+                int d = (int)((a >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
+                if (d < 0)
+                    d = -d;
+                if (d > worst)
+                    worst = d;
+            }
+        }
+    return worst;
+}
+
+} // namespace
+
+// At the start the sprite lies 1:1 on its own pixels and at the end it is fully transparent: both frames
+// show the captured screen as it was, with the transparency byte clear.
+TEST(GuifxExplode, StartAndEndFramesShowTheScreenUnchanged)
+{
+    for (double t : {0.0, 1.0}) {
+        explode_images im;
+        guifx_explode_frame(&im.screen, &im.sprite, &im.frame, t);
+        EXPECT_LE(worst_difference_from_screen(im), 1) << "t = " << t;
+        EXPECT_EQ(im.at(128, 128) >> 24, 0u);
+    }
+}
+
+// Half way the middle block is magnified to 144 pixels (s = 56): red reaches well beyond the original block,
+// most solid at the centre and fading toward the rim, while the corners outside the square stay grey.
+TEST(GuifxExplode, MiddleFrameGrowsTheBlockAroundThePoint)
+{
+    explode_images im;
+    guifx_explode_frame(&im.screen, &im.sprite, &im.frame, 0.5);
+    EXPECT_GT(im.red(128, 128), 0xF0u) << "the centre keeps the clicked pixels";
+    EXPECT_GT(im.red(95, 128), 0x80u) << "red now lies where the screen was grey";
+    EXPECT_GT(im.red(95, 128), im.red(62, 128)) << "fading toward the rim";
+    EXPECT_EQ(im.at(20, 20), GREY);
+    EXPECT_EQ(im.at(230, 230), GREY);
+    EXPECT_EQ(im.at(128, 40), GREY) << "outside the square (56..199)";
+    for (int y = 0; y < 256; y += 17)
+        for (int x = 0; x < 256; x += 13)
+            ASSERT_EQ(im.at(x, y) >> 24, 0u);
+}
+
+namespace {
+uint64_t fake_now;
+int fake_frequency(uint64_t *f)
+{
+    *f = 1000; // one tick per millisecond
+    return 1;
+}
+int fake_counter(uint64_t *c)
+{
+    fake_now += 20;
+    *c = fake_now;
+    return 1;
+}
+} // namespace
+
+TEST(GuifxExplode, WholeRunReturnsAndLeavesNoWindow)
+{
+    HWND target = CreateWindowExW(0, L"STATIC", L"target", WS_POPUP | WS_VISIBLE, 50, 50, 300, 300, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(target);
+    time_clock.frequency = fake_frequency;
+    time_clock.counter = fake_counter;
+    fake_now = 0;
+    int r = guifx_explode_at(target, 150, 150);
+    uint64_t spent = fake_now;
+    time_clock = time_clock_system;
+    EXPECT_EQ(r, 1);
+    EXPECT_GE(spent, 150u) << "the animation ran its 150 ms";
+    EXPECT_LE(spent, 200u) << "and stopped after them";
+    EXPECT_EQ(FindWindowW(L"guifx_Explode", nullptr), nullptr);
+    DestroyWindow(target);
+}
