@@ -6,8 +6,14 @@
 #define IDR_MAIN_MENU 110
 #define IDB_STATUS_TEXTURE 111
 #define IDR_IMAGE_POPUP 118
+#define IDD_ABOUT 119
 #define IDB_ABOUT_BANNER 121
 #define IDR_ZOOM_POPUP 122
+#define IDD_INPUT 123
+
+// Controls of the input dialog.
+#define IDC_INPUT_EDIT 1041
+#define IDC_INPUT_PROMPT 1071
 
 // Menu and command ids.
 #define CMD_OPEN 40006
