@@ -4,6 +4,7 @@
 
 #include "pvx_layer.h"
 #include "pvx_writer.h"
+#include "rst_core.h"
 
 #include <zlib.h>
 
@@ -210,6 +211,7 @@ void bench_scan(double megapixels)
 int main(int argc, char **argv)
 {
     bool scan_only = argc > 1 && strcmp(argv[1], "scan") == 0;
+    rst_init();
     wchar_t tmp[MAX_PATH], path[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
     swprintf(path, MAX_PATH, L"%sbench_pvx_%lu.pvx", tmp, GetCurrentProcessId());

@@ -1,77 +1,81 @@
 // Pixel analysis of a layer (transparency, colour, palette) and the layout of its layer stream.
 #include "pvx_layer.h"
+#include "pvx_layer_rows.h"
+
+#include "rst_core.h"
 
 #include <string.h>
 
-// Palette lookup: the distinct words found so far, by hash, so that each pixel costs one probe
-// instead of a comparison with every entry (256 colours on tens of megapixels would take seconds).
-// The result is the same as the linear search: entries in order of first occurrence.
-enum { pvx_slots = 1024 };
-
-struct pvx_palette_index {
-    uint32_t word[pvx_slots];
-    int16_t entry[pvx_slots]; // -1 = free slot
-};
-
-static inline uint32_t pvx_slot_of(uint32_t word)
+uint32_t pvx_row_flags_plain(const uint32_t *row, uint32_t width)
 {
-    return (word * 0x9E3779B1u) >> 22; // 10 bits
+    uint32_t all_t = 0, all_c = 0;
+    for (uint32_t x = 0; x < width; ++x) {
+        all_t |= row[x];
+        all_c |= row[x] ^ (row[x] >> 8);
+    }
+    return pvx_flags_of(all_t, all_c);
 }
 
-// Index of `word` in the palette, adding it when new; -1 when it would be the 257th.
-static int pvx_palette_find(pvx_palette_index *ix, pvx_layer_plan *plan, uint32_t word)
+bool pvx_row_indices_plain(const uint32_t *row, uint32_t width, pvx_walk *walk, pvx_layer_plan *plan)
 {
-    uint32_t slot = pvx_slot_of(word);
-    while (ix->entry[slot] >= 0) {
-        if (ix->word[slot] == word)
-            return ix->entry[slot];
-        slot = (slot + 1) & (pvx_slots - 1);
+    uint32_t word = walk->word, all_t = 0, all_c = 0;
+    int index = walk->index;
+    uint8_t *out = walk->out;
+    bool held = true;
+    for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t p = row[x];
+        all_t |= p;
+        all_c |= p ^ (p >> 8);
+        if (p != word) {
+            word = p;
+            index = pvx_palette_find(&walk->ix, plan, word);
+            if (index < 0) {
+                held = false;
+                break;
+            }
+        }
+        *out++ = (uint8_t)index;
     }
-    if (plan->palette_count == 256)
-        return -1;
-    ix->word[slot] = word;
-    ix->entry[slot] = (int16_t)plan->palette_count;
-    plan->palette[plan->palette_count] = word;
-    return (int)plan->palette_count++;
+    walk->word = word;
+    walk->index = index;
+    walk->out = out;
+    walk->all_words |= all_t;
+    walk->all_shifted_xor |= all_c;
+    return held;
 }
 
 // The three scans in one walk over the rows. While the palette holds, each pixel's index goes to
-// `indices`, which becomes the index part of the stream if the palette layout wins.
+// `indices`, which becomes the index part of the stream if the palette layout wins, and the flags
+// come from the same reads; after that the flags are scanned alone until both are known.
 static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *indices,
                         pvx_layer_plan *plan)
 {
-    pvx_palette_index ix;
-    memset(ix.entry, 0xFF, sizeof ix.entry);
-    uint8_t *next_index = indices;
+    if (width == 0 || height == 0)
+        return;
+    const bool simd = rst_cpu_level >= 2;
+    pvx_walk walk;
+    memset(&walk, 0, sizeof walk);
+    memset(walk.ix.entry, 0xFF, sizeof walk.ix.entry);
+    walk.out = indices;
+    walk.word = pixels[0];
+    walk.index = pvx_palette_find(&walk.ix, plan, walk.word);
     for (uint32_t y = 0; y < height; ++y) {
         const uint32_t *row = pixels + (size_t)stride * y;
-        if (!plan->has_transparency) {
-            uint32_t any = 0;
-            for (uint32_t x = 0; x < width; ++x)
-                any |= row[x] >> 24;
-            plan->has_transparency = any != 0;
-        }
-        if (!plan->has_colour) {
-            uint32_t any = 0;
-            for (uint32_t x = 0; x < width; ++x)
-                any |= (row[x] ^ (row[x] >> 8)) & 0xFFFF;
-            plan->has_colour = any != 0;
-        }
+        uint32_t flags;
         if (!plan->palette_abandoned) {
-            // Runs of one word are common, so the last lookup is remembered.
-            uint32_t last_word = row[0];
-            int last = pvx_palette_find(&ix, plan, last_word);
-            for (uint32_t x = 0; x < width && last >= 0; ++x) {
-                if (row[x] != last_word) {
-                    last_word = row[x];
-                    last = pvx_palette_find(&ix, plan, last_word);
-                    if (last < 0)
-                        break;
-                }
-                *next_index++ = (uint8_t)last;
-            }
-            plan->palette_abandoned = last < 0;
+            bool held =
+                simd ? pvx_row_indices_sse2(row, width, &walk, plan) : pvx_row_indices_plain(row, width, &walk, plan);
+            plan->palette_abandoned = !held;
+            // A row cut short by the 257th word still has its flags scanned whole.
+            flags = held ? pvx_flags_of(walk.all_words, walk.all_shifted_xor)
+                         : (simd ? pvx_row_flags_sse2(row, width) : pvx_row_flags_plain(row, width));
+        } else if (!plan->has_transparency || !plan->has_colour) {
+            flags = simd ? pvx_row_flags_sse2(row, width) : pvx_row_flags_plain(row, width);
+        } else {
+            break;
         }
+        plan->has_transparency |= (flags & 1) != 0;
+        plan->has_colour |= (flags & 2) != 0;
     }
 }
 
