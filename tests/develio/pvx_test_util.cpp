@@ -51,7 +51,13 @@ int pvx_test_write_case(const char *name, const pvx_layer_desc &layer, pvx_save_
 {
     std::wstring base = pvx_test_case_dir() + L"\\" + pvx_test_widen(name);
     int result = pvx_write_file(&layer, (base + L".pvx").c_str(), options);
+    pvx_test_write_expectation(name, layer, expect);
+    return result;
+}
 
+void pvx_test_write_expectation(const char *name, const pvx_layer_desc &layer, const std::string &expect)
+{
+    std::wstring base = pvx_test_case_dir() + L"\\" + pvx_test_widen(name);
     std::vector<uint8_t> tight;
     for (uint32_t y = 0; y < layer.image.height; ++y)
         for (uint32_t x = 0; x < layer.image.width; ++x) {
@@ -66,5 +72,4 @@ int pvx_test_write_case(const char *name, const pvx_layer_desc &layer, pvx_save_
     snprintf(dims, sizeof dims, "width=%u\nheight=%u\n", layer.image.width, layer.image.height);
     std::string text = std::string(dims) + expect;
     test_write_file(base + L".expect", text.data(), text.size());
-    return result;
 }

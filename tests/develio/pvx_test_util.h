@@ -28,6 +28,9 @@ std::wstring pvx_test_case_dir();
 int pvx_test_write_case(const char *name, const pvx_layer_desc &layer, pvx_save_options *options,
                         const std::string &expect);
 
+// Writes only the expectation files of CASE, for a CASE.pvx written by other code.
+void pvx_test_write_expectation(const char *name, const pvx_layer_desc &layer, const std::string &expect);
+
 std::wstring pvx_test_widen(const char *s);
 
 // Sets the codec level for one scope.

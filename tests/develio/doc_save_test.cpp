@@ -1,0 +1,465 @@
+// The open and save dialogs answered through the modal seam (record, seeding, shortcuts, the second
+// question when ".pvx" names another file), the extension rule, the save command's outcomes with a
+// failing write, one save dialog of the system driven from a timer, and a generated DNG opened and
+// saved end to end.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commdlg.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "adj_curves.h"
+#include "adj_render.h"
+#include "app_state.h"
+#include "camera_options.h"
+#include "doc_open.h"
+#include "doc_save.h"
+#include "dng_writer.h"
+#include "meta_block.h"
+#include "modal_answers.h"
+#include "pvx_test_util.h"
+#include "pvx_writer.h"
+#include "raw_take.h"
+#include "shortcut_fixture.h"
+#include "status_bar.h"
+#include "test_util.h"
+#include "view_bubble.h"
+#include "view_state.h"
+
+namespace {
+
+std::vector<std::wstring> shown;
+void record_text(const wchar_t *t)
+{
+    shown.push_back(t ? t : L"");
+}
+
+std::vector<std::wstring> list_dir(const std::wstring &dir)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
+            names.push_back(fd.cFileName);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+// Copies `choice` into the dialog's file buffer and says OK.
+std::function<BOOL(OPENFILENAMEW *)> choose(const std::wstring &choice)
+{
+    return [choice](OPENFILENAMEW *ofn) {
+        wcsncpy(ofn->lpstrFile, choice.c_str(), ofn->nMaxFile - 1);
+        return TRUE;
+    };
+}
+
+class DocFiles : public ::testing::Test {
+protected:
+    std::wstring dir;
+    HWND owner = nullptr;
+
+    void SetUp() override
+    {
+        rst_init();
+        dir = test_make_temp_dir(L"docsave");
+        memset(&view_state, 0, sizeof(view_state));
+        app_instance = GetModuleHandleW(nullptr);
+        owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        shown.clear();
+        status_text_observer = record_text;
+    }
+    void TearDown() override
+    {
+        status_text_observer = nullptr;
+        pvx_sys_reset();
+        raw48_release(&view_state.raw48_image);
+        delete view_state.raw_processor;
+        rst_image_free(&view_state.display_image);
+        if (view_state.markup_block)
+            GlobalFree(view_state.markup_block);
+        memset(&view_state, 0, sizeof(view_state));
+        DestroyWindow(owner);
+        test_remove_tree(dir);
+    }
+
+    std::wstring file(const wchar_t *name, const char *content = "old")
+    {
+        std::wstring path = dir + L"\\" + name;
+        EXPECT_TRUE(test_write_file(path, content, strlen(content)));
+        return path;
+    }
+    // A display image of distinct pixels and a "MARK" block with a text.
+    static void make_document(uint32_t w, uint32_t h, const char *text)
+    {
+        ASSERT_EQ(1, rst_image_create(&view_state.display_image, (int32_t)w, (int32_t)h));
+        uint32_t *px = rst_lock(&view_state.display_image, 0);
+        ASSERT_NE(nullptr, px);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                px[y * view_state.display_image.stride + x] = 0x00010203u * (x + 1) + 0x00100000u * y;
+        rst_unlock(&view_state.display_image, 0);
+        meta_ref ref = {META_TAG_MARK, nullptr, nullptr, 0};
+        ASSERT_EQ(1, meta_block_create(&ref));
+        strcpy((char *)ref.data, text);
+        view_state.markup_block = ref.block;
+    }
+};
+
+TEST(DocPvxExtension, ReplacesOrAppendsInTheFilePartOnly)
+{
+    std::wstring fits_appended(255, L'n'), fits_replaced(255, L'r'), too_long(256, L'l');
+    fits_replaced += L".CR2";
+    const struct {
+        std::wstring in, out;
+        int result;
+    } cases[] = {
+        {L"C:\\a.b\\file", L"C:\\a.b\\file.pvx", 1},
+        {L"D:\\raw\\x.CR2", L"D:\\raw\\x.pvx", 1},
+        {L"x.png", L"x.pvx", 1},
+        {L"x", L"x.pvx", 1},
+        {L"C:\\a.b/file", L"C:\\a.b/file.pvx", 1},
+        {L"C:/a.b\\c.d.tar", L"C:/a.b\\c.d.pvx", 1},
+        {fits_appended, fits_appended + L".pvx", 1},
+        {fits_replaced, std::wstring(255, L'r') + L".pvx", 1},
+        {too_long, too_long, 0},
+    };
+    for (const auto &c : cases) {
+        wchar_t buf[DOC_PATH_CHARS] = {};
+        wcscpy(buf, c.in.c_str());
+        EXPECT_EQ(c.result, doc_pvx_extension(buf)) << c.in.size();
+        EXPECT_EQ(c.out, std::wstring(buf)) << c.in.size();
+    }
+}
+
+TEST_F(DocFiles, OpenDialogRecordAndSeeding)
+{
+    std::wstring raw = file(L"shot.dng");
+    struct seen_record {
+        std::wstring file, initial_dir;
+        OPENFILENAMEW ofn;
+    } seen = {};
+    modal_answers answers;
+    answers.open_answer = [&](OPENFILENAMEW *ofn) {
+        seen.ofn = *ofn;
+        seen.file = ofn->lpstrFile;
+        seen.initial_dir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : L"";
+        return FALSE;
+    };
+    wchar_t path[DOC_PATH_CHARS];
+
+    wcscpy(path, raw.c_str());
+    EXPECT_EQ(0, doc_open_dialog(path, owner));
+    EXPECT_EQ(raw, std::wstring(path)); // cancelled: unchanged
+    EXPECT_EQ(raw, seen.file);
+    EXPECT_EQ(L"", seen.initial_dir);
+    EXPECT_EQ(sizeof(OPENFILENAMEW), seen.ofn.lStructSize);
+    EXPECT_EQ(owner, seen.ofn.hwndOwner);
+    EXPECT_EQ(app_instance, seen.ofn.hInstance);
+    EXPECT_EQ(0, memcmp(L"All Files\0*.*\0", seen.ofn.lpstrFilter, sizeof(L"All Files\0*.*\0")));
+    EXPECT_STREQ(L"Load RAW camera file", seen.ofn.lpstrTitle);
+    EXPECT_EQ((DWORD)(OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY),
+              seen.ofn.Flags);
+    EXPECT_STREQ(L"raw", seen.ofn.lpstrDefExt);
+    EXPECT_EQ(260u, seen.ofn.nMaxFile);
+
+    wcscpy(path, dir.c_str());
+    doc_open_dialog(path, owner);
+    EXPECT_EQ(L"", seen.file);
+    EXPECT_EQ(dir, seen.initial_dir);
+
+    wcscpy(path, (dir + L"\\missing.dng").c_str());
+    doc_open_dialog(path, owner);
+    EXPECT_EQ(L"", seen.file);
+    EXPECT_EQ(L"", seen.initial_dir);
+    EXPECT_EQ(3, answers.open_calls);
+}
+
+TEST_F(DocFiles, OpenDialogResolvesOnlyLowerCaseLnk)
+{
+    std::wstring target = file(L"target.dng");
+    std::wstring lower = dir + L"\\a.lnk", upper = dir + L"\\b.LNK";
+    ASSERT_TRUE(test_make_shortcut(lower, target.c_str()));
+    ASSERT_TRUE(test_make_shortcut(upper, target.c_str()));
+    const struct {
+        std::wstring chosen, result;
+    } cases[] = {{lower, target}, {upper, upper}, {target, target}};
+    for (const auto &c : cases) {
+        modal_answers answers;
+        answers.open_answer = choose(c.chosen);
+        wchar_t path[DOC_PATH_CHARS] = {};
+        EXPECT_EQ(1, doc_open_dialog(path, owner));
+        EXPECT_EQ(c.result, std::wstring(path));
+    }
+}
+
+TEST_F(DocFiles, SaveDialogRecordAndSeedFromTheRawPath)
+{
+    // A folder with a "." and a file name without one; and a .CR2 name.
+    const struct {
+        std::wstring raw, seed;
+    } cases[] = {
+        {L"C:\\a.b\\file", L"C:\\a.b\\file.pvx"},
+        {L"C:\\photos\\IMG_0001.CR2", L"C:\\photos\\IMG_0001.pvx"},
+    };
+    for (const auto &c : cases) {
+        wcscpy(view_state.raw_path, c.raw.c_str());
+        OPENFILENAMEW seen = {};
+        std::wstring seed;
+        modal_answers answers;
+        answers.save_answer = [&](OPENFILENAMEW *ofn) {
+            seen = *ofn;
+            seed = ofn->lpstrFile;
+            return FALSE;
+        };
+        wchar_t path[DOC_PATH_CHARS] = {};
+        EXPECT_EQ(0, doc_save_dialog(path, owner));
+        EXPECT_EQ(c.seed, seed);
+        EXPECT_EQ(L"", std::wstring(path));
+        EXPECT_EQ(sizeof(OPENFILENAMEW), seen.lStructSize);
+        EXPECT_EQ(owner, seen.hwndOwner);
+        EXPECT_EQ(0, memcmp(L"Kaldris Draw KDS Image\0*.pvx\0", seen.lpstrFilter,
+                            sizeof(L"Kaldris Draw KDS Image\0*.pvx\0")));
+        EXPECT_STREQ(L"Save to File", seen.lpstrTitle);
+        EXPECT_EQ((DWORD)(OFN_EXPLORER | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY), seen.Flags);
+        EXPECT_STREQ(L"pvx", seen.lpstrDefExt);
+        EXPECT_EQ(nullptr, seen.lpstrInitialDir);
+    }
+}
+
+TEST_F(DocFiles, SaveDialogChoices)
+{
+    std::wstring pvx = file(L"kept.pvx");
+    std::wstring other = file(L"other.pvx");
+    std::wstring lnk = dir + L"\\other.lnk";
+    ASSERT_TRUE(test_make_shortcut(lnk, other.c_str()));
+    const struct {
+        const wchar_t *what;
+        std::wstring chosen;
+        int result;
+        std::wstring path;
+    } cases[] = {
+        {L"a name without a dot", dir + L"\\noext", 0, pvx},
+        {L"a new name", dir + L"\\new.png", 1, dir + L"\\new.png"},
+        {L"the existing file, any case", dir + L"\\KEPT.PVX", 1, dir + L"\\KEPT.PVX"},
+        // The shortcut's own .pvx form (other.pvx) exists, so the user is asked: answered yes below.
+        {L"a shortcut stays a name", lnk, 1, lnk},
+    };
+    for (const auto &c : cases) {
+        modal_answers answers;
+        answers.box_answer = IDYES;
+        answers.save_answer = choose(c.chosen);
+        wchar_t path[DOC_PATH_CHARS];
+        wcscpy(path, pvx.c_str());
+        EXPECT_EQ(c.result, doc_save_dialog(path, owner)) << c.what;
+        EXPECT_EQ(c.path, std::wstring(path)) << c.what;
+        EXPECT_EQ(c.chosen == lnk ? 1u : 0u, answers.boxes.size()) << c.what;
+    }
+    EXPECT_EQ("old", test_read_file(other)); // nothing was written through the shortcut
+}
+
+TEST_F(DocFiles, SaveDialogAsksBeforeTheExtensionRuleNamesAnExistingFile)
+{
+    std::wstring existing = file(L"photo.pvx");
+    std::wstring chosen = dir + L"\\photo.png";
+    modal_answers answers;
+    answers.box_answer = IDNO;
+    std::vector<std::wstring> seeds;
+    answers.save_answer = [&](OPENFILENAMEW *ofn) {
+        seeds.push_back(ofn->lpstrFile);
+        if (seeds.size() > 1)
+            return FALSE; // the second time the user cancels
+        wcscpy(ofn->lpstrFile, chosen.c_str());
+        return TRUE;
+    };
+    wchar_t path[DOC_PATH_CHARS] = L"";
+    EXPECT_EQ(0, doc_save_dialog(path, owner));
+    EXPECT_EQ(L"", std::wstring(path));
+    ASSERT_EQ(1u, answers.boxes.size());
+    EXPECT_NE(std::wstring::npos, answers.boxes[0].text.find(existing));
+    EXPECT_EQ(L"Save to File", answers.boxes[0].title);
+    EXPECT_EQ((UINT)MB_YESNO, answers.boxes[0].flags & MB_TYPEMASK);
+    ASSERT_EQ(2u, seeds.size());
+    EXPECT_EQ(chosen, seeds[1]); // asked again, starting at the name chosen before
+
+    answers.boxes.clear();
+    answers.box_answer = IDYES;
+    seeds.clear();
+    EXPECT_EQ(1, doc_save_dialog(path, owner));
+    EXPECT_EQ(chosen, std::wstring(path));
+    EXPECT_EQ(1u, answers.boxes.size());
+}
+
+TEST_F(DocFiles, SaveWritesTheDocumentAndReplacesTheOldFile)
+{
+    make_document(3, 2, "Title=first");
+    std::wstring target = file(L"out.pvx");
+    wchar_t path[DOC_PATH_CHARS];
+    wcscpy(path, (dir + L"\\out.png").c_str());
+    EXPECT_EQ(1, doc_save_pvx(path));
+    EXPECT_EQ(target, std::wstring(path));
+    EXPECT_EQ(target, std::wstring(view_state.save_path));
+    std::string bytes = test_read_file(target);
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ("_PVX", bytes.substr(0, 4));
+    EXPECT_NE(std::string::npos, bytes.find("Title=first")); // too short for the codecs to change it
+    EXPECT_EQ(std::vector<std::wstring>{L"out.pvx"}, list_dir(dir));
+    EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, shown);
+    EXPECT_EQ(L"SAVE\nImage saved successfully...", std::wstring(view_bubble_text));
+}
+
+// Gives the writer's file only its first `budget` bytes, then fails, as a full disk does.
+static uint32_t write_budget;
+static BOOL short_write(HANDLE file, const void *data, DWORD size, DWORD *written)
+{
+    DWORD n = size < write_budget ? size : write_budget;
+    write_budget -= n;
+    WriteFile(file, data, n, written, nullptr);
+    return n == size;
+}
+
+TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
+{
+    const struct {
+        const wchar_t *what;
+        bool image;
+        uint32_t budget; // bytes the disk takes; 0 = no limit
+    } cases[] = {
+        {L"full disk in the middle of the pixels", true, 200},
+        {L"full disk at the header", true, 3},
+        {L"no display image", false, 0},
+    };
+    for (const auto &c : cases) {
+        if (c.image)
+            make_document(300, 200, "Title=x");
+        std::wstring target = file(L"kept.pvx", "previous file");
+        wcscpy(view_state.save_path, target.c_str());
+        if (c.budget) {
+            write_budget = c.budget;
+            pvx_sys.write_file = short_write;
+        }
+        shown.clear();
+        wchar_t path[DOC_PATH_CHARS];
+        wcscpy(path, target.c_str());
+        EXPECT_EQ(0, doc_save_pvx(path)) << c.what;
+        EXPECT_EQ("previous file", test_read_file(target)) << c.what;
+        EXPECT_EQ(target, std::wstring(view_state.save_path)) << c.what;
+        EXPECT_EQ(std::vector<std::wstring>{L"kept.pvx"}, list_dir(dir)) << c.what; // no temporary file left
+        EXPECT_EQ(std::vector<std::wstring>{L"SAVE ERROR\nImage Not Saved!!"}, shown) << c.what;
+        EXPECT_EQ(L"SAVE ERROR\nImage Not Saved!!", std::wstring(view_bubble_text)) << c.what;
+        pvx_sys_reset();
+        rst_image_free(&view_state.display_image);
+        GlobalFree(view_state.markup_block);
+        view_state.markup_block = nullptr;
+    }
+}
+
+// Answers the system's save dialog: types a name into its file name box and presses Save.
+struct driven_dialog {
+    std::wstring name, title;
+    int ticks = 0;
+};
+static driven_dialog *driven;
+
+static BOOL CALLBACK find_dialog(HWND w, LPARAM out)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
+        *(HWND *)out = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static BOOL CALLBACK find_name_box(HWND w, LPARAM out)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    int id = GetDlgCtrlID(w);
+    // The file name box: an edit with the id edt1, or the edit inside the combo box cmb13.
+    if (wcscmp(cls, L"Edit") == 0 && (id == 0x480 || GetDlgCtrlID(GetParent(w)) == 0x47c)) {
+        *(HWND *)out = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static void CALLBACK answer_dialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dlg = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_dialog, (LPARAM)&dlg);
+    if (!dlg) {
+        if (++driven->ticks > 300)
+            KillTimer(nullptr, timer); // the dialog never came: the test fails on its result
+        return;
+    }
+    KillTimer(nullptr, timer);
+    wchar_t title[64] = {};
+    GetWindowTextW(dlg, title, 64);
+    driven->title = title;
+    HWND box = nullptr;
+    EnumChildWindows(dlg, find_name_box, (LPARAM)&box);
+    if (box)
+        SetWindowTextW(box, driven->name.c_str());
+    PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(box ? IDOK : IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dlg, IDOK));
+}
+
+TEST_F(DocFiles, TheSystemSaveDialogAnsweredFromATimer)
+{
+    driven_dialog d;
+    d.name = dir + L"\\typed.pvx";
+    driven = &d;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, answer_dialog);
+    ASSERT_NE(0u, timer);
+    wchar_t path[DOC_PATH_CHARS];
+    wcscpy(path, dir.c_str()); // starts in the folder
+    int result = doc_save_dialog(path, owner);
+    KillTimer(nullptr, timer);
+    driven = nullptr;
+    EXPECT_EQ(L"Save to File", d.title);
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(d.name, std::wstring(path));
+}
+
+TEST_F(DocFiles, AnOpenedDngSavesItsDisplayImageAndEditedMetadata)
+{
+    doc_reset_camera_options();
+    adj_curves_reset_luts();
+    adj_sharpness = 0.0;
+    dng_options opt = dng_options_default();
+    opt.width = 96;
+    opt.height = 64;
+    std::wstring raw = dir + L"\\e2e.dng";
+    ASSERT_TRUE(dng_write_file(raw, opt));
+    ASSERT_EQ(1, doc_open_file(raw.c_str()));
+    ASSERT_NE(nullptr, view_state.markup_block);
+    // An edit of the Mark-up text travels with the file.
+    char *text = (char *)view_state.markup_block + 4;
+    memcpy(text, "Edited=yes\r\n", 12);
+
+    std::wstring base = pvx_test_case_dir() + L"\\doc_save_opened_dng";
+    wchar_t path[DOC_PATH_CHARS];
+    wcscpy(path, (base + L".dng").c_str());
+    ASSERT_EQ(1, doc_save_pvx(path));
+    EXPECT_EQ(base + L".pvx", std::wstring(path));
+
+    // The reader decodes the file after this program ends and compares it with the display image
+    // and the block as they are now.
+    pvx_layer_desc expected;
+    memset(&expected, 0, sizeof expected);
+    expected.image = view_state.display_image;
+    expected.meta = view_state.markup_block;
+    expected.meta_size = META_PLAIN_SIZE;
+    ASSERT_EQ(96u, expected.image.width);
+    ASSERT_EQ(64u, expected.image.height);
+    pvx_test_write_expectation("doc_save_opened_dng", expected, "kind=1\nleft=0\ntop=0\nname=\n");
+}
+
+} // namespace
