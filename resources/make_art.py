@@ -112,15 +112,101 @@ def status_strip(x, y):
     return (r, g, b)
 
 
+# The About banner's wordmark: each letter a set of strokes in a box one unit high (y down), drawn as
+# round-capped lines. Arcs are laid out as short segments.
+def _arc(cx, cy, rx, ry, a0, a1, steps=24):
+    pts = []
+    for i in range(steps + 1):
+        a = math.radians(a0 + (a1 - a0) * i / steps)
+        pts.append((cx + rx * math.cos(a), cy + ry * math.sin(a)))
+    return pts
+
+
+_GLYPHS = {
+    "D": (0.78, [[(0, 0), (0, 1)], [(0, 0), (0.28, 0)] + _arc(0.28, 0.5, 0.5, 0.5, -90, 90) + [(0, 1)]]),
+    "E": (0.62, [[(0.62, 0), (0, 0), (0, 1), (0.62, 1)], [(0, 0.5), (0.5, 0.5)]]),
+    "V": (0.78, [[(0, 0), (0.39, 1), (0.78, 0)]]),
+    "L": (0.58, [[(0, 0), (0, 1), (0.58, 1)]]),
+    "I": (0.0, [[(0, 0), (0, 1)]]),
+    "O": (0.9, [_arc(0.45, 0.5, 0.45, 0.5, 0, 360, 48)]),
+}
+
+
+def _wordmark_segments(word, left, top, height, gap):
+    segs = []
+    x = left
+    for ch in word:
+        width, strokes = _GLYPHS[ch]
+        for line in strokes:
+            for (x0, y0), (x1, y1) in zip(line, line[1:]):
+                segs.append((x + x0 * height, top + y0 * height, x + x1 * height, top + y1 * height))
+        x += (width + gap) * height
+    return segs
+
+
+def _segment_distance(px, py, seg):
+    x0, y0, x1, y1 = seg
+    dx, dy = x1 - x0, y1 - y0
+    n = dx * dx + dy * dy
+    t = 0.0 if n == 0 else max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / n))
+    return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy))
+
+
+_WORD = _wordmark_segments("DEVELIO", 112, 24, 36, 0.34)
+_coverage = {}
+
+
+def _word_coverage(x, y):
+    """Anti-aliased coverage (0..1) of the wordmark's 4.5-pixel strokes at pixel (x, y)."""
+    if not (104 <= x <= 380 and 16 <= y <= 68):
+        return 0.0
+    key = (x, y)
+    if key not in _coverage:
+        d = min(_segment_distance(x + 0.5, y + 0.5, s) for s in _WORD)
+        _coverage[key] = max(0.0, min(1.0, 2.25 + 0.5 - d))
+    return _coverage[key]
+
+
+def _mix(a, b, t):
+    return tuple(int(round(p + (q - p) * t)) for p, q in zip(a, b))
+
+
 def about_banner(x, y):
-    """The About box's 400 x 96 banner."""
+    """The About box's 400 x 96 banner: a lens with its aperture beside the program's name on a night-blue
+    ground."""
     t = x / 399
-    r = int(20 + 40 * t)
-    g = int(40 + 60 * t)
-    b = int(90 + 110 * t)
-    if 20 <= y <= 75 and math.hypot(x - 48, y - 48) < 28:
-        return (230, 236, 245)
-    return (r, g, b)
+    ground = (int(14 + 30 * t), int(26 + 50 * t), int(62 + 96 * t - 20 * (y / 95)))
+    # the lens: a rim, dark glass with a six-bladed aperture, and a highlight
+    cx, cy = 52.5, 47.5
+    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+    colour = ground
+    if d < 37:
+        rim = 37 - d
+        if d > 32:
+            colour = _mix((150, 160, 180), (235, 238, 245), min(1.0, rim / 2.5))
+        else:
+            a = math.atan2(y + 0.5 - cy, x + 0.5 - cx)
+            # distance to the hexagonal opening's edge along this direction
+            sector = (a + math.pi / 6) % (math.pi / 3) - math.pi / 6
+            opening = 14 / math.cos(sector)
+            if d < opening:
+                colour = _mix((120, 190, 255), (30, 70, 150), d / opening)
+            else:
+                blade = int((a + math.pi) / (math.pi / 3)) % 2
+                shade = 40 + 18 * blade + int(20 * (d - opening) / (32 - opening + 1e-6))
+                colour = (shade - 10, shade, shade + 18)
+            if math.hypot(x + 0.5 - (cx - 10), y + 0.5 - (cy - 11)) < 5:
+                colour = _mix(colour, (255, 255, 255), 0.75)
+        # a soft edge against the ground
+        if d > 36:
+            colour = _mix(ground, colour, 37 - d)
+    # a thin rule under the name
+    if y == 74 and 112 <= x <= 372:
+        colour = _mix(colour, (150, 180, 230), 0.6)
+    cover = _word_coverage(x, y)
+    if cover > 0:
+        colour = _mix(colour, (245, 248, 255), cover)
+    return colour
 
 
 def main():
