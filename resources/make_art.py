@@ -209,6 +209,26 @@ def about_banner(x, y):
     return colour
 
 
+def markup_picture(x, y):
+    """The Mark-up window's 24 x 24 picture: a page with a folded corner and lines of text, on the
+    dialog's face colour."""
+    face = (240, 240, 240)
+    if not (4 <= x <= 19 and 2 <= y <= 21):
+        return face
+    fold = (x - 14) - (y - 2)  # the corner above the diagonal from (14, 2) to (19, 7) is cut off
+    if x >= 14 and y <= 7:
+        if fold > 0:
+            return face
+        if fold == 0 or x == 14 or y == 7:
+            return (96, 104, 120)
+        return (208, 214, 226)
+    if x in (4, 19) or y in (2, 21):
+        return (96, 104, 120)
+    if y in (6, 9, 12, 15, 18) and 7 <= x <= (16 if y % 2 else 12):
+        return (60, 110, 190)
+    return (255, 255, 255)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -217,6 +237,7 @@ def main():
         "develio.cur": icon_file(2, 32, app_cursor, hotspot=(15, 15)),
         "status.bmp": bmp24(200, 28, status_strip),
         "about.bmp": bmp24(400, 96, about_banner),
+        "markup.bmp": bmp24(24, 24, markup_picture),
     }
     for name, data in files.items():
         path = os.path.join(out, name)

@@ -5,8 +5,10 @@
 #include "app_report.h"
 #include "app_state.h"
 #include "app_windows.h"
+#include "camsetup_window.h"
 #include "develio_res.h"
 #include "doc_open.h"
+#include "markup_window.h"
 #include "util_window.h"
 #include "view_paint.h"
 #include "view_state.h"
@@ -68,6 +70,14 @@ static void app_command(HWND window, int id)
         break;
     case CMD_EFFECTS:
         app_toggle(&app_settings.effects_off);
+        break;
+    case CMD_CAMERA_SETUP:
+        ShowOwnedPopups(window, TRUE);
+        camsetup_show_window();
+        break;
+    case CMD_MARKUP:
+        ShowOwnedPopups(window, TRUE);
+        markup_show_window();
         break;
     default:
         break; // ids outside the table, and tool windows still to come

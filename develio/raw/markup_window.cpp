@@ -1,10 +1,217 @@
-// Mark-up window stand-in: counts the requests until the window is built.
+// The Mark-up window (Window menu, "Mark-up Window ..."; opened after every development): the
+// metadata block's text in a resizable edit, written back by Apply.
 #include "markup_window.h"
+#include "app_help.h"
+#include "app_state.h"
+#include "develio_res.h"
+#include "fader.h"
+#include "main_window.h"
+#include "markup_text.h"
+#include "status_bar.h"
+#include "util_window.h"
+#include "view_bubble.h"
+#include "view_state.h"
+#include "xlat_ui.h"
 
-int markup_show_count;
+enum {
+    MARKUP_TIMER = 1,
+    MARKUP_TIMER_MS = 200,
+    MARKUP_HELP_PAGE = 0x10C1,
+    MARKUP_MIN_DRAG = 250,  // pixels, both ways
+    MARKUP_GRIP = 16,       // the square at the client's lower right that sizes the window
+    MARKUP_MARGIN = 10,
+};
+
+static fader_state markup_fader;
+static wchar_t markup_text[MARKUP_TEXT_CHARS];
+
+static const wchar_t markup_updated_text[] = L"Mark-up Attachment Updated";
+static const wchar_t markup_cut_text[] =
+    L"Mark-up Attachment Updated\nWarning: the text was longer than the attachment holds and was cut";
+static const wchar_t markup_failed_text[] = L"Mark-up Attachment\nUpdate failed: there is no picture to attach it to";
+
+void markup_layout(int w, int h, SIZE apply, SIZE help, SIZE picture, RECT out[4])
+{
+    const int m = MARKUP_MARGIN;
+    out[0] = {m, m, w - 2 * m, h - apply.cy - 34};
+    out[1] = {w - apply.cx - m, h - apply.cy - m, apply.cx, apply.cy};
+    out[2] = {out[1].left - m - help.cx, h - m - help.cy, help.cx, help.cy};
+    out[3] = {m, h - m - picture.cy, picture.cx, picture.cy};
+}
+
+void markup_min_drag(RECT *drag)
+{
+    if (drag->right - drag->left < MARKUP_MIN_DRAG)
+        drag->right = drag->left + MARKUP_MIN_DRAG;
+    if (drag->bottom - drag->top < MARKUP_MIN_DRAG)
+        drag->bottom = drag->top + MARKUP_MIN_DRAG;
+}
+
+int markup_notify_updated()
+{
+    status_set_text(markup_updated_text);
+    view_show_bubble(markup_updated_text, 3500);
+    return 1;
+}
 
 int markup_show_window()
 {
-    markup_show_count++;
-    return 0;
+    if (app_markup_window && IsWindow(app_markup_window)) {
+        SendMessageW(app_markup_window, msg_markup_load, 0, 0);
+        return 0;
+    }
+    HWND w = CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_MARKUP), app_main_window, dlg_markup_proc, 0);
+    return w ? 1 : 0;
+}
+
+static void markup_center(HWND window)
+{
+    wnd_center_on(IsWindow(app_main_window) ? app_main_window : GetParent(window), window);
+}
+
+static SIZE markup_control_size(HWND window, int id)
+{
+    RECT r = {0, 0, 0, 0};
+    GetClientRect(GetDlgItem(window, id), &r);
+    return {r.right, r.bottom};
+}
+
+static void markup_on_size(HWND window, int w, int h)
+{
+    const int ids[4] = {IDC_MU_TEXT, IDC_MU_APPLY, IDC_MU_HELP, IDC_MU_PICTURE};
+    RECT place[4];
+    markup_layout(w, h, markup_control_size(window, IDC_MU_APPLY), markup_control_size(window, IDC_MU_HELP),
+                  markup_control_size(window, IDC_MU_PICTURE), place);
+    for (int i = 0; i < 4; i++) {
+        HWND c = GetDlgItem(window, ids[i]);
+        MoveWindow(c, place[i].left, place[i].top, place[i].right, place[i].bottom, FALSE);
+        InvalidateRect(c, nullptr, TRUE);
+    }
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+static void markup_load(HWND window)
+{
+    if (markup_text_load(view_state.markup_block, markup_text))
+        SetDlgItemTextW(window, IDC_MU_TEXT, markup_text);
+}
+
+static markup_store_result markup_store(HWND window)
+{
+    // A text beyond the buffer would be cut by the read without the store knowing of it.
+    if (GetWindowTextLengthW(GetDlgItem(window, IDC_MU_TEXT)) >= MARKUP_TEXT_CHARS)
+        return MARKUP_NOT_STORED;
+    GetDlgItemTextW(window, IDC_MU_TEXT, markup_text, MARKUP_TEXT_CHARS);
+    return markup_text_store(view_state.markup_block, markup_text);
+}
+
+// Apply: the text is stored at once, so that what the user is told is what the block holds.
+static void markup_apply(HWND window)
+{
+    switch (markup_store(window)) {
+    case MARKUP_STORED:
+        markup_notify_updated();
+        break;
+    case MARKUP_CUT:
+        status_set_text(markup_cut_text);
+        view_show_bubble(markup_cut_text, 3500);
+        break;
+    default:
+        status_set_text(markup_failed_text);
+        view_show_bubble(markup_failed_text, 3500);
+        break;
+    }
+}
+
+static INT_PTR markup_result(HWND window, LONG_PTR result)
+{
+    SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+static void markup_init(HWND window)
+{
+    markup_center(window);
+    if (app_markup_window && app_markup_window != window && IsWindow(app_markup_window))
+        DestroyWindow(app_markup_window);
+    app_markup_window = window;
+    xlat_dialog(window);
+    SetTimer(window, MARKUP_TIMER, MARKUP_TIMER_MS, nullptr);
+    SendMessageW(window, msg_dock, 0, 0);
+    SendMessageW(window, msg_markup_load, 0, 0);
+    PostMessageW(GetDlgItem(window, IDC_MU_TEXT), EM_SETSEL, (WPARAM)-1, 0);
+    ShowWindow(window, SW_SHOW);
+    markup_fader = {};
+    markup_fader.window = window;
+    markup_fader.timer_id = 201;
+    markup_fader.dim_alpha = 128;
+    markup_fader.full_alpha = 255;
+    markup_fader.keep_while_hovered = 1;
+    markup_fader.fade_off = app_settings.transparency_off;
+    fader_start(&markup_fader);
+}
+
+INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        markup_init(window);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wparam)) {
+        case IDC_MU_APPLY:
+            markup_apply(window);
+            return TRUE;
+        case IDC_MU_HELP:
+            help_open_page(MARKUP_HELP_PAGE, window);
+            return TRUE;
+        case IDOK:
+        case IDCANCEL:
+            DestroyWindow(window);
+            return TRUE;
+        }
+        return FALSE;
+    case msg_dock:
+        if (IsWindow(app_workspace_window))
+            app_dock_tool_window(window);
+        else
+            markup_center(window);
+        return markup_result(window, 0);
+    case msg_markup_load:
+        markup_load(window);
+        return markup_result(window, TRUE);
+    case msg_markup_store:
+        return markup_result(window, markup_store(window));
+    case WM_TIMER:
+        markup_fader.fade_off = app_settings.transparency_off;
+        fader_tick(&markup_fader);
+        return TRUE;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        fader_wake(&markup_fader);
+        return FALSE;
+    case WM_SIZE:
+        markup_on_size(window, LOWORD(lparam), HIWORD(lparam));
+        return TRUE;
+    case WM_SIZING:
+        markup_min_drag(reinterpret_cast<RECT *>(lparam));
+        return markup_result(window, TRUE);
+    case WM_NCHITTEST: {
+        POINT pt = {(short)LOWORD(lparam), (short)HIWORD(lparam)};
+        RECT client;
+        ScreenToClient(window, &pt);
+        GetClientRect(window, &client);
+        if (!IsZoomed(window) && pt.x >= client.right - MARKUP_GRIP && pt.x < client.right &&
+            pt.y >= client.bottom - MARKUP_GRIP && pt.y < client.bottom)
+            return markup_result(window, HTBOTTOMRIGHT);
+        return FALSE;
+    }
+    case WM_DESTROY:
+        KillTimer(window, MARKUP_TIMER);
+        fader_stop(&markup_fader);
+        if (app_markup_window == window)
+            app_markup_window = nullptr;
+        return FALSE;
+    }
+    return FALSE;
 }

@@ -1,4 +1,4 @@
-// Creation and size of metadata blocks.
+// Creation, size and search of metadata blocks.
 #include "meta_block.h"
 #include <string.h>
 
@@ -26,18 +26,68 @@ int meta_block_create(meta_ref *ref)
     return 1;
 }
 
+// Bytes of a container's chunk area: its count read as signed (a negative one holds nothing),
+// never more than the block holds after the header. The count comes from outside; trusting it
+// would make callers read or copy memory that is not part of the block.
+static uint32_t meta_chunk_bytes(const uint8_t *b, SIZE_T held)
+{
+    int32_t chunk_bytes = (int32_t)meta_read_u32(b + 12);
+    uint64_t n = chunk_bytes < 0 ? 0 : (uint64_t)chunk_bytes;
+    return (uint32_t)(n > held - 16 ? held - 16 : n);
+}
+
+static bool meta_is_container(const uint8_t *b, SIZE_T held)
+{
+    return held >= 16 && meta_read_u32(b) == META_TAG_META;
+}
+
 uint32_t meta_block_size(const meta_ref *ref)
 {
     if (!ref || !ref->block)
         return 0;
     const uint8_t *b = (const uint8_t *)ref->block;
     SIZE_T held = GlobalSize(ref->block);
-    uint64_t size = META_PLAIN_SIZE;
-    if (held >= 16 && meta_read_u32(b) == META_TAG_META) {
-        // The count comes from outside; a negative one or one beyond the block would make
-        // callers copy memory that is not part of it.
-        int32_t chunk_bytes = (int32_t)meta_read_u32(b + 12);
-        size = 16u + (uint64_t)(chunk_bytes < 0 ? 0 : chunk_bytes);
+    if (meta_is_container(b, held))
+        return 16 + meta_chunk_bytes(b, held);
+    return (uint32_t)(held < (SIZE_T)META_PLAIN_SIZE ? held : (SIZE_T)META_PLAIN_SIZE);
+}
+
+int meta_block_find(meta_ref *ref)
+{
+    if (!ref)
+        return 0;
+    ref->data = nullptr;
+    if (!ref->block)
+        return 0;
+    uint8_t *b = (uint8_t *)ref->block;
+    SIZE_T held = GlobalSize(ref->block);
+    if (held < 4)
+        return 0;
+    if (!meta_is_container(b, held)) {
+        if (meta_read_u32(b) != ref->tag)
+            return 0;
+        ref->data = b + 4;
+        ref->size = (uint32_t)(held - 4 < (SIZE_T)META_PLAIN_DATA ? held - 4 : (SIZE_T)META_PLAIN_DATA);
+        return 1;
     }
-    return (uint32_t)(size > held ? held : size);
+    uint32_t remaining = meta_chunk_bytes(b, held);
+    uint8_t *p = b + 16;
+    while (remaining >= 8) {
+        uint32_t tag = meta_read_u32(p);
+        uint32_t size = meta_read_u32(p + 4);
+        remaining -= 8;
+        p += 8;
+        if (tag == ref->tag) {
+            ref->data = p;
+            ref->size = size < remaining ? size : remaining;
+            return 1;
+        }
+        // Compared before subtracting: a size near 2^32 would wrap the unsigned count and send
+        // the walk far outside the block.
+        if (size > remaining)
+            return 0;
+        remaining -= size;
+        p += size;
+    }
+    return 0;
 }

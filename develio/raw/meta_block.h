@@ -19,7 +19,7 @@ enum : uint32_t {
 // Reference to one block's data; a local of its user.
 struct meta_ref {
     uint32_t tag;  // in: tag wanted or to be created
-    HGLOBAL block; // in for size, out for create: a fixed global block (handle = address)
+    HGLOBAL block; // in for size and find, out for create: a fixed global block (handle = address)
     uint8_t *data; // out: first data byte
     uint32_t size; // out: bytes available at data
 };
@@ -30,3 +30,7 @@ int meta_block_create(meta_ref *ref);
 // Bytes of the block to copy: 0 without ref or block; 16 + chunk_bytes for a container (a
 // negative count as 0, never more than the block holds); 4096 for any other block.
 uint32_t meta_block_size(const meta_ref *ref);
+// Finds ref->tag: in a plain block its text area when the block's tag is ref->tag, in a container
+// the data of the first chunk with that tag. Returns 1 with data and size set (size never reaches
+// past the block's allocation), else 0 with data null.
+int meta_block_find(meta_ref *ref);

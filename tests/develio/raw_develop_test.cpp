@@ -12,6 +12,8 @@
 #include "camera_options.h"
 #include "doc_open.h"
 #include "dng_writer.h"
+#include "app_state.h"
+#include "develio_res.h"
 #include "markup_window.h"
 #include "raw_develop.h"
 #include "raw_take.h"
@@ -40,6 +42,7 @@ protected:
         memset(&view_state, 0, sizeof(view_state));
         view_state.view_zoom = 1.0;
         doc_reset_camera_options();
+        app_instance = GetModuleHandleW(nullptr); // the dialogs' templates
         adj_curves_reset_luts();
         adj_sharpness = 0.0;
         app_main_window =
@@ -56,6 +59,8 @@ protected:
         if (view_state.markup_block)
             GlobalFree(view_state.markup_block);
         memset(&view_state, 0, sizeof(view_state));
+        if (app_markup_window)
+            DestroyWindow(app_markup_window);
         DestroyWindow(app_main_window);
         app_main_window = nullptr;
         test_remove_tree(dir);
@@ -95,7 +100,7 @@ TEST_F(RawDevelop, OpensAGeneratedDngThroughEveryStep)
     dng_options opt = dng_options_default(); // 600 x 400, Kaldris Testbed 1, 2024:05:17 14:32:08
     std::wstring path = write(L"shot one.dng", dng_build(opt));
     wcscpy(view_state.save_path, L"C:\\old.pvx");
-    int markups = markup_show_count;
+    ASSERT_EQ(app_markup_window, nullptr);
 
     ASSERT_EQ(doc_open_file(path.c_str()), 1);
 
@@ -113,7 +118,7 @@ TEST_F(RawDevelop, OpensAGeneratedDngThroughEveryStep)
     EXPECT_STREQ(view_state.display_name, L"shot one.dng");
     EXPECT_EQ(title(), L"shot one.dng | Kaldris Draw KDS Develio");
     EXPECT_EQ(view_state.save_path[0], 0);
-    EXPECT_EQ(markup_show_count, markups + 1);
+    ASSERT_TRUE(IsWindow(app_markup_window)) << "the development opens the Mark-up window";
 
     const raw48_image &r = view_state.raw48_image;
     ASSERT_NE(r.pixels, nullptr);
@@ -152,6 +157,10 @@ TEST_F(RawDevelop, OpensAGeneratedDngThroughEveryStep)
                              "exif.aperture=5.6;\r\n"
                              "exif.color_space=1 (sRGB);\r\n");
     EXPECT_EQ(memcmp(view_state.markup_block, "MARK", 4), 0);
+    wchar_t shown_text[1024] = {};
+    GetDlgItemTextW(app_markup_window, IDC_MU_TEXT, shown_text, 1024);
+    const std::string block_text = markup_text(); // ASCII here
+    EXPECT_EQ(std::wstring(shown_text), std::wstring(block_text.begin(), block_text.end()));
 }
 
 TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
