@@ -43,7 +43,10 @@ static void app_layout(HWND window, WPARAM state)
         PostMessageW(window, WM_COMMAND, CMD_DOCK_ALL, 0);
 }
 
-static void app_toggle(uint8_t *flag) { *flag = *flag ? 0 : 1; }
+static void app_toggle(uint8_t *flag)
+{
+    *flag = *flag ? 0 : 1;
+}
 
 static void app_command(HWND window, int id)
 {

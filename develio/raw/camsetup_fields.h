@@ -7,19 +7,35 @@
 
 // Edit controls, in the order of camsetup_edit_ids.
 enum camsetup_edit {
-    CS_GREY_X, CS_GREY_Y, CS_GREY_W, CS_GREY_H,
-    CS_MUL_RED, CS_MUL_GREEN, CS_MUL_GREEN2, CS_MUL_BLUE,
-    CS_GAMMA_POW, CS_GAMMA_TOE,
-    CS_SATURATION, CS_DENOISE,
+    CS_GREY_X,
+    CS_GREY_Y,
+    CS_GREY_W,
+    CS_GREY_H,
+    CS_MUL_RED,
+    CS_MUL_GREEN,
+    CS_MUL_GREEN2,
+    CS_MUL_BLUE,
+    CS_GAMMA_POW,
+    CS_GAMMA_TOE,
+    CS_SATURATION,
+    CS_DENOISE,
     CS_MEDIAN_PASSES,
-    CS_CA_RED, CS_CA_BLUE,
-    CS_DEAD_PIXELS, CS_DARK_FRAME,
+    CS_CA_RED,
+    CS_CA_BLUE,
+    CS_DEAD_PIXELS,
+    CS_DARK_FRAME,
     CS_EDIT_COUNT
 };
 // Check boxes, in the order of camsetup_check_ids.
 enum camsetup_check {
-    CS_EMBEDDED_MATRIX, CS_NO_AUTO_BRIGHT, CS_NO_STRETCH, CS_FOUR_COLOR,
-    CS_MEDIAN, CS_ABERRATION, CS_SRGB, CS_THRESHOLDS_AUTO,
+    CS_EMBEDDED_MATRIX,
+    CS_NO_AUTO_BRIGHT,
+    CS_NO_STRETCH,
+    CS_FOUR_COLOR,
+    CS_MEDIAN,
+    CS_ABERRATION,
+    CS_SRGB,
+    CS_THRESHOLDS_AUTO,
     CS_CHECK_COUNT
 };
 extern const int camsetup_edit_ids[CS_EDIT_COUNT];
@@ -33,10 +49,10 @@ enum {
 extern const wchar_t *const camsetup_highlight_texts[CS_HIGHLIGHT_MODES];
 
 struct camsetup_controls {
-    int wb;            // selected white-balance radio: 0 none .. 4 custom; -1 none selected
-    int quality;       // selected quality radio: 0 bilinear .. 3 AHD; -1 none selected
+    int wb;      // selected white-balance radio: 0 none .. 4 custom; -1 none selected
+    int quality; // selected quality radio: 0 bilinear .. 3 AHD; -1 none selected
     uint8_t checks[CS_CHECK_COUNT];
-    int highlight_item; // load: the list item to select (-1: none)
+    int highlight_item;                    // load: the list item to select (-1: none)
     wchar_t highlight_text[CS_TEXT_CHARS]; // store: the combo box's text
     wchar_t edits[CS_EDIT_COUNT][CS_TEXT_CHARS];
 };

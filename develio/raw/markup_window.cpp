@@ -17,8 +17,8 @@ enum {
     MARKUP_TIMER = 1,
     MARKUP_TIMER_MS = 200,
     MARKUP_HELP_PAGE = 0x10C1,
-    MARKUP_MIN_DRAG = 250,  // pixels, both ways
-    MARKUP_GRIP = 16,       // the square at the client's lower right that sizes the window
+    MARKUP_MIN_DRAG = 250, // pixels, both ways
+    MARKUP_GRIP = 16,      // the square at the client's lower right that sizes the window
     MARKUP_MARGIN = 10,
 };
 

@@ -1,0 +1,153 @@
+// The Mark-up window driven through its messages: opening and reloading, Apply with what the user
+// is told, the layout after sizing, the smallest drag and the sizing corner.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string.h>
+#include <string>
+#include "app_state.h"
+#include "develio_res.h"
+#include "markup_text.h"
+#include "markup_window.h"
+#include "meta_block.h"
+#include "status_bar.h"
+#include "tool_window_fixture.h"
+#include "view_bubble.h"
+#include "view_state.h"
+
+namespace {
+
+class MarkupWindow : public ToolWindowTest {
+protected:
+    void give_block(const char *text)
+    {
+        meta_ref ref = {};
+        ref.tag = META_TAG_MARK;
+        ASSERT_EQ(meta_block_create(&ref), 1);
+        strcpy((char *)ref.data, text);
+        if (view_state.markup_block)
+            GlobalFree(view_state.markup_block);
+        view_state.markup_block = ref.block;
+    }
+    std::string block_text() const { return std::string((const char *)view_state.markup_block + 4); }
+    void apply() { SendMessageW(app_markup_window, WM_COMMAND, MAKEWPARAM(IDC_MU_APPLY, BN_CLICKED), 0); }
+};
+
+TEST_F(MarkupWindow, OpensOnceAndReloadsTheBlockText)
+{
+    give_block("exif.make=Kaldris;\r\n");
+    ASSERT_EQ(markup_show_window(), 1);
+    HWND w = app_markup_window;
+    ASSERT_TRUE(IsWindow(w));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetWindow(w, GW_OWNER), app_main_window);
+    EXPECT_EQ(text_of(w, IDC_MU_TEXT), L"exif.make=Kaldris;\r\n");
+
+    // Unapplied edits give way to the new block's text; no second window.
+    set_text(w, IDC_MU_TEXT, L"typed but not applied");
+    give_block("exif.make=Other;\r\n");
+    EXPECT_EQ(markup_show_window(), 0);
+    EXPECT_EQ(app_markup_window, w);
+    EXPECT_EQ(text_of(w, IDC_MU_TEXT), L"exif.make=Other;\r\n");
+
+    // Closing forgets the handle; the next request makes a new window.
+    SendMessageW(w, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(app_markup_window, nullptr);
+    EXPECT_EQ(block_text(), "exif.make=Other;\r\n");
+}
+
+TEST_F(MarkupWindow, ApplyStoresTheTextAndSaysWhatHappened)
+{
+    give_block("old=1;\r\n");
+    ASSERT_EQ(markup_show_window(), 1);
+    HWND w = app_markup_window;
+
+    set_text(w, IDC_MU_TEXT, L"exif.artist=J\u00fcrgen;\r\n");
+    apply();
+    EXPECT_EQ(block_text(), "exif.artist=J\xC3\xBCrgen;\r\n");
+    EXPECT_STREQ(status_last_text, L"Mark-up Attachment Updated");
+    EXPECT_STREQ(view_bubble_text, L"Mark-up Attachment Updated");
+    // The reload shows what was stored.
+    SendMessageW(w, msg_markup_load, 0, 0);
+    EXPECT_EQ(text_of(w, IDC_MU_TEXT), L"exif.artist=J\u00fcrgen;\r\n");
+
+    // Too long: the block keeps the start that fits and the user is warned, not told "Updated".
+    set_text(w, IDC_MU_TEXT, std::wstring(5000, L'x'));
+    apply();
+    EXPECT_EQ(block_text(), std::string(4091, 'x'));
+    EXPECT_NE(wcsstr(status_last_text, L"Warning"), nullptr) << status_last_text;
+    EXPECT_NE(wcsstr(view_bubble_text, L"Warning"), nullptr);
+    EXPECT_EQ(text_of(w, IDC_MU_TEXT).size(), 5000u); // the user's text stays in the window
+
+    // Without a block nothing is stored and the user hears of a failure.
+    GlobalFree(view_state.markup_block);
+    view_state.markup_block = nullptr;
+    set_text(w, IDC_MU_TEXT, L"nowhere to go");
+    apply();
+    EXPECT_EQ(wcsstr(status_last_text, L"Updated"), nullptr) << status_last_text;
+    EXPECT_NE(wcsstr(status_last_text, L"failed"), nullptr) << status_last_text;
+
+    // The store message answers with its result.
+    give_block("");
+    set_text(w, IDC_MU_TEXT, L"a=b;");
+    EXPECT_EQ(SendMessageW(w, msg_markup_store, 0, 0), MARKUP_STORED);
+    EXPECT_EQ(block_text(), "a=b;");
+}
+
+TEST_F(MarkupWindow, ControlsFollowTheSizeAndTheWindowKeepsItsSmallestSize)
+{
+    give_block("");
+    ASSERT_EQ(markup_show_window(), 1);
+    HWND w = app_markup_window;
+    auto place = [&](int id) {
+        RECT r;
+        GetWindowRect(GetDlgItem(w, id), &r);
+        MapWindowPoints(nullptr, w, (POINT *)&r, 2);
+        return r;
+    };
+    RECT apply_before = place(IDC_MU_APPLY), help_before = place(IDC_MU_HELP), pic_before = place(IDC_MU_PICTURE);
+    const int aw = apply_before.right - apply_before.left, ah = apply_before.bottom - apply_before.top;
+    const int hw = help_before.right - help_before.left, hh = help_before.bottom - help_before.top;
+    const int ph = pic_before.bottom - pic_before.top;
+
+    SetWindowPos(w, nullptr, 0, 0, 520, 430, SWP_NOMOVE | SWP_NOZORDER);
+    RECT c;
+    GetClientRect(w, &c);
+    // Every control keeps a 10-pixel margin to the client's edges; the text fills the rest above
+    // the buttons' row, leaving room for Apply and 24 pixels.
+    RECT text = place(IDC_MU_TEXT), apply = place(IDC_MU_APPLY), help = place(IDC_MU_HELP), pic = place(IDC_MU_PICTURE);
+    EXPECT_EQ(text.left, 10);
+    EXPECT_EQ(text.top, 10);
+    EXPECT_EQ(text.right, c.right - 10);
+    EXPECT_EQ(text.bottom, 10 + c.bottom - ah - 34);
+    EXPECT_EQ(apply.right, c.right - 10);
+    EXPECT_EQ(apply.bottom, c.bottom - 10);
+    EXPECT_EQ(apply.right - apply.left, aw);
+    EXPECT_EQ(help.right, apply.left - 10);
+    EXPECT_EQ(help.bottom, c.bottom - 10);
+    EXPECT_EQ(help.right - help.left, hw);
+    EXPECT_EQ(help.bottom - help.top, hh);
+    EXPECT_EQ(pic.left, 10);
+    EXPECT_EQ(pic.bottom, c.bottom - 10);
+    EXPECT_EQ(pic.bottom - pic.top, ph);
+
+    // A drag to a smaller rectangle is widened and lengthened to 250 pixels.
+    RECT drag = {100, 100, 200, 420};
+    EXPECT_EQ(SendMessageW(w, WM_SIZING, WMSZ_BOTTOMRIGHT, (LPARAM)&drag), TRUE);
+    EXPECT_EQ(drag.right, 350);
+    EXPECT_EQ(drag.bottom, 420);
+    drag = {100, 100, 400, 120};
+    SendMessageW(w, WM_SIZING, WMSZ_BOTTOMRIGHT, (LPARAM)&drag);
+    EXPECT_EQ(drag.right, 400);
+    EXPECT_EQ(drag.bottom, 350);
+
+    // The 16 x 16 square at the client's lower right sizes the window; the answer comes back
+    // through the dialog's result.
+    POINT corner = {c.right - 3, c.bottom - 3}, outside = {c.right - 20, c.bottom - 3};
+    ClientToScreen(w, &corner);
+    ClientToScreen(w, &outside);
+    EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+    EXPECT_NE(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(outside.x, outside.y)), HTBOTTOMRIGHT);
+}
+
+} // namespace
