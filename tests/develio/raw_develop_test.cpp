@@ -14,6 +14,7 @@
 #include "dng_writer.h"
 #include "app_state.h"
 #include "develio_res.h"
+#include "dialog_driver.h"
 #include "markup_window.h"
 #include "raw_develop.h"
 #include "raw_take.h"
@@ -34,6 +35,7 @@ void record_text(const wchar_t *t)
 
 class RawDevelop : public ::testing::Test {
 protected:
+    develio_resources resources; // the Mark-up window's template
     std::wstring dir;
 
     void SetUp() override
@@ -42,7 +44,6 @@ protected:
         memset(&view_state, 0, sizeof(view_state));
         view_state.view_zoom = 1.0;
         doc_reset_camera_options();
-        app_instance = GetModuleHandleW(nullptr); // the dialogs' templates
         adj_curves_reset_luts();
         adj_sharpness = 0.0;
         app_main_window =

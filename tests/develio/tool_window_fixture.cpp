@@ -11,7 +11,6 @@
 void ToolWindowTest::SetUp()
 {
     memset(&view_state, 0, sizeof(view_state));
-    app_instance = GetModuleHandleW(nullptr);
     app_settings = {};
     app_main_window =
         CreateWindowW(L"STATIC", L"Develio", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);

@@ -1,12 +1,14 @@
-// Tool-window test fixture: Develio's resources in the test program, a main window to own the
+// Tool-window test fixture: Develio's resources from the built program, a main window to own the
 // tool windows, a fresh document record, and readers of dialog controls.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
+#include "dialog_driver.h"
 
 class ToolWindowTest : public ::testing::Test {
 protected:
+    develio_resources resources; // the dialogs' templates
     void SetUp() override;
     void TearDown() override;
 
