@@ -1,10 +1,21 @@
 // The Mark-up window driven through its messages: opening and reloading, Apply with what the user
-// is told, the layout after sizing, the smallest drag and the sizing corner.
+// is told, the layout after sizing, the smallest drag and the sizing corner; a text typed and
+// applied in the window of a developed file reaches the saved pvx file.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string.h>
 #include <string>
+#include "adj_curves.h"
+#include "adj_render.h"
 #include "app_state.h"
+#include "camera_options.h"
+#include "dng_writer.h"
+#include "doc_open.h"
+#include "doc_save.h"
+#include "pvx_test_util.h"
+#include "raw_take.h"
+#include "rst_core.h"
+#include "test_util.h"
 #include "develio_res.h"
 #include "markup_text.h"
 #include "markup_window.h"
@@ -148,6 +159,53 @@ TEST_F(MarkupWindow, ControlsFollowTheSizeAndTheWindowKeepsItsSmallestSize)
     ClientToScreen(w, &outside);
     EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
     EXPECT_NE(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(outside.x, outside.y)), HTBOTTOMRIGHT);
+}
+
+TEST_F(MarkupWindow, AppliedTextIsSavedWithThePictureAndUnappliedTextIsNot)
+{
+    doc_reset_camera_options();
+    adj_curves_reset_luts();
+    adj_sharpness = 0.0;
+    std::wstring dir = test_make_temp_dir(L"markup");
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    std::wstring raw = dir + L"\\shot.dng";
+    ASSERT_TRUE(dng_write_file(raw, opt));
+    ASSERT_EQ(doc_open_file(raw.c_str()), 1);
+    HWND w = app_markup_window;
+    ASSERT_TRUE(IsWindow(w)) << "the development opens the window";
+
+    set_text(w, IDC_MU_TEXT, L"exif.artist=J\u00fcrgen;\r\nnote=\U0001F600;\r\n");
+    apply();
+    // The block the file must carry, written out by hand: tag, UTF-8 text, zeros to 4096 bytes.
+    const char utf8[] = "exif.artist=J\xC3\xBCrgen;\r\nnote=\xF0\x9F\x98\x80;\r\n";
+    std::vector<uint8_t> expected_block(4096, 0);
+    memcpy(expected_block.data(), "MARK", 4);
+    memcpy(expected_block.data() + 4, utf8, sizeof(utf8) - 1);
+
+    pvx_layer_desc expected;
+    memset(&expected, 0, sizeof expected);
+    expected.meta = expected_block.data();
+    expected.meta_size = (uint32_t)expected_block.size();
+    const char *cases[] = {"markup_applied", "markup_not_applied"};
+    for (const char *name : cases) {
+        std::wstring base = pvx_test_case_dir() + L"\\" + pvx_test_widen(name);
+        wchar_t path[DOC_PATH_CHARS];
+        wcscpy(path, (base + L".pvx").c_str());
+        ASSERT_EQ(doc_save_pvx(path), 1);
+        // The reader checks the file against the display image and the block above after this
+        // program has ended.
+        expected.image = view_state.display_image;
+        pvx_test_write_expectation(name, expected, "kind=1\nleft=0\ntop=0\nname=\n");
+        // Typed but not applied: the next save still carries the applied text.
+        set_text(w, IDC_MU_TEXT, L"typed without Apply");
+    }
+
+    raw48_release(&view_state.raw48_image);
+    delete view_state.raw_processor;
+    rst_image_free(&view_state.display_image);
+    test_remove_tree(dir);
 }
 
 } // namespace
