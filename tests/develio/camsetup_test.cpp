@@ -21,6 +21,8 @@
 #include "test_util.h"
 #include "tool_window_fixture.h"
 #include "view_state.h"
+#include "xlat_table.h"
+#include "markup_window.h"
 
 namespace {
 
@@ -381,6 +383,29 @@ TEST_F(CamSetup, ReloadRawDevelopsWithTheStoredOptions)
     raw48_release(&view_state.raw48_image);
     delete view_state.raw_processor;
     rst_image_free(&view_state.display_image);
+    test_remove_tree(dir);
+}
+
+TEST_F(CamSetup, BothToolWindowsAreTranslated)
+{
+    std::wstring dir = test_make_temp_dir(L"camsetup_lang");
+    const char lang[] = "#TYPE=human\r\n#DESC=test\r\n#XLAT_BEGIN\r\nReload RAW=RAW neu laden\r\n"
+                        "Defaults=Standardwerte\r\nMark-up=Anmerkungen\r\nApply=\xC3\x9C"
+                        "bernehmen\r\n#XLAT_END\r\n";
+    std::wstring path = dir + L"\\test.lang";
+    ASSERT_TRUE(test_write_file(path, lang, sizeof(lang) - 1));
+    ASSERT_EQ(xlat_load_file(path.c_str()), 1);
+    ASSERT_NE(camsetup_show_window(), 0);
+    markup_show_window();
+    HWND cs = app_camsetup_window, mu = app_markup_window;
+    xlat_unload();
+    EXPECT_EQ(text_of(cs, IDOK), L"RAW neu laden");
+    EXPECT_EQ(text_of(cs, IDC_CS_DEFAULTS), L"Standardwerte");
+    EXPECT_EQ(text_of(cs, IDC_CS_BROWSE_DARK), L"Browse"); // no entry: as it stands
+    wchar_t caption[64];
+    GetWindowTextW(mu, caption, 64);
+    EXPECT_STREQ(caption, L"Anmerkungen");
+    EXPECT_EQ(text_of(mu, IDC_MU_APPLY), L"\u00dcbernehmen");
     test_remove_tree(dir);
 }
 
