@@ -24,6 +24,22 @@ def bmp24(width, height, pixel):
     return header + info + data
 
 
+def bmp8(width, height, palette, index):
+    """A bottom-up 8-bit BMP file with the given palette of (r, g, b); index(x, y) gives the palette
+    entry with y = 0 at the top."""
+    row_bytes = (width + 3) & ~3
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bytes(index(x, y) for x in range(width))
+        rows.append(row + b"\0" * (row_bytes - width))
+    data = b"".join(rows)
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in palette) + b"\0" * 4 * (256 - len(palette))
+    offset = 14 + 40 + len(colours)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(data), 3780, 3780, 256, 0)
+    return header + info + colours + data
+
+
 def dib32_with_mask(size, pixel):
     """The image part of an icon or cursor entry: a 32-bit bottom-up DIB (height doubled) and an
     all-zero AND mask; pixel(x, y) gives (r, g, b, a)."""
@@ -229,6 +245,35 @@ def markup_picture(x, y):
     return (255, 255, 255)
 
 
+def version_icon(x, y):
+    """Version's icon: a round badge with an upward arrow."""
+    d = math.hypot(x - 15.5, y - 15.5)
+    if d > 15:
+        return (0, 0, 0, 0)
+    if d > 13:
+        return (30, 70, 40, 255)
+    arrow = (abs(x - 15.5) <= (y - 6) * 0.9 and 6 <= y <= 15) or (abs(x - 15.5) <= 2.5 and 15 <= y <= 25)
+    if arrow:
+        return (245, 250, 245, 255)
+    t = d / 13
+    return (int(40 + 40 * (1 - t)), int(130 + 80 * (1 - t)), int(60 + 40 * (1 - t)), 255)
+
+
+LOGO_PALETTE = [(255, 255, 255), (212, 220, 232), (150, 168, 196), (60, 84, 130), (20, 36, 70)]
+
+
+def version_logo(x, y):
+    """The progress window's 64 x 20 logo: a shaded bar with three rising steps."""
+    if x in (0, 63) or y in (0, 19):
+        return 2
+    for i, (left, top) in enumerate(((8, 12), (18, 8), (28, 4))):
+        if left <= x < left + 8 and top <= y <= 15:
+            return 4 if i == 2 else 3
+    if 40 <= x <= 58 and y in (6, 10, 14):
+        return 3
+    return 1 if y < 10 else 0
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -238,6 +283,8 @@ def main():
         "status.bmp": bmp24(200, 28, status_strip),
         "about.bmp": bmp24(400, 96, about_banner),
         "markup.bmp": bmp24(24, 24, markup_picture),
+        "version.ico": icon_file(1, 32, version_icon),
+        "logo.bmp": bmp8(64, 20, LOGO_PALETTE, version_logo),
     }
     for name, data in files.items():
         path = os.path.join(out, name)

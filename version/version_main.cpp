@@ -1,7 +1,9 @@
 // Version's entry point.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
+#include "upd_check.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int)
 {
-    return 0;
+    return upd_win_main(instance, command_line);
 }

@@ -1,0 +1,60 @@
+// A small HTTP server for the tests, inside the test program: it listens on 127.0.0.1 only, on a port
+// the system picks, serves the replies it was given per path, records every request and stops (with all
+// its connections) when destroyed. Every wait in it is bounded.
+#pragma once
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct http_reply {
+    int status = 200;
+    std::string body;
+    // Bytes of filler sent after body (a huge reply without holding it in memory).
+    size_t filler_bytes = 0;
+    // Waits before the status line and before the body, in milliseconds.
+    int delay_headers_ms = 0;
+    int delay_body_ms = 0;
+};
+
+struct test_http_server {
+    test_http_server();
+    ~test_http_server();
+    test_http_server(const test_http_server &) = delete;
+    test_http_server &operator=(const test_http_server &) = delete;
+
+    bool running() const { return listener_ != ~(uintptr_t)0; }
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::wstring base() const;
+    std::string base_narrow() const;
+
+    void serve(const std::string &path, const http_reply &reply);
+    // The paths of the requests received so far, in order.
+    std::vector<std::string> requests();
+    int request_count(const std::string &path);
+
+private:
+    void accept_loop();
+    void handle(uintptr_t socket);
+
+    uintptr_t listener_ = ~(uintptr_t)0;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread acceptor_;
+    std::mutex lock_;
+    std::map<std::string, http_reply> replies_;
+    std::vector<std::string> requests_;
+    std::vector<std::thread> workers_;
+    std::vector<uintptr_t> open_sockets_;
+};
+
+// A port on 127.0.0.1 that is bound but never listens, so that connecting to it is refused at once.
+struct closed_port {
+    closed_port();
+    ~closed_port();
+    int port = 0;
+    uintptr_t socket = ~(uintptr_t)0;
+};

@@ -1,0 +1,209 @@
+// The update notice and the progress window, driven in-process by messages.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "test_util.h"
+#include "upd_check.h"
+#include "upd_dialogs.h"
+#include "upd_net.h"
+#include "version_fixture.h"
+#include "version_res.h"
+
+namespace {
+
+struct library_scope {
+    library_scope() { wcscpy(upd_program_folder, (test_bin_dir() + L"\\standins").c_str()); }
+    ~library_scope() { upd_program_folder[0] = 0; }
+};
+
+RECT child_rect(HWND dialog, int id)
+{
+    RECT r;
+    HWND child = GetDlgItem(dialog, id);
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+SIZE client_size(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+TEST(UpdNotice, PictureSetsTheLayoutAroundIt)
+{
+    test_http_server server;
+    ASSERT_TRUE(server.running());
+    library_scope library;
+    http_reply reply;
+    reply.body = bmp_file(600, 400, 0x204080);
+    server.serve("/info/news.bmp", reply);
+    wcscpy(upd_script.info, (server.base() + L"/info/news.bmp").c_str());
+
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                     upd_notice_dialog_proc, 0);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1, server.request_count("/info/news.bmp"));
+    HBITMAP shown =
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, IDC_NOTICE_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(nullptr, shown);
+    BITMAP info;
+    ASSERT_TRUE(GetObjectW(shown, sizeof info, &info));
+    EXPECT_EQ(600, info.bmWidth);
+    EXPECT_EQ(400, info.bmHeight);
+
+    // 600 x 400: the client area becomes 620 x (430 + the DOWNLOAD button's height).
+    SIZE download = client_size(GetDlgItem(dialog, IDC_NOTICE_DOWNLOAD));
+    SIZE ignore = client_size(GetDlgItem(dialog, IDC_NOTICE_IGNORE));
+    SIZE icon = client_size(GetDlgItem(dialog, IDC_NOTICE_ICON));
+    SIZE client = client_size(dialog);
+    EXPECT_EQ(620, client.cx);
+    EXPECT_EQ(430 + download.cy, client.cy);
+
+    RECT picture = child_rect(dialog, IDC_NOTICE_PICTURE);
+    EXPECT_EQ(10, picture.left);
+    EXPECT_EQ(10, picture.top);
+    EXPECT_EQ(610, picture.right);
+    EXPECT_EQ(410, picture.bottom);
+    RECT d = child_rect(dialog, IDC_NOTICE_DOWNLOAD), i = child_rect(dialog, IDC_NOTICE_IGNORE),
+         c = child_rect(dialog, IDC_NOTICE_ICON);
+    EXPECT_EQ(client.cx - download.cx - 10, d.left);
+    EXPECT_EQ(client.cy - download.cy - 10, d.top);
+    EXPECT_EQ(client.cx - ignore.cx - download.cx - 20, i.left);
+    EXPECT_EQ(client.cy - ignore.cy - 10, i.top);
+    EXPECT_EQ(10, c.left);
+    EXPECT_EQ(client.cy - icon.cy - 10, c.top);
+
+    // Centred on the desktop.
+    RECT outer, desk;
+    GetWindowRect(dialog, &outer);
+    GetWindowRect(GetDesktopWindow(), &desk);
+    EXPECT_LE(abs((outer.left + outer.right) / 2 - (desk.left + desk.right) / 2), 1);
+    EXPECT_LE(abs((outer.top + outer.bottom) / 2 - (desk.top + desk.bottom) / 2), 1);
+
+    // The bitmap belongs to the control and goes with the dialog.
+    DestroyWindow(dialog);
+    EXPECT_EQ(0, GetObjectW(shown, sizeof info, &info));
+}
+
+INT_PTR CALLBACK template_only_proc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+TEST(UpdNotice, WithoutAPictureTheTemplateLayoutStays)
+{
+    test_http_server server;
+    ASSERT_TRUE(server.running());
+    library_scope library;
+    http_reply reply;
+    reply.body = "GIF89a but not really a picture";
+    server.serve("/info/bad.gif", reply);
+
+    HWND reference = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                        template_only_proc, 0);
+    ASSERT_NE(nullptr, reference);
+    RECT template_picture = child_rect(reference, IDC_NOTICE_PICTURE);
+    RECT template_download = child_rect(reference, IDC_NOTICE_DOWNLOAD);
+    SIZE template_client = client_size(reference);
+    DestroyWindow(reference);
+
+    for (std::wstring info : {server.base() + L"/info/bad.gif", server.base() + L"/info/page?x=1.bmp",
+                              server.base() + L"/info/missing.bmp", std::wstring(L"C:\\pictures\\news.bmp")}) {
+        wcscpy(upd_script.info, info.c_str());
+        HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                         upd_notice_dialog_proc, 0);
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(0, SendDlgItemMessageW(dialog, IDC_NOTICE_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0)) << narrow(info);
+        RECT picture = child_rect(dialog, IDC_NOTICE_PICTURE), download = child_rect(dialog, IDC_NOTICE_DOWNLOAD);
+        EXPECT_EQ(0, memcmp(&template_picture, &picture, sizeof picture)) << narrow(info);
+        EXPECT_EQ(0, memcmp(&template_download, &download, sizeof download)) << narrow(info);
+        SIZE client = client_size(dialog);
+        EXPECT_EQ(template_client.cx, client.cx);
+        EXPECT_EQ(template_client.cy, client.cy);
+        DestroyWindow(dialog);
+    }
+    // The address with a query in its last part was never requested.
+    for (const std::string &r : server.requests())
+        EXPECT_EQ(std::string::npos, r.find('?')) << r;
+}
+
+// Runs the notice modally while another thread does something to it; returns the dialog's result.
+INT_PTR run_notice(void (*act)(HWND dialog))
+{
+    std::thread actor([act] {
+        for (int i = 0; i < 200; ++i) {
+            HWND dialog = FindWindowW(L"#32770", L"New Version Available | Kaldris Draw KDS");
+            if (dialog && IsWindowVisible(dialog)) {
+                act(dialog);
+                return;
+            }
+            Sleep(25);
+        }
+    });
+    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                     upd_notice_dialog_proc, 0);
+    actor.join();
+    return result;
+}
+
+TEST(UpdNotice, EnterAndDownloadChooseTheDownloadEscapeCloseAndIgnoreDoNot)
+{
+    wcscpy(upd_script.info, L"not an address");
+    struct choice_case {
+        const char *name;
+        void (*act)(HWND);
+        INT_PTR result;
+    } cases[] = {
+        {"Enter", [](HWND d) { PostMessageW(d, WM_KEYDOWN, VK_RETURN, 0); }, 1},
+        {"DOWNLOAD", [](HWND d) { PostMessageW(d, WM_COMMAND, IDC_NOTICE_DOWNLOAD, 0); }, 1},
+        {"Escape", [](HWND d) { PostMessageW(d, WM_KEYDOWN, VK_ESCAPE, 0); }, 0},
+        {"close box", [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
+        {"Ignore", [](HWND d) { PostMessageW(d, WM_COMMAND, IDC_NOTICE_IGNORE, 0); }, 0},
+    };
+    for (const choice_case &c : cases) {
+        upd_script.download_chosen = 0;
+        EXPECT_EQ(c.result, run_notice(c.act)) << c.name;
+        EXPECT_EQ(c.result, (INT_PTR)upd_script.download_chosen) << c.name;
+    }
+}
+
+TEST(UpdProgress, TextsBecomeSortedListLinesAndTheCaptionStays)
+{
+    HWND window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_PROGRESS), nullptr,
+                                     upd_progress_dialog_proc, 0);
+    ASSERT_NE(nullptr, window);
+    ShowWindow(window, SW_SHOW);
+    EXPECT_NE(0, GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    HWND list = GetDlgItem(window, IDC_PROGRESS_LIST);
+    EXPECT_EQ(0, SendMessageW(list, LB_GETCOUNT, 0, 0));
+
+    SetWindowTextW(window, L"Starting Download ...");
+    SetWindowTextW(window, L"Connecting");
+    SetWindowTextW(window, L"Asking the browser");
+    wchar_t caption[64];
+    GetWindowTextW(window, caption, 64);
+    EXPECT_STREQ(L"Downloading ...", caption);
+    ASSERT_EQ(3, SendMessageW(list, LB_GETCOUNT, 0, 0));
+    const wchar_t *sorted[] = {L"Asking the browser", L"Connecting", L"Starting Download ..."};
+    for (int i = 0; i < 3; ++i) {
+        wchar_t line[64];
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+        EXPECT_STREQ(sorted[i], line);
+    }
+    EXPECT_EQ(2, SendMessageW(list, LB_GETCURSEL, 0, 0)); // the last line is selected
+
+    // Its logo is the 64 x 20 bitmap.
+    HBITMAP logo = reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageW(window, IDC_PROGRESS_LOGO, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP info;
+    ASSERT_TRUE(logo && GetObjectW(logo, sizeof info, &info));
+    EXPECT_EQ(64, info.bmWidth);
+    EXPECT_EQ(20, info.bmHeight);
+    DestroyWindow(window);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// kdsinet.dll from the program's folder, the update endpoints from the settings, and address checks.
+#include "upd_net.h"
+
+#include <string.h>
+#include <wchar.h>
+
+#include "path_util.h"
+
+wchar_t upd_program_folder[MAX_PATH];
+
+static int upd_fill_program_folder(void)
+{
+    if (upd_program_folder[0])
+        return 1;
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return 0;
+    if (!path_dirname(path, nullptr))
+        return 0;
+    wcscpy(upd_program_folder, path);
+    return 1;
+}
+
+upd_inet_status upd_inet_load(upd_inet *inet, int with_size)
+{
+    memset(inet, 0, sizeof *inet);
+    if (!upd_fill_program_folder())
+        return UPD_INET_MISSING;
+    wchar_t path[MAX_PATH];
+    wcscpy(path, upd_program_folder);
+    path_join(path, L"kdsinet.dll");
+    if (!path[0])
+        return UPD_INET_MISSING;
+    // By its full path only: a kdsinet.dll in the current folder or along PATH is never taken. The
+    // library's own dependencies are then looked up from its folder first.
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module)
+        return UPD_INET_MISSING;
+    inet->module = module;
+    inet->connect = reinterpret_cast<inet_connect_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_Connect")));
+    inet->disconnect =
+        reinterpret_cast<inet_disconnect_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_Disconnect")));
+    inet->read = reinterpret_cast<inet_read_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_ReadFile")));
+    if (with_size)
+        inet->get_size =
+            reinterpret_cast<inet_size_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_GetSize")));
+    if (!inet->connect || !inet->disconnect || !inet->read || (with_size && !inet->get_size)) {
+        upd_inet_release(inet);
+        return UPD_INET_INCOMPLETE;
+    }
+    return UPD_INET_OK;
+}
+
+void upd_inet_release(upd_inet *inet)
+{
+    if (inet->module)
+        FreeLibrary(inet->module);
+    memset(inet, 0, sizeof *inet);
+}
+
+static int upd_has_prefix_nocase(const wchar_t *text, const wchar_t *prefix)
+{
+    for (; *prefix; ++prefix, ++text) {
+        wchar_t c = *text;
+        if (c >= L'A' && c <= L'Z')
+            c = (wchar_t)(c - L'A' + L'a');
+        if (c != *prefix)
+            return 0;
+    }
+    return 1;
+}
+
+int upd_is_https(const wchar_t *url)
+{
+    return url && upd_has_prefix_nocase(url, L"https://");
+}
+
+static int upd_is_address_char(wchar_t c)
+{
+    if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))
+        return 1;
+    return c && wcschr(L"-._~:/?#[]@!$&()*+,;=%", c) != nullptr;
+}
+
+int upd_is_web_address(const wchar_t *url)
+{
+    if (!url)
+        return 0;
+    size_t scheme;
+    if (upd_has_prefix_nocase(url, L"http://"))
+        scheme = 7;
+    else if (upd_has_prefix_nocase(url, L"https://"))
+        scheme = 8;
+    else
+        return 0;
+    for (const wchar_t *p = url; *p; ++p)
+        if (!upd_is_address_char(*p))
+            return 0;
+    // The host: what follows the scheme up to the path, query or fragment, less any port.
+    const wchar_t *host = url + scheme;
+    size_t n = 0;
+    while (host[n] && host[n] != L'/' && host[n] != L'?' && host[n] != L'#' && host[n] != L':')
+        ++n;
+    return n > 0;
+}
+
+int upd_endpoint_url_from(const wchar_t *server, int allow_http, wchar_t *url)
+{
+    url[0] = 0;
+    if (!server)
+        return 0;
+    size_t n = wcslen(server);
+    while (n > 0 && server[n - 1] == L'/')
+        --n;
+    size_t path_len = wcslen(UPD_UPDATE_PATH);
+    if (n + path_len >= MAX_PATH)
+        return 0;
+    wchar_t work[MAX_PATH];
+    wmemcpy(work, server, n);
+    wcscpy(work + n, UPD_UPDATE_PATH);
+    if (!upd_is_web_address(work) || (!allow_http && !upd_is_https(work)))
+        return 0;
+    wcscpy(url, work);
+    return 1;
+}
+
+int upd_endpoint_url(int which, wchar_t *url)
+{
+    wchar_t server[MAX_PATH];
+    wcscpy(server, which == 0 ? UPD_DEFAULT_PRIMARY : UPD_DEFAULT_FALLBACK);
+    DWORD allow_http = 0;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        wchar_t value[MAX_PATH];
+        DWORD type = 0, size = sizeof value - sizeof(wchar_t);
+        if (RegQueryValueExW(key, which == 0 ? UPD_SETTING_PRIMARY : UPD_SETTING_FALLBACK, nullptr, &type,
+                             reinterpret_cast<BYTE *>(value), &size) == ERROR_SUCCESS &&
+            type == REG_SZ) {
+            value[size / sizeof(wchar_t)] = 0;
+            wcscpy(server, value);
+        }
+        DWORD flag = 0;
+        size = sizeof flag;
+        if (RegQueryValueExW(key, UPD_SETTING_ALLOW_HTTP, nullptr, &type, reinterpret_cast<BYTE *>(&flag), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_DWORD)
+            allow_http = flag != 0;
+        RegCloseKey(key);
+    }
+    return upd_endpoint_url_from(server, (int)allow_http, url);
+}

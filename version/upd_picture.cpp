@@ -1,0 +1,170 @@
+// The information picture: fetched into the temporary folder through kdsinet.dll, decoded into a bitmap.
+#include "upd_dialogs.h"
+
+#include <ole2.h>
+#include <olectl.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "path_util.h"
+#include "upd_net.h"
+
+static int upd_is_name_char(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' ||
+           c == L'_' || c == L'-';
+}
+
+int upd_picture_file_name(const wchar_t *url, wchar_t *name)
+{
+    name[0] = 0;
+    const wchar_t *slash = wcsrchr(url, L'/'), *backslash = wcsrchr(url, L'\\');
+    const wchar_t *sep = slash > backslash ? slash : backslash;
+    const wchar_t *last = sep && sep[1] ? sep + 1 : L"temp.bin";
+    // The name goes into a path: only a plain file name can come from the address.
+    for (const wchar_t *p = last; *p; ++p)
+        if (!upd_is_name_char(*p))
+            return 0;
+    static const wchar_t prefix[] = L"_kds_infopage_";
+    size_t plen = wcslen(prefix), llen = wcslen(last);
+    if (plen + llen > MAX_PATH - 1)
+        return 0;
+    wcscpy(name, prefix);
+    wcscpy(name + plen, last);
+    return 1;
+}
+
+// Stores the connection's body in file; 1 when 1 to UPD_PICTURE_MAX_BYTES bytes arrived and every write
+// was whole.
+static int upd_store_body(const upd_inet &inet, void *handle, HANDLE file)
+{
+    enum { CHUNK = 4096 };
+    static char buffer[CHUNK];
+    uint32_t total = 0;
+    for (;;) {
+        int n = inet.read(handle, buffer, CHUNK);
+        if (n <= 0)
+            break;
+        if (n > CHUNK || total + (uint32_t)n > UPD_PICTURE_MAX_BYTES)
+            return 0; // a library that claims more than the buffer holds, or a picture past the cap
+        DWORD done = 0;
+        if (!WriteFile(file, buffer, (DWORD)n, &done, nullptr) || done != (DWORD)n)
+            return 0;
+        total += (uint32_t)n;
+    }
+    return total > 0;
+}
+
+int upd_download_to_temp(const wchar_t *url, wchar_t *path)
+{
+    path[0] = 0;
+    wchar_t name[MAX_PATH];
+    if (!upd_is_web_address(url) || !upd_picture_file_name(url, name))
+        return 0;
+    upd_inet inet;
+    if (upd_inet_load(&inet, 1) != UPD_INET_OK)
+        return 0;
+    void *handle = inet.connect(url);
+    if (!handle) {
+        upd_inet_release(&inet);
+        return 0;
+    }
+    inet.get_size(handle);
+    wchar_t temp[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    int ok = 0;
+    if (n > 0 && n < MAX_PATH) {
+        wcscpy(path, temp);
+        path_join(path, name);
+    }
+    if (path[0]) {
+        HANDLE file =
+            CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            ok = upd_store_body(inet, handle, file);
+            CloseHandle(file);
+        }
+    }
+    inet.disconnect(handle);
+    upd_inet_release(&inet);
+    return ok;
+}
+
+int pic_has_known_signature(uint32_t count, const void *data)
+{
+    const unsigned char *b = static_cast<const unsigned char *>(data);
+    if (count >= 2 && b[0] == 'B' && b[1] == 'M')
+        return 1;
+    if (count >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return 1;
+    if (count >= 6 && (memcmp(b, "GIF87a", 6) == 0 || memcmp(b, "GIF89a", 6) == 0))
+        return 1;
+    return 0;
+}
+
+HBITMAP pic_from_file(const wchar_t *path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > UPD_PICTURE_MAX_BYTES) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    DWORD count = (DWORD)size.QuadPart;
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, count);
+    if (!block) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    DWORD got = 0;
+    BOOL read_ok = ReadFile(file, block, count, &got, nullptr);
+    CloseHandle(file);
+    HBITMAP bitmap = read_ok ? pic_from_memory(got, block) : nullptr;
+    GlobalFree(block);
+    return bitmap;
+}
+
+HBITMAP pic_from_memory(uint32_t count, const void *data)
+{
+    // The system's loader is handed only what starts like a format it is meant to read here.
+    if (!data || !pic_has_known_signature(count, data))
+        return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count);
+    if (!block)
+        return nullptr;
+    void *bytes = GlobalLock(block);
+    if (!bytes) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(bytes, data, count);
+    GlobalUnlock(block);
+
+    HRESULT com = CoInitialize(nullptr);
+    IStream *stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {
+        GlobalFree(block);
+        if (SUCCEEDED(com))
+            CoUninitialize();
+        return nullptr;
+    }
+    HBITMAP result = nullptr;
+    IPicture *picture = nullptr;
+    if (SUCCEEDED(OleLoadPicture(stream, 0, TRUE, IID_IPicture, reinterpret_cast<void **>(&picture))) && picture) {
+        OLE_HANDLE handle = 0;
+        if (SUCCEEDED(picture->get_Handle(&handle)) && handle) {
+            HGDIOBJ object = reinterpret_cast<HGDIOBJ>((UINT_PTR)handle);
+            if (GetObjectType(object) == OBJ_BITMAP)
+                result = static_cast<HBITMAP>(CopyImage(object, IMAGE_BITMAP, 0, 0, 0));
+        }
+        picture->Release();
+    }
+    stream->Release();
+    // Only a call that initialised COM is balanced.
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return result;
+}

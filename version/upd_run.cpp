@@ -1,0 +1,169 @@
+// Version's run: single instance, the once-a-day decision, the script fetch and the hand-off to the browser.
+//
+// Outcomes (message boxes only with "/force", title "Auto-Update Error" unless noted; -99 = stopped early):
+//   another Version runs                      none                                   0
+//   no common application-data folder         none, also when forced                -99
+//   checked today already (not forced)        none                                  -99
+//   no kdsinet.dll in the program folder      "Could not locate internet services DLL: kdsinet.dll"   -99
+//   an entry point missing                    "Error in internet services DLL: kdsinet.dll"           -99
+//   no endpoint answers                       "Error finding update server"                           -99
+//   nothing read                              "Could not read update definition script"               -99
+//   a key missing                             "Error parsing update definition script"                -99
+//   up to date                                "You already have the latest version ..." (results)      0
+//   newer                                     the notice, then on DOWNLOAD the browser hand-off         0
+//   a fault inside the check                  none                                                  -99
+#include "upd_check.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "fault_guard.h"
+#include "file_util.h"
+#include "path_util.h"
+#include "upd_dialogs.h"
+#include "upd_net.h"
+#include "util_modal.h"
+#include "util_window.h"
+#include "version_res.h"
+
+HINSTANCE upd_instance;
+HWND upd_progress_window;
+
+static const wchar_t upd_mutex_name[] = L"kds_mutex_version.exe";
+static const wchar_t upd_error_title[] = L"Auto-Update Error";
+static char upd_script_buffer[UPD_SCRIPT_BYTES + 1];
+
+static int upd_fail(int forced, const wchar_t *text)
+{
+    if (forced)
+        wnd_message_box(nullptr, text, upd_error_title, UPD_BOX_STYLE);
+    return -99;
+}
+
+// Connects to the first endpoint that answers; 0 when none does.
+static void *upd_connect_endpoint(const upd_inet &inet)
+{
+    for (int which = 0; which < 2; ++which) {
+        wchar_t url[MAX_PATH];
+        if (!upd_endpoint_url(which, url))
+            continue;
+        void *handle = inet.connect(url);
+        if (handle)
+            return handle;
+    }
+    return nullptr;
+}
+
+// Shows the progress window while the download address goes to the default browser.
+static void upd_hand_to_browser(void)
+{
+    upd_progress_window =
+        CreateDialogParamW(upd_instance, MAKEINTRESOURCEW(IDD_UPD_PROGRESS), nullptr, upd_progress_dialog_proc, 0);
+    ShowWindow(upd_progress_window, SW_SHOW);
+    util_pump_messages();
+    wnd_message_box(upd_progress_window,
+                    L"Your default browser will now be launched and requested to download the file.",
+                    L"Default Browser", UPD_BOX_STYLE);
+    SendMessageW(upd_progress_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Starting Download ..."));
+    // Only a web address reaches the shell: a path, a command or an address with characters outside
+    // those that addresses allow is not opened.
+    if (upd_is_web_address(upd_script.file))
+        ShellExecuteW(upd_progress_window, L"open", upd_script.file, nullptr, nullptr, SW_SHOW);
+    if (upd_progress_window)
+        DestroyWindow(upd_progress_window);
+    upd_progress_window = nullptr;
+}
+
+int upd_run(HINSTANCE instance, const wchar_t *command_line)
+{
+    upd_instance = instance;
+    wchar_t common[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common)))
+        return -99;
+    wcscpy(upd_data_folder, common);
+    path_join(upd_data_folder, L"Kaldris Draw KDS\\Version");
+    if (!upd_data_folder[0])
+        return -99;
+    wchar_t every_level[MAX_PATH];
+    wcscpy(every_level, upd_data_folder);
+    file_make_dirs(path_join(every_level, L"*"));
+
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    int forced = command_line && wcsstr(command_line, L"/force") != nullptr;
+    upd_settings_load();
+    if (!forced && upd_today() == upd_settings_data.last_check_day)
+        return -99;
+
+    upd_inet inet;
+    upd_inet_status status = upd_inet_load(&inet, 0);
+    if (status == UPD_INET_MISSING)
+        return upd_fail(forced, L"Could not locate internet services DLL: kdsinet.dll");
+    if (status != UPD_INET_OK)
+        return upd_fail(forced, L"Error in internet services DLL: kdsinet.dll");
+    void *handle = upd_connect_endpoint(inet);
+    if (!handle) {
+        upd_inet_release(&inet);
+        return upd_fail(forced, L"Error finding update server");
+    }
+    int count = inet.read(handle, upd_script_buffer, UPD_SCRIPT_BYTES);
+    inet.disconnect(handle);
+    upd_inet_release(&inet);
+    if (count <= 0 || count > UPD_SCRIPT_BYTES)
+        return upd_fail(forced, L"Could not read update definition script");
+    upd_script_buffer[count] = 0;
+
+    if (upd_script_parse(upd_script_buffer, &upd_script) != 0)
+        return upd_fail(forced, L"Error parsing update definition script");
+
+    // The day counts once a script was parsed, whatever the comparison says.
+    upd_settings_data.last_check_day = upd_today();
+    upd_settings_save();
+
+    if (!upd_is_newer(upd_script.this_version)) {
+        if (forced)
+            wnd_message_box(nullptr, L"You already have the latest version of Kaldris Draw KDS", L"Auto-Update Results",
+                            UPD_BOX_STYLE);
+        return 0;
+    }
+    upd_script.download_chosen = 0;
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, upd_notice_dialog_proc, 0);
+    if (!upd_script.download_chosen)
+        return 0;
+    upd_hand_to_browser();
+    return 0;
+}
+
+struct upd_guarded_run {
+    HINSTANCE instance;
+    const wchar_t *command_line;
+    int result;
+};
+
+static void upd_run_body(void *arg)
+{
+    upd_guarded_run *run = static_cast<upd_guarded_run *>(arg);
+    run->result = upd_run(run->instance, run->command_line);
+}
+
+int upd_win_main(HINSTANCE instance, const wchar_t *command_line)
+{
+    // A second Version started while one runs ends at once.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, upd_mutex_name);
+    if (!mutex)
+        return 0;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return 0;
+    }
+    upd_guarded_run run = {instance, command_line, -99};
+    if (!fault_call_guarded(upd_run_body, &run, nullptr))
+        run.result = -99;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return run.result;
+}

@@ -1,0 +1,83 @@
+// Version's settings.bin: the day of the last successful check, and today's day number.
+#include "upd_check.h"
+
+#include <string.h>
+
+#include "file_util.h"
+#include "path_util.h"
+
+upd_settings upd_settings_data;
+wchar_t upd_data_folder[MAX_PATH];
+
+static const wchar_t upd_settings_name[] = L"settings.bin";
+
+static uint32_t upd_get_u32(const unsigned char *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static void upd_put_u32(unsigned char *p, uint32_t v)
+{
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+    p[2] = (unsigned char)(v >> 16);
+    p[3] = (unsigned char)(v >> 24);
+}
+
+int upd_settings_load(void)
+{
+    memset(&upd_settings_data, 0, sizeof upd_settings_data);
+    wchar_t path[MAX_PATH];
+    // Looked up in the data folder only.
+    if (!SearchPathW(upd_data_folder, upd_settings_name, nullptr, MAX_PATH, path, nullptr))
+        return 0;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    unsigned char bytes[8];
+    DWORD got = 0;
+    int ok = ReadFile(file, bytes, sizeof bytes, &got, nullptr) && got == sizeof bytes &&
+             upd_get_u32(bytes) == UPD_SETTINGS_MAGIC;
+    CloseHandle(file);
+    if (!ok)
+        return 0;
+    upd_settings_data.magic = upd_get_u32(bytes);
+    upd_settings_data.last_check_day = upd_get_u32(bytes + 4);
+    return 1;
+}
+
+int upd_settings_save(void)
+{
+    wchar_t path[MAX_PATH];
+    wcscpy(path, upd_data_folder);
+    path_join(path, upd_settings_name);
+    if (!path[0])
+        return 0;
+    file_make_dirs(path);
+    HANDLE file =
+        CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    upd_settings_data.magic = UPD_SETTINGS_MAGIC;
+    unsigned char bytes[8];
+    upd_put_u32(bytes, upd_settings_data.magic);
+    upd_put_u32(bytes + 4, upd_settings_data.last_check_day);
+    DWORD done = 0;
+    int ok = WriteFile(file, bytes, sizeof bytes, &done, nullptr) && done == sizeof bytes;
+    CloseHandle(file);
+    return ok;
+}
+
+uint32_t upd_day_number(const FILETIME &utc)
+{
+    uint64_t t = (uint64_t)utc.dwHighDateTime << 32 | utc.dwLowDateTime;
+    return (uint32_t)(t / 864000000000ull);
+}
+
+uint32_t upd_today(void)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return upd_day_number(now);
+}
