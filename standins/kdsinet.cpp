@@ -51,6 +51,10 @@ extern "C" __declspec(dllexport) void *WINAPI inet_Connect(const wchar_t *url)
         return nullptr;
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
         return nullptr;
+    // WinHTTP's worker threads can outlive the handles closed here, and this library is released right
+    // after its last call: WinHTTP stays loaded for the rest of the process.
+    HMODULE winhttp;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"winhttp.dll", &winhttp);
     if (parts.lpszExtraInfo && parts.dwExtraInfoLength) {
         size_t n = wcslen(path);
         if (n + parts.dwExtraInfoLength >= 2048)
@@ -63,8 +67,8 @@ extern "C" __declspec(dllexport) void *WINAPI inet_Connect(const wchar_t *url)
     if (!c)
         return nullptr;
     int ms = inet_timeout_ms();
-    c->session = WinHttpOpen(L"kdsinet/1.0", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                             WINHTTP_NO_PROXY_BYPASS, 0);
+    c->session =
+        WinHttpOpen(L"kdsinet/1.0", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (!c->session || !WinHttpSetTimeouts(c->session, ms, ms, ms, ms)) {
         inet_close(c);
         return nullptr;
@@ -81,7 +85,8 @@ extern "C" __declspec(dllexport) void *WINAPI inet_Connect(const wchar_t *url)
         WinHttpSetOption(c->request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &bound, sizeof bound);
     }
     DWORD status = 0, size = sizeof status;
-    if (!c->request || !WinHttpSendRequest(c->request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+    if (!c->request ||
+        !WinHttpSendRequest(c->request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(c->request, nullptr) ||
         !WinHttpQueryHeaders(c->request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||

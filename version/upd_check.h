@@ -24,8 +24,8 @@ struct upd_settings {
 struct upd_script_info {
     double this_version; // the script's `this`: the version published for download
     double last;
-    uint8_t beta;            // 1 when the script's `beta` integer is non-zero
-    uint8_t download_chosen; // set by the notice when the user chooses DOWNLOAD
+    uint8_t beta;                  // 1 when the script's `beta` integer is non-zero
+    uint8_t download_chosen;       // set by the notice when the user chooses DOWNLOAD
     wchar_t file[UPD_VALUE_CHARS]; // download address, handed to the browser
     wchar_t info[UPD_VALUE_CHARS]; // address of the information picture
 };

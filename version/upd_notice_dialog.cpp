@@ -52,8 +52,8 @@ static int upd_notice_show_picture(HWND dialog)
         return 0;
     }
     HWND picture = GetDlgItem(dialog, IDC_NOTICE_PICTURE);
-    HANDLE previous = reinterpret_cast<HANDLE>(
-        SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    HANDLE previous =
+        reinterpret_cast<HANDLE>(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
     if (previous)
         DeleteObject(previous);
 
@@ -78,8 +78,7 @@ static int upd_notice_show_picture(HWND dialog)
     upd_move(GetDlgItem(dialog, IDC_NOTICE_DOWNLOAD), p.download);
     upd_move(GetDlgItem(dialog, IDC_NOTICE_IGNORE), p.ignore);
     upd_move(GetDlgItem(dialog, IDC_NOTICE_ICON), p.icon);
-    SetWindowPos(picture, nullptr, p.picture.x, p.picture.y, s.picture_w, s.picture_h,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(picture, nullptr, p.picture.x, p.picture.y, s.picture_w, s.picture_h, SWP_NOZORDER | SWP_NOACTIVATE);
     wnd_center_on(GetWindow(dialog, GW_OWNER), dialog);
     ShowWindow(dialog, SW_SHOW);
     return 1;
@@ -104,8 +103,8 @@ INT_PTR CALLBACK upd_notice_dialog_proc(HWND dialog, UINT message, WPARAM wparam
         }
         return TRUE;
     case WM_DESTROY: {
-        HANDLE bitmap = reinterpret_cast<HANDLE>(
-            SendDlgItemMessageW(dialog, IDC_NOTICE_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        HANDLE bitmap =
+            reinterpret_cast<HANDLE>(SendDlgItemMessageW(dialog, IDC_NOTICE_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
         if (bitmap)
             DeleteObject(bitmap);
         return FALSE;

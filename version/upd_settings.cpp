@@ -31,8 +31,8 @@ int upd_settings_load(void)
     // Looked up in the data folder only.
     if (!SearchPathW(upd_data_folder, upd_settings_name, nullptr, MAX_PATH, path, nullptr))
         return 0;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     unsigned char bytes[8];

@@ -103,8 +103,8 @@ TEST(UpdNotice, WithoutAPictureTheTemplateLayoutStays)
     reply.body = "GIF89a but not really a picture";
     server.serve("/info/bad.gif", reply);
 
-    HWND reference = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
-                                        template_only_proc, 0);
+    HWND reference =
+        CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, template_only_proc, 0);
     ASSERT_NE(nullptr, reference);
     RECT template_picture = child_rect(reference, IDC_NOTICE_PICTURE);
     RECT template_download = child_rect(reference, IDC_NOTICE_DOWNLOAD);
@@ -197,8 +197,8 @@ TEST(UpdProgress, TextsBecomeSortedListLinesAndTheCaptionStays)
     EXPECT_EQ(2, SendMessageW(list, LB_GETCURSEL, 0, 0)); // the last line is selected
 
     // Its logo is the 64 x 20 bitmap.
-    HBITMAP logo = reinterpret_cast<HBITMAP>(
-        SendDlgItemMessageW(window, IDC_PROGRESS_LOGO, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    HBITMAP logo =
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(window, IDC_PROGRESS_LOGO, STM_GETIMAGE, IMAGE_BITMAP, 0));
     BITMAP info;
     ASSERT_TRUE(logo && GetObjectW(logo, sizeof info, &info));
     EXPECT_EQ(64, info.bmWidth);

@@ -12,10 +12,7 @@ namespace {
 // Points upd_data_folder at a fresh folder for one test.
 struct data_folder_scope {
     std::wstring dir = test_make_temp_dir(L"updset");
-    data_folder_scope()
-    {
-        wcscpy(upd_data_folder, (dir + L"\\Kaldris Draw KDS\\Version").c_str());
-    }
+    data_folder_scope() { wcscpy(upd_data_folder, (dir + L"\\Kaldris Draw KDS\\Version").c_str()); }
     ~data_folder_scope()
     {
         upd_data_folder[0] = 0;
@@ -30,8 +27,7 @@ TEST(UpdSettings, DayNumberCountsWholeUtcDaysSince1601)
         WORD year, month, day, hour;
         uint32_t expect;
     } cases[] = {
-        {1601, 1, 1, 0, 0},
-        {1601, 1, 2, 23, 1},
+        {1601, 1, 1, 0, 0},         {1601, 1, 2, 23, 1},
         {1970, 1, 1, 0, 134774},  // the Unix epoch is 134774 days after 1601-01-01
         {2000, 3, 1, 12, 145791}, // after the 400-year leap day
         {2026, 12, 16, 23, 155577},

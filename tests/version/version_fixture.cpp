@@ -18,8 +18,8 @@ endpoint_settings::endpoint_settings(const std::wstring &primary, const std::wst
     : saved_(new saved)
 {
     HKEY key;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return;
     for (int i = 0; i < 3; ++i) {
         char buf[1024];
@@ -56,7 +56,7 @@ endpoint_settings::~endpoint_settings()
 }
 
 static const wchar_t *const browser_keys[2] = {L"SOFTWARE\\Classes\\http\\shell\\open\\command",
-                                                L"SOFTWARE\\Classes\\https\\shell\\open\\command"};
+                                               L"SOFTWARE\\Classes\\https\\shell\\open\\command"};
 
 browser_registration::browser_registration()
 {
