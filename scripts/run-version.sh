@@ -43,6 +43,7 @@ done
 run_dir=$KDS_BUILD/x86_64/version-run
 mkdir -p "$run_dir"
 cp "$bin/Version.exe" "$bin/standins/kdsinet.dll" "$run_dir/"
+rm -f "$KDS_BUILD/version-browser.log"
 export KDS_RECORDER_LOG=$(winepath -w "$KDS_BUILD/version-browser.log")
 
 if [ -n "${DISPLAY:-}" ]; then
