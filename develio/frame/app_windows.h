@@ -10,6 +10,10 @@ int app_delete_fonts();
 // non-zero when the main window exists.
 int app_create_windows();
 
+// Shows popup menu resource menu_id (its first submenu) at the cursor, translated, and posts the
+// chosen command to the main window (0 when dismissed). Returns the command id, 0 when none.
+int app_track_popup_menu(int menu_id);
+
 LRESULT CALLBACK app_main_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK workspace_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK statusbar_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

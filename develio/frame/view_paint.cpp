@@ -7,6 +7,7 @@
 #include "rst_blit.h"
 #include "rst_fill.h"
 #include "rst_shapes.h"
+#include "util_time.h"
 #include "view_bubble.h"
 #include "view_paint_parts.h"
 #include "view_state.h"
@@ -74,22 +75,20 @@ static void view_draw_image(rst_image *bb, const RECT *iv)
         rst_stretch_copy(bb, iv->left, iv->top, iv->right, iv->bottom, img, 0, 0, w - 1, h - 1, RST_F_CLIP);
 }
 
-// The notification picture, or its end: freed by the first paint after its time has run out.
-static void view_draw_bubble(rst_image *bb)
+// The notification picture at the place worked out for this paint, or its end: freed by the first
+// paint after its time has run out.
+static void view_draw_bubble(rst_image *bb, bool shown, const RECT *rect, const RECT *close)
 {
     rst_image *pic = &view_bubble_image;
-    if (!rst_image_is_valid(pic))
-        return;
-    if ((int32_t)(view_bubble_expiry - GetTickCount()) <= 0) {
+    if (!shown) {
         rst_image_free(pic);
         view_bubble_expiry = 0;
         return;
     }
-    const int x = view_bubble_slide_offset();
-    const int pw = (int)pic->width, ph = (int)pic->height;
-    SetRect(&view_state.bubble_rect, x, 52, x + pw, 52 + ph);
-    SetRect(&view_state.bubble_close_rect, x + pw - 24, 56, x + pw - 8, 72);
-    rst_blit_mode(bb, x, 52, x + pw - 1, 52 + ph - 1, pic, 0, pw - 1, ph - 1, RST_F_CLIP | RST_BLIT_OVER);
+    view_state.bubble_rect = *rect;
+    view_state.bubble_close_rect = *close;
+    rst_blit_mode(bb, rect->left, rect->top, rect->right - 1, rect->bottom - 1, pic, 0, (int32_t)pic->width - 1,
+                  (int32_t)pic->height - 1, RST_F_CLIP | RST_BLIT_OVER);
 }
 
 int view_paint(const RECT *area, bool update_now)
@@ -108,9 +107,14 @@ int view_paint(const RECT *area, bool update_now)
     if (!buffer_ok)
         return 0;
 
+    // A sliding notification is repainted where it was and where it goes now.
     const bool bubble = rst_image_is_valid(&view_bubble_image);
+    RECT bubble_now, close_now, bubble_area = view_state.bubble_rect;
+    const bool bubble_shown = bubble && view_bubble_rects(time_clock.ticks(), &bubble_now, &close_now);
+    if (bubble_shown)
+        rect_union(&bubble_area, &bubble_now, &bubble_area);
     RECT p;
-    if (!view_repaint_rect(area, &client, bubble ? &view_state.bubble_rect : nullptr, &p))
+    if (!view_repaint_rect(area, &client, bubble ? &bubble_area : nullptr, &p))
         return 0;
     rst_set_clip(p.left, p.top, p.right, p.bottom);
 
@@ -147,8 +151,8 @@ int view_paint(const RECT *area, bool update_now)
         return 0;
     if (rst_image_is_valid(&view_state.histogram_image))
         view_draw_histogram_panel(&f);
-    if (rst_image_is_valid(&view_bubble_image))
-        view_draw_bubble(bb);
+    if (bubble)
+        view_draw_bubble(bb, bubble_shown, &bubble_now, &close_now);
     rst_set_clip(p.left, p.top, p.right, p.bottom);
     view_draw_rulers(&f);
     rst_unlock(bb, 0);

@@ -22,15 +22,33 @@
 #include "status_bar.h"
 #include "test_util.h"
 #include "util_window.h"
+#include "app_state.h"
+#include "app_windows.h"
 #include "view_bubble.h"
 #include "view_state.h"
 
 namespace {
 
+// The status bar as the frame makes it, with the texts and percents it is handed recorded on the way.
 std::vector<std::wstring> shown;
-void record_text(const wchar_t *t)
+std::vector<int32_t> percents;
+LRESULT CALLBACK recording_status_wndproc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
-    shown.push_back(t);
+    if (m == WM_SETTEXT)
+        shown.push_back(reinterpret_cast<const wchar_t *>(lp));
+    if (m == msg_status_progress)
+        percents.push_back((int32_t)lp);
+    return statusbar_wndproc(w, m, wp, lp);
+}
+
+HWND make_recording_status_bar()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = recording_status_wndproc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KdsRawTestStatusBar";
+    RegisterClassW(&wc); // a second registration fails harmlessly
+    return CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 600, 28, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 class RawDevelop : public ::testing::Test {
@@ -49,11 +67,14 @@ protected:
         app_main_window =
             CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
         shown.clear();
-        status_text_observer = record_text;
+        percents.clear();
+        app_status_window = make_recording_status_bar();
     }
     void TearDown() override
     {
-        status_text_observer = nullptr;
+        DestroyWindow(app_status_window);
+        app_status_window = nullptr;
+        view_show_bubble(nullptr, 0);
         raw48_release(&view_state.raw48_image);
         delete view_state.raw_processor;
         rst_image_free(&view_state.display_image);
@@ -111,9 +132,9 @@ TEST_F(RawDevelop, OpensAGeneratedDngThroughEveryStep)
         L"RAW\nRefreshing buffers... ", L"RAW\nRAW file loaded successfully... ",  L"OPEN\nFile loaded successfully...",
     };
     EXPECT_EQ(shown, steps);
-    EXPECT_STREQ(view_bubble_text, steps.back().c_str());
-    EXPECT_EQ(status_last_done, 0); // the progress is cleared at the end
-    EXPECT_EQ(status_last_total, 0);
+    EXPECT_TRUE(rst_image_is_valid(&view_bubble_image)); // the last step is shown as a notification
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), STATUS_NO_PROGRESS); // the progress is cleared at the end
 
     EXPECT_STREQ(view_state.raw_path, path.c_str());
     EXPECT_STREQ(view_state.display_name, L"shot one.dng");
@@ -198,11 +219,13 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         if (!c.bytes.empty())
             write(L"bad.dng", c.bytes);
         shown.clear();
-        wcscpy(view_bubble_text, L"something shown before");
+        view_bubble_expiry = 0; // no earlier notification for the repeat guard to compare with
+        view_show_bubble(L"BEFORE\nsomething shown before", 3500);
+        ASSERT_TRUE(rst_image_is_valid(&view_bubble_image));
         EXPECT_EQ(doc_open_file(path.c_str()), 0);
         if (!c.error) {
             EXPECT_TRUE(shown.empty());
-            EXPECT_STREQ(view_bubble_text, L""); // the notification was removed
+            EXPECT_FALSE(rst_image_is_valid(&view_bubble_image)); // the notification was removed
         } else {
             ASSERT_GE(shown.size(), 3u);
             EXPECT_EQ(shown.front(), L"LOADER\nLoading file...");
@@ -275,7 +298,8 @@ TEST_F(RawDevelop, AFailedRenderIsAFailure)
     EXPECT_STREQ(view_state.raw_path, L"C:\\before.dng");
     EXPECT_EQ(title(), L"Develio");
     EXPECT_EQ(view_state.display_name[0], 0);
-    EXPECT_EQ(status_last_total, 0); // progress cleared
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), STATUS_NO_PROGRESS); // progress cleared
 
     memset(&d, 0, sizeof(d));
     VirtualFree(ro, 0, MEM_RELEASE);
@@ -323,10 +347,12 @@ TEST_F(RawDevelop, OpensPathsTheAnsiCodePageCannotCarry)
 
 TEST(RawProgress, PassesIterationAndExpectedAndNeverCancels)
 {
+    percents.clear();
+    app_status_window = make_recording_status_bar();
     EXPECT_EQ(doc_raw_progress(nullptr, LIBRAW_PROGRESS_OPEN, 1, 3), 0);
-    EXPECT_EQ(status_last_done, 1);
-    EXPECT_EQ(status_last_total, 3);
-    status_set_progress(0, 0);
+    EXPECT_EQ(percents, std::vector<int32_t>{33});
+    DestroyWindow(app_status_window);
+    app_status_window = nullptr;
 }
 
 } // namespace

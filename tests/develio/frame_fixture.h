@@ -1,0 +1,35 @@
+// Helpers for tests of the frame's own windows: a tick count the test sets, and a main window that
+// records the popup menus opened over it and the commands posted to it.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "util_time.h"
+
+// Replaces time_clock.ticks with a value the test sets, for the life of the record.
+struct TickPin {
+    time_source saved = time_clock;
+    static uint32_t now;
+    explicit TickPin(uint32_t start);
+    ~TickPin() { time_clock = saved; }
+};
+
+// A stand-in main window (app_main_window while it lives) with the program's menus loaded from the
+// built Develio.exe (app_instance). Each popup menu tracked over it is closed again at once; the
+// first command id of each is recorded, and so is every WM_COMMAND that reaches it.
+struct MenuOwner {
+    HWND window = nullptr;
+    HINSTANCE saved_instance = nullptr;
+    HMODULE resources = nullptr;
+    static std::vector<int> popups;   // first command id of each popup menu shown
+    static std::vector<int> commands; // WM_COMMAND ids received
+    MenuOwner();
+    ~MenuOwner();
+    // Dispatches what is waiting (the posted commands).
+    void pump();
+};
+
+// A window of the given class procedure with the given client size (a popup, not shown).
+HWND frame_test_window(const wchar_t *class_name, WNDPROC proc, DWORD style, int client_w, int client_h);
