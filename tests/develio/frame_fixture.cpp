@@ -1,8 +1,8 @@
-// Frame window test helpers: the pinned tick count and the menu-recording main window.
+// Frame window test helpers: the pinned tick count, the menu-recording main window, test windows and
+// the bubble left behind.
 #include "frame_fixture.h"
 
 #include "app_state.h"
-#include "test_util.h"
 #include "util_window.h"
 
 uint32_t TickPin::now;
@@ -45,6 +45,13 @@ static LRESULT CALLBACK menu_owner_wndproc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcW(w, m, wp, lp);
 }
 
+void frame_test_close_bubble()
+{
+    if (app_bubble_window && IsWindow(app_bubble_window))
+        DestroyWindow(app_bubble_window);
+    app_bubble_window = nullptr;
+}
+
 HWND frame_test_window(const wchar_t *class_name, WNDPROC proc, DWORD style, int client_w, int client_h)
 {
     WNDCLASSW wc = {};
@@ -70,9 +77,6 @@ MenuOwner::MenuOwner()
     popups.clear();
     commands.clear();
     window = frame_test_window(L"KdsTestMenuOwner", menu_owner_wndproc, WS_POPUP, 200, 200);
-    saved_instance = app_instance;
-    resources = LoadLibraryExW((test_bin_dir() + L"\\Develio.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    app_instance = resources;
     app_main_window = window;
 }
 
@@ -80,9 +84,6 @@ MenuOwner::~MenuOwner()
 {
     pump();
     app_main_window = nullptr;
-    app_instance = saved_instance;
-    if (resources)
-        FreeLibrary(resources);
     DestroyWindow(window);
 }
 

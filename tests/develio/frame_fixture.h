@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "dialog_driver.h"
 #include "util_time.h"
 
 // Replaces time_clock.ticks with a value the test sets, for the life of the record.
@@ -21,8 +22,7 @@ struct TickPin {
 // first command id of each is recorded, and so is every WM_COMMAND that reaches it.
 struct MenuOwner {
     HWND window = nullptr;
-    HINSTANCE saved_instance = nullptr;
-    HMODULE resources = nullptr;
+    develio_resources resources;
     static std::vector<int> popups;   // first command id of each popup menu shown
     static std::vector<int> commands; // WM_COMMAND ids received
     MenuOwner();
@@ -30,6 +30,9 @@ struct MenuOwner {
     // Dispatches what is waiting (the posted commands).
     void pump();
 };
+
+// Destroys the tooltip bubble when a test has made it, so that the next test starts without one.
+void frame_test_close_bubble();
 
 // A window of the given class procedure with the given client size (a popup, not shown).
 HWND frame_test_window(const wchar_t *class_name, WNDPROC proc, DWORD style, int client_w, int client_h);

@@ -154,6 +154,7 @@ protected:
     {
         app_status_window = nullptr;
         DestroyWindow(bar);
+        frame_test_close_bubble();
         status_progress_percent = 0;
         ViewTest::TearDown();
     }
@@ -212,7 +213,7 @@ TEST_F(StatusBarWindow, ProgressLifeOnTheBar)
 TEST_F(StatusBarWindow, IndicatorClicks)
 {
     MenuOwner owner;
-    ASSERT_NE(nullptr, owner.resources) << "the menus come from the built Develio.exe";
+    ASSERT_NE(nullptr, owner.resources.module) << "the menus come from the built Develio.exe";
     const int w = 800;
     ASSERT_DOUBLE_EQ(1.0, view_state.view_zoom);
     click(WM_LBUTTONDOWN, WM_LBUTTONUP, w - 85, 8); // upper arrow

@@ -59,6 +59,7 @@ protected:
     {
         rst_image_free(&view_bubble_image);
         view_bubble_expiry = 0;
+        frame_test_close_bubble();
         ViewTest::TearDown();
     }
 };

@@ -79,6 +79,7 @@ protected:
     void TearDown() override
     {
         ReleaseCapture();
+        frame_test_close_bubble();
         rst_image_free(&view_bubble_image);
         view_bubble_expiry = 0;
         view_mouse_buttons = 0;
@@ -110,7 +111,7 @@ protected:
 TEST_F(WorkspaceInput, CaptureTable)
 {
     MenuOwner owner;
-    ASSERT_NE(nullptr, owner.resources) << "the menus come from the built Develio.exe";
+    ASSERT_NE(nullptr, owner.resources.module) << "the menus come from the built Develio.exe";
     enum where { image, histogram, notification };
     const struct {
         const char *name;
