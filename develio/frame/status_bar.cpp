@@ -11,6 +11,9 @@
 uint8_t status_error_flag;
 int32_t status_progress_percent;
 uint32_t status_progress_tick;
+wchar_t status_last_text[1024];
+int status_last_done, status_last_total;
+void (*status_text_observer)(const wchar_t *text);
 
 bool status_text_is_error(const wchar_t *text)
 {
@@ -23,6 +26,10 @@ bool status_text_is_error(const wchar_t *text)
 
 int status_set_text(const wchar_t *text)
 {
+    wcsncpy(status_last_text, text ? text : L"", 1023);
+    status_last_text[1023] = 0;
+    if (status_text_observer)
+        status_text_observer(status_last_text);
     HWND bar = app_status_window;
     if (!bar || !IsWindow(bar))
         return 0;
@@ -47,6 +54,8 @@ int32_t status_percent(int done, int total)
 
 int status_set_progress(int done, int total)
 {
+    status_last_done = done;
+    status_last_total = total;
     HWND bar = app_status_window;
     if (!bar || !IsWindow(bar))
         return 0;

@@ -15,6 +15,7 @@
 
 rst_image view_bubble_image;
 uint32_t view_bubble_expiry;
+wchar_t view_bubble_text[1024];
 
 // What identifies the last text accepted, without keeping it.
 static size_t view_bubble_last_len;
@@ -152,6 +153,8 @@ static void view_bubble_draw(rst_image *pic, bool error, wchar_t *title, const w
 
 int view_show_bubble(const wchar_t *text, int ms)
 {
+    wcsncpy(view_bubble_text, text ? text : L"", 1023);
+    view_bubble_text[1023] = 0;
     if (!text) {
         if (rst_image_is_valid(&view_bubble_image)) {
             rst_image_free(&view_bubble_image);

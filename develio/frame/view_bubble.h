@@ -12,6 +12,10 @@
 // cannot be made.
 int view_show_bubble(const wchar_t *text, int ms);
 
+// The last text handed to view_show_bubble (cut to 1023 characters; empty after a removal), for
+// tests that follow what the program reported.
+extern wchar_t view_bubble_text[1024];
+
 // The notification picture (pixel words with their own transparency); valid exactly while a
 // notification exists.
 extern rst_image view_bubble_image;
