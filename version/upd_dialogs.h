@@ -31,6 +31,12 @@ int upd_picture_file_name(const wchar_t *url, wchar_t *name);
 // file's path. Returns 1 when at least one byte was stored, every write was whole and the picture stayed
 // within UPD_PICTURE_MAX_BYTES.
 int upd_download_to_temp(const wchar_t *url, wchar_t *path);
+// Reads the body of an open kdsinet.dll connection in pieces of UPD_PICTURE_CHUNK bytes into file. Stops at
+// a count of 0 or below; fails on a count above the piece asked for, a write that is not whole, or a total
+// above UPD_PICTURE_MAX_BYTES. Returns 1 when at least one byte was stored and nothing failed.
+enum { UPD_PICTURE_CHUNK = 4096 };
+struct upd_inet;
+int upd_store_body(const upd_inet &inet, void *handle, HANDLE file);
 // 1 when data starts like a BMP, JPEG or GIF file.
 int pic_has_known_signature(uint32_t count, const void *data);
 // Decodes a BMP, JPEG or GIF file or memory block into a bitmap (caller deletes), or null.

@@ -34,11 +34,9 @@ int upd_picture_file_name(const wchar_t *url, wchar_t *name)
     return 1;
 }
 
-// Stores the connection's body in file; 1 when 1 to UPD_PICTURE_MAX_BYTES bytes arrived and every write
-// was whole.
-static int upd_store_body(const upd_inet &inet, void *handle, HANDLE file)
+int upd_store_body(const upd_inet &inet, void *handle, HANDLE file)
 {
-    enum { CHUNK = 4096 };
+    enum { CHUNK = UPD_PICTURE_CHUNK };
     static char buffer[CHUNK];
     uint32_t total = 0;
     for (;;) {

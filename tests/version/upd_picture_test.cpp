@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include <string>
+#include <vector>
 
 #include "test_util.h"
 #include "upd_dialogs.h"
@@ -212,6 +213,74 @@ TEST(UpdPicture, DecodingLeavesTheCallersComApartmentAlone)
     if (SUCCEEDED(again))
         CoUninitialize();
     CoUninitialize();
+}
+
+} // namespace
+
+namespace {
+
+// A library that plays back a list of read counts, filling what it claims with bytes 'p'.
+std::vector<int> played_counts;
+size_t played_next;
+
+int WINAPI played_read(void *, void *buffer, int size)
+{
+    if (played_next >= played_counts.size())
+        return 0;
+    int n = played_counts[played_next++];
+    if (n > 0)
+        memset(buffer, 'p', (size_t)(n < size ? n : size));
+    return n;
+}
+
+TEST(UpdPicture, StoreStopsOnNothingMoreAndFailsOnBadCountsOrWrites)
+{
+    upd_inet inet = {};
+    inet.read = played_read;
+    std::wstring dir = test_make_temp_dir(L"store");
+    std::wstring path = dir + L"\\body.bin";
+    const int chunk = UPD_PICTURE_CHUNK;
+    const int chunks_at_cap = UPD_PICTURE_MAX_BYTES / UPD_PICTURE_CHUNK;
+    struct store_case {
+        const char *name;
+        std::vector<int> counts;
+        int ok;
+        LONGLONG stored; // -1: not looked at
+    } cases[] = {
+        {"two pieces then the end", {chunk, 10, 0}, 1, chunk + 10},
+        {"a negative count ends it", {100, -1, 50}, 1, 100},
+        {"nothing at all", {0}, 0, 0},
+        {"negative at once", {-5}, 0, 0},
+        {"more than the piece asked for", {100, chunk + 1}, 0, 100},
+        {"exactly the cap", std::vector<int>(chunks_at_cap, chunk), 1, (LONGLONG)UPD_PICTURE_MAX_BYTES},
+        {"one byte past the cap",
+         [&] {
+             std::vector<int> v(chunks_at_cap, chunk);
+             v.push_back(1);
+             return v;
+         }(),
+         0, (LONGLONG)UPD_PICTURE_MAX_BYTES},
+    };
+    for (const store_case &c : cases) {
+        played_counts = c.counts;
+        played_next = 0;
+        HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        EXPECT_EQ(c.ok, upd_store_body(inet, nullptr, file)) << c.name;
+        CloseHandle(file);
+        EXPECT_EQ(c.stored, file_size(path)) << c.name;
+    }
+
+    // A file that takes no writes: the first piece fails the fetch.
+    played_counts = {100, 0};
+    played_next = 0;
+    HANDLE read_only =
+        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, read_only);
+    EXPECT_EQ(0, upd_store_body(inet, nullptr, read_only));
+    CloseHandle(read_only);
+    test_remove_tree(dir);
 }
 
 } // namespace
