@@ -175,6 +175,31 @@ TEST_F(version_e2e, UnreadableOrIncompleteScriptsAreReportedWhenForced)
     EXPECT_EQ(le32(203210) + le32(yesterday), settings_bytes());
 }
 
+TEST_F(version_e2e, ScriptIsReadUpToItsSizeLimitAndNoFurther)
+{
+    // `this` is the last line, without a line break, its last digit on the script's last byte: 65,536 bytes
+    // read it as 3.6603 (newer); one byte more in front leaves 3.660 within the limit (not newer).
+    endpoint_settings endpoints(server.base(), down_base);
+    const std::string keys = "last=3.66\r\nbeta=0\r\nfile=http://x/s.exe\r\ninfo=http://x/\r\n";
+    const std::string last_line = "this=3.6603";
+    for (size_t size : {(size_t)65536, (size_t)65537}) {
+        std::string body = keys + std::string(size - keys.size() - last_line.size(), '#') + last_line;
+        ASSERT_EQ(size, body.size());
+        serve_script(body);
+        version_run run;
+        ASSERT_TRUE(run.start(L"/force"));
+        if (size == 65536) {
+            HWND notice = run.wait_window(L"New Version Available | Kaldris Draw KDS", 20000);
+            ASSERT_NE(nullptr, notice) << "the last byte was not read";
+            PostMessageW(notice, WM_COMMAND, 1003, 0);
+        } else {
+            expect_box_and_press_ok(run, L"Auto-Update Results",
+                                    L"You already have the latest version of Kaldris Draw KDS");
+        }
+        EXPECT_EQ(0u, run.wait_exit(20000)) << size;
+    }
+}
+
 TEST_F(version_e2e, HugeAndSlowRepliesAreBounded)
 {
     // The primary takes longer than the library's time-out; the fallback sends the keys first and then
