@@ -1,17 +1,17 @@
 // Version's run: single instance, the once-a-day decision, the script fetch and the hand-off to the browser.
 //
-// Outcomes (message boxes only with "/force", title "Auto-Update Error" unless noted; -99 = stopped early):
-//   another Version runs                      none                                   0
-//   no common application-data folder         none, also when forced                -99
-//   checked today already (not forced)        none                                  -99
-//   no kdsinet.dll in the program folder      "Could not locate internet services DLL: kdsinet.dll"   -99
-//   an entry point missing                    "Error in internet services DLL: kdsinet.dll"           -99
-//   no endpoint answers                       "Error finding update server"                           -99
-//   nothing read                              "Could not read update definition script"               -99
-//   a key missing                             "Error parsing update definition script"                -99
-//   up to date                                "You already have the latest version ..." (results)      0
-//   newer                                     the notice, then on DOWNLOAD the browser hand-off         0
-//   a fault inside the check                  none                                                  -99
+// Outcomes: situation -> message box (only with "/force"; title "Auto-Update Error" unless noted), exit code.
+//   another Version runs                  -> none, 0
+//   no common application-data folder     -> none even when forced, -99
+//   checked today already (not forced)    -> none, -99
+//   no kdsinet.dll in the program folder  -> "Could not locate internet services DLL: kdsinet.dll", -99
+//   an entry point missing                -> "Error in internet services DLL: kdsinet.dll", -99
+//   no endpoint answers                   -> "Error finding update server", -99
+//   nothing read                          -> "Could not read update definition script", -99
+//   a key missing                         -> "Error parsing update definition script", -99
+//   up to date                            -> "You already have the latest version ..." ("Auto-Update Results"), 0
+//   newer                                 -> the notice always, on DOWNLOAD the browser hand-off, 0
+//   a fault inside the check              -> none, -99
 #include "upd_check.h"
 
 #include <commctrl.h>
