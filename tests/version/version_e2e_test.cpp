@@ -78,6 +78,18 @@ TEST_F(version_e2e, LibraryIsTakenFromTheProgramFolderOnly)
     EXPECT_EQ(le32(203210) + le32(yesterday), settings_bytes());
 }
 
+TEST_F(version_e2e, LibraryWithoutTheEntryPointsIsReported)
+{
+    // A module that loads but exports none of the calls: the recorder program under the library's name.
+    version_run run(false);
+    ASSERT_TRUE(
+        CopyFileW((test_bin_dir() + L"\\standins\\browser.exe").c_str(), (run.dir + L"\\kdsinet.dll").c_str(), FALSE));
+    ASSERT_TRUE(run.start(L"/force"));
+    expect_box_and_press_ok(run, L"Auto-Update Error", L"Error in internet services DLL: kdsinet.dll");
+    EXPECT_EQ(exit_stopped, run.wait_exit(20000));
+    EXPECT_EQ("", run.browser_log()) << "the module's code ran";
+}
+
 TEST_F(version_e2e, FallbackAnswersWhenThePrimaryIsDownOrRefuses)
 {
     serve_script(script_text("3.6602", "http://x/setup.exe", "http://x/i.bmp"), "/b" + script_path);
