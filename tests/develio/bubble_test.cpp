@@ -115,6 +115,8 @@ protected:
     HWND anchor = nullptr;
     void SetUp() override
     {
+        if (app_bubble_window) // left by a test of another window that showed a tooltip
+            DestroyWindow(app_bubble_window);
         anchor = CreateWindowExW(0, L"STATIC", L"anchor", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
                                  nullptr, nullptr);
         fader_calls.cursor_pos = fake_cursor_pos;
