@@ -1,7 +1,9 @@
-// Config's entry point.
+// Config's entry point: everything else lives in config_lib.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
+#include "cfg_main.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int)
 {
-    return 0;
+    return cfg_win_main(instance, command_line ? command_line : L"");
 }

@@ -1,2 +1,19 @@
 // Resource ids of Config, shared by the .rc file and the code.
 #pragma once
+
+// Main dialog, shown when Config is started without a switch.
+#define IDD_CFG_MAIN 100
+#define IDC_MAIN_FILETYPES 1101
+#define IDC_MAIN_PLUGINS 1102
+#define IDC_MAIN_LANGUAGE 1103
+#define IDC_MAIN_HELP 1104
+
+// File associations dialog.
+#define IDD_ASSOC 103
+#define IDC_ASSOC_ALL 1001
+#define IDC_ASSOC_NONE 1002
+#define IDC_ASSOC_LIST 1010
+
+// Plug-in manager and language dialogs.
+#define IDD_PLUGINS 109
+#define IDD_LANGUAGE 117

@@ -1,0 +1,15 @@
+// Config's dialog procedures, one per file; each runs its message body under the fault guard.
+#pragma once
+#include <windows.h>
+
+// Main dialog (IDD_CFG_MAIN): opened when Config is started without a switch.
+INT_PTR CALLBACK cfg_main_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// Plug-in manager (IDD_PLUGINS), "/plugins".
+INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// Language (IDD_LANGUAGE), "/language".
+INT_PTR CALLBACK lang_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// File associations (IDD_ASSOC), "/filetypes"; the parameter is 0, "-default" or "-silent".
+INT_PTR CALLBACK assoc_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+
+// Translates a dialog's title and controls when a language is loaded.
+void cfg_translate_dialog(HWND dialog);

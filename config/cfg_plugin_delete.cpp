@@ -1,0 +1,112 @@
+// "/delete_plugin". The path comes from another program's command line and Config runs elevated, so
+// only a DLL lying directly in Config's own plug-ins folder is ever deleted.
+#include "cfg_plugin_delete.h"
+
+#include <string.h>
+#include <wchar.h>
+
+#include "cfg_state.h"
+#include "cfg_switches.h"
+#include "path_util.h"
+
+// Opens path itself, never what a link in its place points to.
+static HANDLE plug_open_for_delete(const wchar_t *path)
+{
+    return CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// True for an ordinary file: not a folder, not a reparse point (a link or a junction).
+static bool plug_is_plain_file(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileInformationByHandle(file, &info) &&
+           !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wchar_t *out)
+{
+    out[0] = 0;
+    if (!given || !given[0] || wcslen(given) >= CFG_PATH_CHARS)
+        return 0;
+    wchar_t full[CFG_PATH_CHARS], folder[CFG_PATH_CHARS];
+    DWORD n = GetFullPathNameW(given, CFG_PATH_CHARS, full, nullptr);
+    if (n == 0 || n >= CFG_PATH_CHARS)
+        return 0;
+    n = GetFullPathNameW(plugins_folder, CFG_PATH_CHARS, folder, nullptr);
+    if (n == 0 || n >= CFG_PATH_CHARS)
+        return 0;
+    while (n > 0 && folder[n - 1] == L'\\')
+        folder[--n] = 0;
+
+    const wchar_t *name = path_filename(full);
+    size_t dir_len = (size_t)(name - full);
+    if (dir_len != n + 1 || full[n] != L'\\' || CompareStringOrdinal(full, (int)n, folder, (int)n, TRUE) != CSTR_EQUAL)
+        return 0;
+    size_t name_len = wcslen(name);
+    if (name_len <= 4 || _wcsicmp(name + name_len - 4, L".dll") != 0)
+        return 0;
+    if (wcspbrk(name, L":*?\"<>|"))
+        return 0;
+    // A missing DLL is no refusal (its companions may still be there); a link or a folder is.
+    HANDLE file = plug_open_for_delete(full);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return 0;
+    } else {
+        bool plain = plug_is_plain_file(file);
+        CloseHandle(file);
+        if (!plain)
+            return 0;
+    }
+    wcscpy(out, full);
+    return 1;
+}
+
+int plug_companion_path(const wchar_t *dll_path, const wchar_t *ext, wchar_t *out)
+{
+    out[0] = 0;
+    size_t len = wcslen(dll_path);
+    if (len >= CFG_PATH_CHARS)
+        return 0;
+    const wchar_t *dot = wcsrchr(path_filename(dll_path), L'.');
+    if (!dot)
+        return 0;
+    size_t stem = (size_t)(dot - dll_path), ext_len = wcslen(ext);
+    if (stem + ext_len >= CFG_PATH_CHARS)
+        return 0;
+    memcpy(out, dll_path, stem * sizeof(wchar_t));
+    memcpy(out + stem, ext, (ext_len + 1) * sizeof(wchar_t));
+    return 1;
+}
+
+// Deletes path through a handle of the file itself, unless it is a reparse point or a folder.
+static void plug_delete_one(const wchar_t *path)
+{
+    HANDLE file = plug_open_for_delete(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    if (plug_is_plain_file(file)) {
+        FILE_DISPOSITION_INFO dispose = {TRUE};
+        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
+    }
+    CloseHandle(file);
+}
+
+int plug_delete_files(const wchar_t *after_switch)
+{
+    wchar_t given[CFG_PATH_CHARS], full[CFG_PATH_CHARS];
+    if (!cfg_quoted_path(after_switch, given, CFG_PATH_CHARS))
+        return 0;
+    if (!plug_delete_path_ok(given, cfg_plugins_folder, full))
+        return 0;
+    plug_delete_one(full);
+    static const wchar_t *const companions[] = {L".ini", L".cfg", L".pqs"};
+    for (const wchar_t *ext : companions) {
+        wchar_t path[CFG_PATH_CHARS];
+        if (plug_companion_path(full, ext, path))
+            plug_delete_one(path);
+    }
+    return 1;
+}

@@ -1,0 +1,106 @@
+// The result file: written new in the temporary folder, left to the caller to read and delete, and
+// removed after half a minute when the caller never came.
+#include "cfg_result.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "cfg_state.h"
+#include "cfg_switches.h"
+#include "file_util.h"
+#include "path_util.h"
+
+int cfg_result_path(const wchar_t *tag, wchar_t *out)
+{
+    out[0] = 0;
+    if (!cfg_tag_is_valid(tag))
+        return 0;
+    wchar_t name[CFG_RESULT_NAME_CHARS];
+    if (swprintf(name, CFG_RESULT_NAME_CHARS, L"_kds_cfg.res.3f43.%ls.bin", tag) < 0)
+        return 0;
+    DWORD n = GetTempPathW(CFG_PATH_CHARS, out);
+    if (n == 0 || n >= CFG_PATH_CHARS) {
+        out[0] = 0;
+        return 0;
+    }
+    path_join(out, name);
+    return out[0] != 0;
+}
+
+// The identity of an open file: its volume and its number on that volume.
+struct cfg_file_id {
+    DWORD volume, index_high, index_low;
+};
+
+static bool cfg_file_identity(HANDLE file, cfg_file_id *id, DWORD *links, DWORD *attributes)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return false;
+    id->volume = info.dwVolumeSerialNumber;
+    id->index_high = info.nFileIndexHigh;
+    id->index_low = info.nFileIndexLow;
+    *links = info.nNumberOfLinks;
+    *attributes = info.dwFileAttributes;
+    return true;
+}
+
+// Creates the file new and writes the answer. The name lies in a folder that every program of the
+// user can write to, so a file or link already there is removed first and never written through.
+static bool cfg_create_result(const wchar_t *path, cfg_file_id *id)
+{
+    DeleteFileW(path); // a stale answer of an earlier run, or something placed there under this name
+    HANDLE file = CreateFileW(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD links = 0, attributes = 0;
+    bool ok =
+        cfg_file_identity(file, id, &links, &attributes) && links == 1 && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (ok) {
+        DWORD bytes = (DWORD)((wcslen(cfg_result_text) + 1) * sizeof(wchar_t)), done = 0;
+        ok = WriteFile(file, cfg_result_text, bytes, &done, nullptr) && done == bytes;
+    }
+    if (!ok) {
+        FILE_DISPOSITION_INFO dispose = {TRUE};
+        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+// Deletes the file at path only when it is still the one this run made: a caller may have taken the
+// answer and another file may lie there now.
+static void cfg_delete_if_same(const wchar_t *path, const cfg_file_id *made)
+{
+    HANDLE file =
+        CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    cfg_file_id now;
+    DWORD links = 0, attributes = 0;
+    if (cfg_file_identity(file, &now, &links, &attributes) && now.volume == made->volume &&
+        now.index_high == made->index_high && now.index_low == made->index_low) {
+        FILE_DISPOSITION_INFO dispose = {TRUE};
+        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
+    }
+    CloseHandle(file);
+}
+
+int cfg_write_result_file()
+{
+    wchar_t path[CFG_PATH_CHARS];
+    if (!cfg_result_path(cfg_caller_tag, path))
+        return 0;
+    cfg_file_id made;
+    if (!cfg_create_result(path, &made))
+        return 0;
+    for (int i = 0; i < CFG_RESULT_WAIT_STEPS; ++i) {
+        Sleep(CFG_RESULT_WAIT_MS);
+        if (!file_exists(path))
+            return 1;
+    }
+    cfg_delete_if_same(path, &made);
+    return 1;
+}

@@ -1,0 +1,179 @@
+// Config run as its callers run it: one switch per process, the answer read from the result file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "config_run.h"
+#include "test_util.h"
+
+namespace {
+
+struct answer_case {
+    const wchar_t *args;
+    const wchar_t *answer;
+};
+
+TEST(CfgRun, EachSwitchAnswersThroughTheResultFile)
+{
+    const answer_case cases[] = {
+        {L"/nothing /guid=Ab12", L"0 - failed"},           {L"/guid=Ab12", L"0 - failed"},
+        {L"/first_run /guid=Ab12", L"1 - success"},        {L"/filetypes -silent /guid=Ab12", L"1 - success"},
+        {L"/filetypes -clear /guid=Ab12", L"1 - success"}, {L"/clear_associations /guid=Ab12", L"1 - success"},
+        {L"/delete_plugin /guid=Ab12", L"0 - failed"},
+    };
+    for (const answer_case &c : cases) {
+        config_run run(L"cfg_answer");
+        std::string answer;
+        EXPECT_EQ(0, run.run_answered(c.args, L"Ab12", &answer)) << c.args;
+        EXPECT_EQ(config_answer_bytes(c.answer), answer) << c.args;
+        EXPECT_EQ(0, config_count_files(run.temp)) << c.args;
+    }
+}
+
+TEST(CfgRun, FirstRunRecordsTheProgramFolder)
+{
+    config_run run(L"cfg_first");
+    std::string answer;
+    ASSERT_EQ(0, run.run_answered(L"/first_run /guid=wxyz", L"wxyz", &answer));
+    wchar_t value[MAX_PATH] = L"";
+    DWORD bytes = sizeof(value);
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegGetValueW(HKEY_CLASSES_ROOT, L"KaldrisDrawKDS.Path", nullptr, RRF_RT_REG_SZ, nullptr, value, &bytes));
+    EXPECT_EQ(0, _wcsicmp(run.folder.c_str(), value)) << value;
+}
+
+TEST(CfgRun, NoResultFileWithoutAUsableTag)
+{
+    for (const wchar_t *args : {L"/nothing /guid=ab", L"/nothing /guid=a.bc", L"/nothing /guid=..\\x", L"/nothing"}) {
+        config_run run(L"cfg_notag");
+        ASSERT_TRUE(run.start(args));
+        EXPECT_EQ(0, run.wait(20000)) << args;
+        EXPECT_EQ(0, config_count_files(run.temp)) << args;
+    }
+}
+
+TEST(CfgRun, StaleResultFileIsReplaced)
+{
+    config_run run(L"cfg_stale");
+    const std::string stale = "stale answer, longer than the new one";
+    ASSERT_TRUE(test_write_file(run.result_path(L"st4l"), stale.data(), stale.size()));
+    ASSERT_TRUE(run.start(L"/first_run /guid=st4l"));
+    std::string answer = stale;
+    for (int i = 0; i < 1200 && answer == stale; ++i) {
+        Sleep(50);
+        answer = run.wait_result(L"st4l", 1000);
+    }
+    EXPECT_EQ(config_answer_bytes(L"1 - success"), answer);
+    DeleteFileW(run.result_path(L"st4l").c_str());
+    EXPECT_EQ(0, run.wait(20000));
+}
+
+TEST(CfgRun, UnreadResultFileIsRemovedAfterHalfAMinute)
+{
+    config_run run(L"cfg_unread");
+    ASSERT_TRUE(run.start(L"/nothing /guid=none"));
+    EXPECT_EQ(config_answer_bytes(L"0 - failed"), run.wait_result(L"none", 60000));
+    EXPECT_EQ(-1000, run.wait(10000)); // still waiting for its caller
+    EXPECT_EQ(0, run.wait(60000));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(run.result_path(L"none").c_str()));
+}
+
+// Whether each file of a folder is still there.
+std::string present(const std::wstring &dir, std::initializer_list<const wchar_t *> names)
+{
+    std::string out;
+    for (const wchar_t *n : names)
+        out += GetFileAttributesW((dir + L"\\" + n).c_str()) == INVALID_FILE_ATTRIBUTES ? '-' : '+';
+    return out;
+}
+
+void touch(const std::wstring &path)
+{
+    ASSERT_TRUE(test_write_file(path, "x", 1)) << path.c_str();
+}
+
+TEST(CfgRun, DeletePluginTakesTheDllAndItsCompanions)
+{
+    config_run run(L"cfg_delplug");
+    for (const wchar_t *n : {L"a.b.dll", L"a.b.ini", L"a.b.cfg", L"a.b.pqs", L"a.ini", L"a.b.c.ini", L"other.dll"})
+        touch(run.plugins + L"\\" + n);
+    std::string answer;
+    EXPECT_EQ(0, run.run_answered(L"/delete_plugin \"" + run.plugins + L"\\a.b.dll\" /guid=dp01", L"dp01", &answer));
+    EXPECT_EQ(config_answer_bytes(L"1 - success"), answer);
+    EXPECT_EQ("----+++", present(run.plugins, {L"a.b.dll", L"a.b.ini", L"a.b.cfg", L"a.b.pqs", L"a.ini", L"a.b.c.ini",
+                                               L"other.dll"}));
+}
+
+TEST(CfgRun, DeletePluginRefusesPathsOutsideThePluginsFolder)
+{
+    config_run run(L"cfg_delout");
+    touch(run.folder + L"\\victim.dll");
+    touch(run.folder + L"\\victim.ini");
+    touch(run.plugins + L"\\x.dll");
+    const std::wstring refused[] = {
+        L"\"" + run.folder + L"\\victim.dll\"",
+        L"\"" + run.plugins + L"\\..\\victim.dll\"",
+        run.plugins + L"\\x.dll", // unquoted
+        L"\"" + run.plugins + L"\\x.dll",
+    };
+    for (const std::wstring &arg : refused) {
+        std::string answer;
+        // The tag goes first: an unclosed quote takes the rest of the line with it.
+        EXPECT_EQ(0, run.run_answered(L"/guid=dp02 /delete_plugin " + arg, L"dp02", &answer)) << arg;
+        EXPECT_EQ(config_answer_bytes(L"0 - failed"), answer) << arg;
+        EXPECT_EQ("++", present(run.folder, {L"victim.dll", L"victim.ini"})) << arg;
+        EXPECT_EQ("+", present(run.plugins, {L"x.dll"})) << arg;
+        CloseHandle(run.pi.hProcess);
+        CloseHandle(run.pi.hThread);
+        run.pi = PROCESS_INFORMATION();
+    }
+}
+
+TEST(CfgRun, DeletePluginRefusesALink)
+{
+    config_run run(L"cfg_dellink");
+    touch(run.folder + L"\\victim.dll");
+    std::wstring link = run.plugins + L"\\link.dll";
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    if (CreateSymbolicLinkW(link.c_str(), (run.folder + L"\\victim.dll").c_str(), 0))
+        attributes = GetFileAttributesW(link.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "this system makes no file links";
+    std::string answer;
+    EXPECT_EQ(0, run.run_answered(L"/delete_plugin \"" + link + L"\" /guid=dp03", L"dp03", &answer));
+    EXPECT_EQ(config_answer_bytes(L"0 - failed"), answer);
+    EXPECT_EQ("+", present(run.folder, {L"victim.dll"}));
+}
+
+BOOL CALLBACK find_main_dialog(HWND hwnd, LPARAM lp)
+{
+    std::pair<DWORD, HWND> *f = reinterpret_cast<std::pair<DWORD, HWND> *>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t title[256] = L"";
+    GetWindowTextW(hwnd, title, 256);
+    if (pid == f->first && wcscmp(title, L"Kaldris Draw KDS | Config") == 0) {
+        f->second = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST(CfgRun, WithoutASwitchTheMainDialogOpens)
+{
+    config_run run(L"cfg_maindlg");
+    ASSERT_TRUE(run.start(L""));
+    std::pair<DWORD, HWND> found(run.pi.dwProcessId, nullptr);
+    for (int i = 0; i < 400 && !found.second; ++i) {
+        EnumWindows(find_main_dialog, reinterpret_cast<LPARAM>(&found));
+        if (!found.second)
+            Sleep(50);
+    }
+    ASSERT_NE(nullptr, found.second);
+    EXPECT_NE(nullptr, GetDlgItem(found.second, 1101));
+    PostMessageW(found.second, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(0, run.wait(20000));
+}
+
+} // namespace
