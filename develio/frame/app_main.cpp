@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "adj_curves_ctrl.h"
+#include "app_launch.h"
 #include "app_report.h"
 #include "app_settings.h"
 #include "app_state.h"
@@ -89,7 +90,10 @@ static void app_store_fault(const fault_info *info)
     }
 }
 
-static void app_report_body(void *) { app_report_exception(); }
+static void app_report_body(void *)
+{
+    app_report_exception();
+}
 
 // Reports a caught fault; false when it cannot be continued (the program then ends). The
 // report's own modal loop dispatches messages too: a fault there ends that report instead of

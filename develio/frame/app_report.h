@@ -1,15 +1,12 @@
-// Launching siblings and the update checker, and the report of a caught fault.
+// The report of a fault caught while a message was handled, and the descriptions of exception codes.
 #pragma once
 #include <windows.h>
 
-// Starts a program of the suite from Develio's folder (only there) with the parameter text as
-// given. Returns 1 when started; otherwise a translated message box says why and 0.
-int app_run_sibling(const wchar_t *name, const wchar_t *parameters);
-// Starts Version.exe from the program's folder. Returns 1 when started; otherwise an
-// untranslated message box and 0 (none when the module path has no separator).
-int update_launch_checker(HWND owner);
-
-// The description of an exception record (at most 127 characters) into out (256 characters).
+// The description of an exception record (at most 127 characters) into out (256 characters). Addresses
+// are written with at least eight hexadecimal digits, more when a 64-bit address needs them; an
+// information word that the record does not carry reads as 0. Returns 1.
 int err_exception_text(const EXCEPTION_RECORD *record, wchar_t *out);
-// Shows the report of app_exception_record and returns when it has been closed.
+// The report's text for a record and its description (at most 255 characters) into out (256 characters).
+void err_report_text(const EXCEPTION_RECORD *record, const wchar_t *description, wchar_t *out);
+// Shows the report of app_exception_record under "Internal Error Report" and returns when it is closed.
 void app_report_exception();

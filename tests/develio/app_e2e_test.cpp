@@ -66,11 +66,12 @@ struct develio_run {
     std::wstring log = dir + L"\\started.log";
     PROCESS_INFORMATION pi = {};
 
-    develio_run()
+    explicit develio_run(bool with_version = true)
     {
         std::wstring bin = test_bin_dir();
         CopyFileW((bin + L"\\Develio.exe").c_str(), (dir + L"\\Develio.exe").c_str(), FALSE);
-        CopyFileW((bin + L"\\standins\\Version.exe").c_str(), (dir + L"\\Version.exe").c_str(), FALSE);
+        if (with_version)
+            CopyFileW((bin + L"\\standins\\Version.exe").c_str(), (dir + L"\\Version.exe").c_str(), FALSE);
     }
     ~develio_run()
     {
@@ -187,5 +188,27 @@ TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
     ASSERT_NE(nullptr, report);
     EXPECT_NE(std::wstring::npos, message_box_text(report).find(L"CANNOT CONTINUE EXECUTION!!!"));
     PostMessageW(report, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, run.wait_exit(30000));
+}
+
+TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
+{
+    develio_run run(false);
+    ASSERT_TRUE(run.start(L""));
+    HWND box = wait_for_window(run.pi.dwProcessId, L"#32770", L"Missing File", 60000);
+    ASSERT_NE(nullptr, box) << "no box for the missing Version.exe";
+    EXPECT_EQ(L"Could not locate \"Version.exe\"", message_box_text(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 30000);
+    ASSERT_NE(nullptr, main);
+    for (int i = 0; i < 100 && IsWindow(box); ++i)
+        Sleep(50);
+    EXPECT_FALSE(IsWindow(box));
+    // No second box; the window answers and closes normally.
+    Sleep(500);
+    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, L"#32770", L"Missing File", 200));
+    DWORD_PTR answer = 0;
+    EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, run.wait_exit(30000));
 }

@@ -1,8 +1,15 @@
-// The fault report's descriptions of exception records.
+// The fault report: descriptions of exception records, the report's texts and its box.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdint.h>
+#include <wchar.h>
+
+#include <string>
+
 #include "app_report.h"
+#include "app_state.h"
+#include "modal_answers.h"
 
 TEST(AppReport, ExceptionTextTable)
 {
@@ -11,16 +18,26 @@ TEST(AppReport, ExceptionTextTable)
         const wchar_t *want;
     };
     const row rows[] = {
-        {0x80000002, L"Datatype Misaligned"},      {0x80000003, L"Breakpoint"},
-        {0x80000004, L"Trace Single Step"},        {0xC0000006, L"In-page Error"},
-        {0xC000001D, L"Illegal Instruction"},      {0xC0000025, L"Noncontinuable Exception"},
-        {0xC0000026, L"Invalid Disposition"},      {0xC000008C, L"Array Bounds Exceeded"},
-        {0xC000008D, L"Denormal Float Operand"},   {0xC000008E, L"Float Divide By Zero"},
-        {0xC000008F, L"Float Inexact Result"},     {0xC0000090, L"Float Invalid Operation"},
-        {0xC0000091, L"Float Overflow"},           {0xC0000092, L"Float Stack O/U-flow"},
-        {0xC0000093, L"Float Underflow"},          {0xC0000094, L"Integer Divide By Zero"},
-        {0xC0000095, L"Integer Overflow"},         {0xC0000096, L"Priviledged Instruction"},
-        {0xC00000FD, L"Stack Overflow"},           {0xE0123456, L"Unknown Exception/Error 0xE0123456"},
+        {0x80000002, L"Datatype Misaligned"},
+        {0x80000003, L"Breakpoint"},
+        {0x80000004, L"Trace Single Step"},
+        {0xC0000006, L"In-page Error"},
+        {0xC000001D, L"Illegal Instruction"},
+        {0xC0000025, L"Noncontinuable Exception"},
+        {0xC0000026, L"Invalid Disposition"},
+        {0xC000008C, L"Array Bounds Exceeded"},
+        {0xC000008D, L"Denormal Float Operand"},
+        {0xC000008E, L"Float Divide By Zero"},
+        {0xC000008F, L"Float Inexact Result"},
+        {0xC0000090, L"Float Invalid Operation"},
+        {0xC0000091, L"Float Overflow"},
+        {0xC0000092, L"Float Stack O/U-flow"},
+        {0xC0000093, L"Float Underflow"},
+        {0xC0000094, L"Integer Divide By Zero"},
+        {0xC0000095, L"Integer Overflow"},
+        {0xC0000096, L"Priviledged Instruction"},
+        {0xC00000FD, L"Stack Overflow"},
+        {0xE0123456, L"Unknown Exception/Error 0xE0123456"},
         {0x0000ABCD, L"Unknown Exception/Error 0xABCD"},
     };
     for (const row &r : rows) {
@@ -46,4 +63,73 @@ TEST(AppReport, AccessViolationText)
     rec.ExceptionInformation[1] = 0x1234ABCD;
     err_exception_text(&rec, out);
     EXPECT_STREQ(L"Access Violation Reading at 0x1234ABCD", out);
+}
+
+TEST(AppReport, AddressesAreWrittenInFullAndMissingWordsReadAsZero)
+{
+    EXCEPTION_RECORD rec = {};
+    rec.ExceptionCode = 0xC0000005;
+    wchar_t out[256];
+    // A record that carries no information words: whatever lies in the array is not read.
+    rec.NumberParameters = 0;
+    rec.ExceptionInformation[0] = 1;
+    rec.ExceptionInformation[1] = 0x1234;
+    err_exception_text(&rec, out);
+    EXPECT_STREQ(L"Access Violation Reading at 0x00000000", out);
+    rec.NumberParameters = 1;
+    err_exception_text(&rec, out);
+    EXPECT_STREQ(L"Access Violation Writing at 0x00000000", out);
+    rec.NumberParameters = 2;
+    rec.ExceptionInformation[1] = (ULONG_PTR)0x89ABCDEFu;
+    err_exception_text(&rec, out);
+    EXPECT_STREQ(L"Access Violation Writing at 0x89ABCDEF", out);
+#ifdef _WIN64
+    rec.ExceptionInformation[1] = (ULONG_PTR)0x00007FF612345678ull;
+    err_exception_text(&rec, out);
+    EXPECT_STREQ(L"Access Violation Writing at 0x7FF612345678", out);
+    rec.ExceptionInformation[1] = (ULONG_PTR)0xFFFFF80000000010ull;
+    err_exception_text(&rec, out);
+    EXPECT_STREQ(L"Access Violation Writing at 0xFFFFF80000000010", out);
+#endif
+}
+
+TEST(AppReport, ReportTexts)
+{
+    EXCEPTION_RECORD rec = {};
+    rec.ExceptionCode = 0xC0000094;
+    rec.ExceptionAddress = reinterpret_cast<void *>((uintptr_t)0x00401A2Bu);
+    wchar_t text[256];
+    err_report_text(&rec, L"Integer Divide By Zero", text);
+    EXPECT_STREQ(L"Error at 0x00401A2B:\n   Integer Divide By Zero\n\nAttempting to continue execution...", text);
+#ifdef _WIN64
+    rec.ExceptionAddress = reinterpret_cast<void *>((uintptr_t)0x0000000140001000ull);
+    err_report_text(&rec, L"Breakpoint", text);
+    EXPECT_STREQ(L"Error at 0x140001000:\n   Breakpoint\n\nAttempting to continue execution...", text);
+#endif
+    rec.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
+    err_report_text(&rec, L"Noncontinuable Exception", text);
+    EXPECT_STREQ(L"Fatal Error Detected:\n   Noncontinuable Exception\n\nCANNOT CONTINUE EXECUTION!!!", text);
+    // The text is cut at 255 characters, never overrun.
+    std::wstring long_description(300, L'd');
+    err_report_text(&rec, long_description.c_str(), text);
+    EXPECT_EQ(255u, wcslen(text));
+    EXPECT_EQ(0, wcsncmp(text, L"Fatal Error Detected:\n   ddd", 28));
+}
+
+TEST(AppReport, BoxShowsTheCaughtFault)
+{
+    EXCEPTION_RECORD saved = app_exception_record;
+    app_exception_record = EXCEPTION_RECORD{};
+    app_exception_record.ExceptionCode = 0xC0000005;
+    app_exception_record.NumberParameters = 2;
+    app_exception_record.ExceptionInformation[0] = 1;
+    app_exception_record.ExceptionAddress = reinterpret_cast<void *>((uintptr_t)0x10203040u);
+    modal_answers answers;
+    app_report_exception();
+    app_exception_record = saved;
+    ASSERT_EQ(1u, answers.boxes.size());
+    EXPECT_EQ(L"Internal Error Report", answers.boxes[0].title);
+    EXPECT_EQ(L"Error at 0x10203040:\n   Access Violation Writing at 0x00000000\n\nAttempting to continue execution...",
+              answers.boxes[0].text);
+    EXPECT_EQ((UINT)(MB_ICONEXCLAMATION | MB_TASKMODAL | MB_TOPMOST), answers.boxes[0].flags);
 }

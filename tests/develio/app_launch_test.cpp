@@ -1,0 +1,226 @@
+// Starting siblings from Develio's folder only, and the help launcher, with recorder stand-ins.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app_help.h"
+#include "app_launch.h"
+#include "app_state.h"
+#include "launch_fixture.h"
+#include "modal_answers.h"
+#include "test_util.h"
+#include "util_help.h"
+
+namespace {
+
+// The search path of this process with one more folder in front, for one scope.
+struct path_scope {
+    std::wstring saved;
+    explicit path_scope(const std::wstring &front)
+    {
+        wchar_t buf[32767];
+        DWORD n = GetEnvironmentVariableW(L"PATH", buf, 32767);
+        saved.assign(buf, n < 32767 ? n : 0);
+        SetEnvironmentVariableW(L"PATH", (front + L";" + saved).c_str());
+    }
+    ~path_scope() { SetEnvironmentVariableW(L"PATH", saved.c_str()); }
+};
+
+// The help viewer looked for in a folder of the test's choice.
+std::wstring help_test_viewer_folder;
+UINT WINAPI help_test_folder(wchar_t *out, UINT chars)
+{
+    if (help_test_viewer_folder.size() >= chars)
+        return (UINT)help_test_viewer_folder.size() + 1;
+    wcscpy(out, help_test_viewer_folder.c_str());
+    return (UINT)help_test_viewer_folder.size();
+}
+struct viewer_scope {
+    explicit viewer_scope(const std::wstring &folder)
+    {
+        help_test_viewer_folder = folder;
+        util_help_viewer_folder = help_test_folder;
+    }
+    ~viewer_scope() { util_help_viewer_folder = util_help_viewer_folder_system; }
+};
+
+bool ends_with(const std::wstring &s, const std::wstring &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+TEST(AppLaunch, SiblingIsStartedFromTheProgramFolderWithItsParametersUnchanged)
+{
+    launch_folder folder;
+    std::wstring easel = folder.copy(L"Easel.exe");
+    modal_answers answers;
+    EXPECT_EQ(1, app_run_sibling(L"Easel.exe", L"C:\\a b\\shot.pvx /delete_source"));
+    auto starts = folder.wait_for_starts(1);
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ(0, _wcsicmp(easel.c_str(), starts[0].program.c_str())) << starts[0].program;
+    EXPECT_TRUE(ends_with(starts[0].command_line, L" C:\\a b\\shot.pvx /delete_source")) << starts[0].command_line;
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST(AppLaunch, SiblingFailuresAreToldInBoxes)
+{
+    struct row {
+        const wchar_t *name;
+        const char *how; // "missing", "on PATH only", "not a program"
+        const wchar_t *text, *title;
+    };
+    const row rows[] = {
+        {L"Lightbox.exe", "missing", L"Could not locate \"Lightbox.exe\"", L"Missing File"},
+        {L"Lightbox.exe", "on PATH only", L"Could not locate \"Lightbox.exe\"", L"Missing File"},
+        {L"Transmute.exe", "not a program", L"Could not run \"Transmute.exe\"", L"Application Error"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.how);
+        launch_folder folder;
+        std::wstring elsewhere = test_make_temp_dir(L"path_only");
+        CopyFileW(launch_standin(r.name).c_str(), (elsewhere + L"\\" + r.name).c_str(), FALSE);
+        path_scope path(elsewhere);
+        if (std::string(r.how) == "not a program") {
+            const char text[] = "this is not a program\r\n";
+            test_write_file(folder.dir + L"\\" + r.name, text, sizeof text - 1);
+        }
+        modal_answers answers;
+        EXPECT_EQ(0, app_run_sibling(r.name, L""));
+        ASSERT_EQ(1u, answers.boxes.size());
+        EXPECT_EQ(r.text, answers.boxes[0].text);
+        EXPECT_EQ(r.title, answers.boxes[0].title);
+        EXPECT_EQ((UINT)MB_ICONERROR, answers.boxes[0].flags);
+        EXPECT_EQ(app_main_window, answers.boxes[0].owner);
+        EXPECT_TRUE(folder.wait_for_starts(1, 1500).empty()) << "a program was started";
+        test_remove_tree(elsewhere);
+    }
+}
+
+TEST(AppHelp, PageTable)
+{
+    struct row {
+        int id;
+        const wchar_t *page;
+    };
+    const row rows[] = {
+        {0x1020, L"easel_gui.htm"},
+        {0x1030, L"easel_features_printing.htm"},
+        {0x1040, L"easel_adjustments.htm"},
+        {0x1050, L"easel_transforms.htm"},
+        {0x1060, L"easel_effects_toc.htm"},
+        {0x1061, L"easel_effects_color.htm"},
+        {0x1062, L"easel_effects_blur.htm"},
+        {0x1063, L"easel_effects_sharpen.htm"},
+        {0x1064, L"easel_effects_photofix.htm"},
+        {0x1065, L"easel_effects_stylize.htm"},
+        {0x1066, L"easel_effects_distortion.htm"},
+        {0x1067, L"easel_effects_special.htm"},
+        {0x1070, L"easel_effects_mat_conv.htm"},
+        {0x1071, L"easel_effects_mat_filt.htm"},
+        {0x1072, L"easel_effects_program.htm"},
+        {0x1073, L"easel_effects_plugin.htm"},
+        {0x1080, L"upgrading.htm"},
+        {0x1090, L"tech_pvx.htm"},
+        {0x10A0, L"easel_features_utils.htm"},
+        {0x10B0, L"easel_features_autosave.htm"},
+        {0x10C0, L"easel_objects_toc.htm"},
+        {0x10C1, L"easel_objects_meta_mark.htm"},
+        {0x10D0, L"migration_guide.htm"},
+        {0x3001, L"transmute_usage.htm"},
+        {0x4001, L"develio_intro.htm"},
+        {0x4002, L"develio_camsetup.htm"},
+        {0x4003, L"develio_adjustments.htm"},
+        {0, L"index.htm"},
+        {0x1068, L"index.htm"},
+        {0x4004, L"index.htm"},
+        {-1, L"index.htm"},
+    };
+    for (const row &r : rows)
+        EXPECT_STREQ(r.page, help_page_for_id(r.id)) << std::hex << r.id;
+}
+
+TEST(AppHelp, ParameterTextIsWholeOrRefused)
+{
+    wchar_t out[32];
+    // "C:\h\Help.chm" (13) + "::/" (3) + "a.htm" (5) = 21 characters and the terminator.
+    EXPECT_EQ(1, util_help_parameters(L"C:\\h\\Help.chm", L"a.htm", out, 22));
+    EXPECT_STREQ(L"C:\\h\\Help.chm::/a.htm", out);
+    wcscpy(out, L"junk");
+    EXPECT_EQ(0, util_help_parameters(L"C:\\h\\Help.chm", L"a.htm", out, 21));
+    EXPECT_STREQ(L"", out);
+    std::wstring long_path = L"C:\\" + std::wstring(250, L'x') + L"\\Help.chm";
+    wchar_t big[256 + 128];
+    EXPECT_EQ(0, util_help_parameters(long_path.c_str(), std::wstring(200, L'p').c_str(), big, 256 + 128));
+    EXPECT_STREQ(L"", big);
+}
+
+TEST(AppHelp, ViewerOpensTheHelpFileFromTheProgramFolderAtThePage)
+{
+    launch_folder folder;
+    std::wstring viewer = test_make_temp_dir(L"viewer");
+    CopyFileW(launch_standin(L"hh.exe").c_str(), (viewer + L"\\hh.exe").c_str(), FALSE);
+    CopyFileW((test_bin_dir() + L"\\Help.chm").c_str(), (folder.dir + L"\\Help.chm").c_str(), FALSE);
+    viewer_scope scope(viewer);
+    modal_answers answers;
+    struct row {
+        int id;
+        const wchar_t *page;
+    };
+    const row rows[] = {{0x4001, L"develio_intro.htm"}, {0x4003, L"develio_adjustments.htm"}, {0x777, L"index.htm"}};
+    size_t n = 0;
+    for (const row &r : rows) {
+        EXPECT_EQ(1, help_open_page(r.id, app_main_window));
+        auto starts = folder.wait_for_starts(++n);
+        ASSERT_EQ(n, starts.size());
+        EXPECT_EQ(0, _wcsicmp((viewer + L"\\hh.exe").c_str(), starts.back().program.c_str()));
+        EXPECT_TRUE(ends_with(starts.back().command_line, L" " + folder.dir + L"\\Help.chm::/" + r.page))
+            << starts.back().command_line;
+    }
+    EXPECT_TRUE(answers.boxes.empty());
+    test_remove_tree(viewer);
+}
+
+TEST(AppHelp, MissingHelpFileOrViewer)
+{
+    launch_folder folder;
+    std::wstring viewer = test_make_temp_dir(L"viewer");
+    CopyFileW(launch_standin(L"hh.exe").c_str(), (viewer + L"\\hh.exe").c_str(), FALSE);
+    viewer_scope scope(viewer);
+    HWND owner = GetDesktopWindow();
+    {
+        // A Help.chm in the current folder is not taken.
+        std::wstring here = test_make_temp_dir(L"current");
+        CopyFileW((test_bin_dir() + L"\\Help.chm").c_str(), (here + L"\\Help.chm").c_str(), FALSE);
+        wchar_t saved[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, saved);
+        SetCurrentDirectoryW(here.c_str());
+        modal_answers answers;
+        EXPECT_EQ(0, help_open_page(0x4001, owner));
+        SetCurrentDirectoryW(saved);
+        ASSERT_EQ(1u, answers.boxes.size());
+        EXPECT_EQ(L"Kaldris Draw KDS could not find \"Help.chm\"", answers.boxes[0].text);
+        EXPECT_EQ(L"File not found!!", answers.boxes[0].title);
+        EXPECT_EQ((UINT)MB_ICONERROR, answers.boxes[0].flags);
+        EXPECT_EQ(owner, answers.boxes[0].owner);
+        test_remove_tree(here);
+    }
+    EXPECT_TRUE(folder.wait_for_starts(1, 1000).empty());
+    {
+        // No viewer in the viewer's folder: a notice, then the help file itself. A help file that is
+        // not one cannot be opened, so the error box follows.
+        DeleteFileW((viewer + L"\\hh.exe").c_str());
+        const char not_help[] = "not a help file";
+        test_write_file(folder.dir + L"\\Help.txt", not_help, sizeof not_help - 1);
+        test_write_file(folder.dir + L"\\Help.chm", not_help, sizeof not_help - 1);
+        modal_answers answers;
+        help_open_page(0x4001, owner);
+        ASSERT_GE(answers.boxes.size(), 1u);
+        EXPECT_EQ(L"Kaldris Draw KDS could not find \"hh.exe\". Help will not be interactive.", answers.boxes[0].text);
+        EXPECT_EQ(L"HTML Help not found!!", answers.boxes[0].title);
+        EXPECT_EQ((UINT)MB_ICONINFORMATION, answers.boxes[0].flags);
+    }
+    test_remove_tree(viewer);
+}
