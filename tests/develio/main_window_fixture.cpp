@@ -23,7 +23,8 @@ void MainWindowTest::SetUp()
 {
     rst_init();
     main_test_reset_document();
-    app_instance = GetModuleHandleW(nullptr);
+    resources.reset(new develio_resources());
+    ASSERT_NE(nullptr, resources->module);
     app_settings = {APP_SETTINGS_VERSION, 0, 0, 0};
     app_wheel_delta = 0;
     app_curves_window = app_sharpness_window = app_markup_window = app_camsetup_window = nullptr;
@@ -50,6 +51,7 @@ void MainWindowTest::TearDown()
     app_main_window = app_workspace_window = app_status_window = nullptr;
     main_test_reset_document();
     app_delete_fonts();
+    resources.reset();
 }
 
 void MainWindowTest::pump()

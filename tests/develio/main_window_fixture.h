@@ -1,4 +1,4 @@
-// Develio's framework windows created in the test program (menus and dialogs come from its resources),
+// Develio's framework windows created in the test program (menus and dialogs from the built program),
 // tool windows of a test class, and answers to popup menus of this thread.
 #pragma once
 #include <gtest/gtest.h>
@@ -6,9 +6,13 @@
 #include <stdint.h>
 
 #include <functional>
+#include <memory>
+
+#include "dialog_driver.h"
 
 class MainWindowTest : public ::testing::Test {
 protected:
+    std::unique_ptr<develio_resources> resources;
     void SetUp() override;
     void TearDown() override;
     // Dispatches what is queued for this thread.
