@@ -22,6 +22,7 @@
 #include "tool_window_fixture.h"
 #include "view_state.h"
 #include "xlat_table.h"
+#include "main_window.h"
 #include "markup_window.h"
 
 namespace {
@@ -384,6 +385,31 @@ TEST_F(CamSetup, ReloadRawDevelopsWithTheStoredOptions)
     delete view_state.raw_processor;
     rst_image_free(&view_state.display_image);
     test_remove_tree(dir);
+}
+
+TEST_F(CamSetup, CameraSetupDocksTopRightAndMarkupLowerRightOfTheWorkspace)
+{
+    app_workspace_window =
+        CreateWindowW(L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 30, 900, 640, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(camsetup_show_window(), 0);
+    markup_show_window();
+    RECT ws, cs, mu;
+    GetWindowRect(app_workspace_window, &ws);
+    GetWindowRect(app_camsetup_window, &cs);
+    GetWindowRect(app_markup_window, &mu);
+    // 24 pixels inside the workspace's top right corner (the right edge counted inclusive).
+    EXPECT_EQ(cs.right, ws.right - 24 - 1);
+    EXPECT_EQ(cs.top, ws.top + 24);
+    // The Mark-up window answers the dock message: 20 from the right, 44 above the bottom.
+    EXPECT_EQ(mu.right, ws.right - 20);
+    EXPECT_EQ(mu.bottom, ws.bottom - 44);
+    // Camera Setup does not answer it and stays where it is.
+    SendMessageW(app_camsetup_window, msg_dock, 0, 0);
+    RECT again;
+    GetWindowRect(app_camsetup_window, &again);
+    EXPECT_TRUE(EqualRect(&again, &cs));
+    DestroyWindow(app_workspace_window);
+    app_workspace_window = nullptr;
 }
 
 TEST_F(CamSetup, BothToolWindowsAreTranslated)
