@@ -10,6 +10,7 @@
 
 #include "app_state.h"
 #include "app_windows.h"
+#include "clip_export.h"
 #include "app_easel.h"
 #include "develio_res.h"
 #include "dialog_driver.h"
@@ -552,4 +553,72 @@ TEST_F(MainWindowTest, PopupMenuPostsTheChoice)
     }
     pump();
     EXPECT_NEAR(0.25, view_state.view_zoom, 1e-9);
+}
+
+namespace {
+BOOL silent_beep(DWORD, DWORD)
+{
+    return TRUE;
+}
+BOOL silent_message_beep(UINT)
+{
+    return TRUE;
+}
+} // namespace
+
+TEST_F(MainWindowTest, DocumentAndToolWindowCommands)
+{
+    std::wstring dir = test_make_temp_dir(L"commands");
+    dng_options opt = dng_options_default();
+    opt.width = 96;
+    opt.height = 64;
+    std::wstring dng = dir + L"\\picked.dng";
+    ASSERT_TRUE(dng_write_file(dng, opt));
+    modal_answers answers;
+
+    // Open: a cancelled dialog changes nothing; a chosen file is opened.
+    command(CMD_OPEN);
+    EXPECT_EQ(1, answers.open_calls);
+    EXPECT_STREQ(L"", view_state.raw_path);
+    answers.open_answer = [&](OPENFILENAMEW *ofn) {
+        wcscpy(ofn->lpstrFile, dng.c_str());
+        return TRUE;
+    };
+    command(CMD_OPEN);
+    EXPECT_EQ(dng, view_state.raw_path);
+    ASSERT_TRUE(rst_image_is_valid(&view_state.display_image));
+
+    // Reload develops the same file again: a new picture of the same size.
+    rst_image before = view_state.display_image;
+    std::vector<std::wstring> steps;
+    static std::vector<std::wstring> *seen;
+    seen = &steps;
+    status_text_observer = [](const wchar_t *t) { seen->push_back(t); };
+    command(CMD_RELOAD);
+    status_text_observer = nullptr;
+    EXPECT_TRUE(std::find(steps.begin(), steps.end(), L"RAW\nUnpacking image... ") != steps.end());
+    EXPECT_EQ(before.width, view_state.display_image.width);
+
+    // Copy puts the picture on the clipboard.
+    clip_sys.beep = silent_beep;
+    clip_sys.message_beep = silent_message_beep;
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    command(CMD_COPY);
+    clip_sys_reset();
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+
+    // Camera Setup and Mark-up open their windows; each is ticked in the Window menu.
+    command(CMD_CAMERA_SETUP);
+    command(CMD_MARKUP);
+    ASSERT_TRUE(app_camsetup_window && IsWindow(app_camsetup_window));
+    ASSERT_TRUE(app_markup_window && IsWindow(app_markup_window));
+    HMENU bar = GetMenu(app_main_window);
+    SendMessageW(app_main_window, WM_INITMENUPOPUP, (WPARAM)bar, 0);
+    EXPECT_NE(0u, GetMenuState(bar, CMD_CAMERA_SETUP, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_NE(0u, GetMenuState(bar, CMD_MARKUP, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(answers.boxes.empty());
+    test_remove_tree(dir);
 }
