@@ -622,3 +622,23 @@ TEST_F(MainWindowTest, DocumentAndToolWindowCommands)
     EXPECT_TRUE(answers.boxes.empty());
     test_remove_tree(dir);
 }
+
+TEST_F(MainWindowTest, CursorOverTheGripAndTheClientArea)
+{
+    ShowWindow(app_main_window, SW_RESTORE);
+    SetWindowPos(app_main_window, nullptr, 10, 10, 820, 700, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(app_main_window, &client);
+    auto set_at = [&](int x, int y, WORD hit) {
+        POINT p = {x, y};
+        ClientToScreen(app_main_window, &p);
+        SetCursorPos(p.x, p.y);
+        SetCursor(nullptr);
+        return SendMessageW(app_main_window, WM_SETCURSOR, (WPARAM)app_main_window, MAKELPARAM(hit, WM_MOUSEMOVE));
+    };
+    EXPECT_EQ(TRUE, set_at(client.right - 3, client.bottom - 3, HTBOTTOMRIGHT));
+    EXPECT_EQ(LoadCursorW(nullptr, IDC_SIZENWSE), GetCursor());
+    ASSERT_NE(nullptr, app_cursor);
+    EXPECT_EQ(TRUE, set_at(client.right / 2, client.bottom / 2, HTCLIENT));
+    EXPECT_EQ(app_cursor, GetCursor());
+}
