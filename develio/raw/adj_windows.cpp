@@ -1,12 +1,149 @@
-// The Curves and Sharpness tool windows: not part of this build yet, so their commands open nothing.
+// What the Curves and Sharpness windows share: the preview throttle and render, the slider mapping,
+// the Apply sequence, and the messages both answer alike.
 #include "adj_windows.h"
 
-HWND adj_curves_open(HWND)
+#include <stdio.h>
+#include <wchar.h>
+
+#include "adj_curves.h"
+#include "adj_render.h"
+#include "adj_windows_common.h"
+#include "app_state.h"
+#include "app_help.h"
+#include "bubble_window.h"
+#include "main_window.h"
+#include "util_time.h"
+#include "util_window.h"
+#include "view_bubble.h"
+#include "view_paint.h"
+#include "view_state.h"
+
+adj_render_throttle adj_curves_throttle = {0, 50};
+adj_render_throttle adj_sharpness_throttle = {0, 50};
+
+enum { ADJ_NOTICE_MS = 3000, ADJ_GAP_MIN = 20, ADJ_GAP_MAX = 1000 };
+
+bool adj_throttle_drops(const adj_render_throttle *throttle, uint32_t now)
 {
-    return nullptr;
+    return (uint32_t)(now - throttle->last) < throttle->gap;
 }
 
-HWND adj_sharpness_open(HWND)
+uint32_t adj_throttle_gap(uint32_t render_ms)
 {
-    return nullptr;
+    uint32_t gap = render_ms + (render_ms >> 2) + 10;
+    if (gap < ADJ_GAP_MIN || gap < render_ms) // below the floor, or wrapped past it
+        gap = gap < render_ms ? ADJ_GAP_MAX : ADJ_GAP_MIN;
+    if (gap > ADJ_GAP_MAX)
+        gap = ADJ_GAP_MAX;
+    return gap;
+}
+
+int adj_render_preview(adj_render_throttle *throttle, bool curves, bool forced, bool fine)
+{
+    if (!forced && adj_throttle_drops(throttle, time_clock.ticks()))
+        return 0;
+    uint64_t t0 = time_now();
+    if (curves) {
+        adj_curves_build_lut16(fine ? 1 : 0);
+        adj_curves_build_lut8();
+    }
+    // A failed conversion leaves the picture as it was and still counts as a render.
+    adj_render_display(&view_state.raw48_image, &view_state.display_image);
+    view_paint(nullptr, true);
+    uint64_t t1 = time_now();
+    throttle->gap = adj_throttle_gap((uint32_t)time_elapsed_ms(t0, t1));
+    throttle->last = time_clock.ticks();
+    return 1;
+}
+
+double adj_sharpness_level(int position)
+{
+    return position * 0.01;
+}
+
+int adj_sharpness_position(double level)
+{
+    double p = level * 100.0;
+    if (!(p > 0.0)) // also NaN
+        return 0;
+    if (p > 100.0)
+        return 100;
+    return (int)(p + 0.5);
+}
+
+void adj_apply_done_text(const wchar_t *text, wchar_t *out, int out_chars)
+{
+    _snwprintf(out, (size_t)out_chars, L"%lsDONE!", text);
+    out[out_chars - 1] = 0;
+}
+
+int adj_apply(HWND window, const wchar_t *text)
+{
+    view_show_bubble(text, ADJ_NOTICE_MS);
+    SendMessageW(window, msg_adj_render, 0, 1);
+    wchar_t done[256];
+    adj_apply_done_text(text, done, 256);
+    view_show_bubble(done, ADJ_NOTICE_MS);
+    return 1;
+}
+
+INT_PTR adj_dlg_result(HWND window, LONG_PTR result)
+{
+    SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+bool adj_dlg_common(HWND window, UINT message, fader_state *fader, HWND *handle, INT_PTR *result)
+{
+    switch (message) {
+    case WM_DESTROY:
+        fader_stop(fader);
+        if (*handle == window)
+            *handle = nullptr;
+        *result = 0;
+        return true;
+    case WM_HELP:
+        help_open_page(ADJ_HELP_PAGE, window);
+        *result = adj_dlg_result(window, TRUE);
+        return true;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        // The curves control shows the tooltip; the window itself hides it.
+        fader_wake(fader);
+        bubble_hide();
+        *result = 0;
+        return true;
+    case WM_TIMER:
+        fader->fade_off = app_settings.transparency_off;
+        fader_tick(fader);
+        *result = TRUE;
+        return true;
+    case msg_dock:
+        if (app_workspace_window && IsWindow(app_workspace_window))
+            app_dock_tool_window(window);
+        else
+            wnd_center_on(app_main_window && IsWindow(app_main_window) ? app_main_window : GetParent(window), window);
+        *result = adj_dlg_result(window, 0);
+        return true;
+    }
+    return false;
+}
+
+void adj_fader_begin(fader_state *fader, HWND window, bool keep_while_hovered)
+{
+    *fader = {};
+    fader->window = window;
+    fader->timer_id = ADJ_FADER_TIMER;
+    fader->full_alpha = 255;
+    fader->dim_alpha = 128;
+    fader->keep_while_hovered = keep_while_hovered ? 1 : 0;
+    fader->fade_off = app_settings.transparency_off;
+    fader_start(fader);
+}
+
+void adj_replace_window(HWND *handle, HWND window)
+{
+    if (*handle && *handle != window && IsWindow(*handle))
+        DestroyWindow(*handle);
+    *handle = window;
 }

@@ -13,6 +13,8 @@
 #define IDD_INPUT 123
 #define IDD_MARKUP 124
 #define IDB_MARKUP_PICTURE 125
+#define IDD_SHARPNESS 126
+#define IDD_CURVES 219
 
 // Controls of the input dialog.
 #define IDC_INPUT_EDIT 1041
@@ -64,6 +66,19 @@
 #define IDC_MU_APPLY 1061
 #define IDC_MU_HELP 1062
 #define IDC_MU_PICTURE 1073
+
+// Controls of the Sharpness window.
+#define IDC_SH_SLIDER 1001
+#define IDC_SH_HELP 1061
+#define IDC_SH_LEVEL 1071
+
+// Controls of the Curves window.
+#define IDC_CV_RED 1011
+#define IDC_CV_GREEN 1012
+#define IDC_CV_BLUE 1013
+#define IDC_CV_RESET 1061
+#define IDC_CV_HELP 1062
+#define IDC_CV_CURVES 1140
 
 // Menu and command ids.
 #define CMD_OPEN 40006
