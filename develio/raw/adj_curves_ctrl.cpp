@@ -18,7 +18,7 @@ int adj_curves_height;
 
 // Colours subtracted from the light background: each curve shows in its own colour.
 static const uint32_t adj_curve_sub_colour[3] = {0x00FFFF00, 0x00FF00FF, 0x0000FFFF}; // blue, green, red
-static const uint32_t adj_grid_colour = 0xC0000000;                                  // black, transparency 192
+static const uint32_t adj_grid_colour = 0xC0000000;                                   // black, transparency 192
 
 static int adj_clamp255(int v)
 {

@@ -80,8 +80,7 @@ INT_PTR CALLBACK adj_curves_dlg_proc(HWND window, UINT message, WPARAM wparam, L
         adj_curves_command(window, LOWORD(wparam));
         return TRUE;
     case msg_adj_render:
-        return adj_dlg_result(window,
-                              adj_render_preview(&adj_curves_throttle, true, wparam || lparam, lparam != 0));
+        return adj_dlg_result(window, adj_render_preview(&adj_curves_throttle, true, wparam || lparam, lparam != 0));
     }
     return FALSE;
 }

@@ -41,12 +41,11 @@ TEST(CurvesControlMap, PointerToCurveCoordinates)
         bool mapped;
         int x, y;
     } cases[] = {
-        {0, 0, 374, 282, true, 0, 255},      // top-left pixel: x 0, y 255
-        {373, 281, 374, 282, true, 254, 1},  // 373*255/374 = 254.3, 281*255/282 = 254.1
+        {0, 0, 374, 282, true, 0, 255},       // top-left pixel: x 0, y 255
+        {373, 281, 374, 282, true, 254, 1},   // 373*255/374 = 254.3, 281*255/282 = 254.1
         {187, 141, 374, 282, true, 127, 128}, // 127.5 -> 127; 255 - 127.5 -> 255 - 127
         {-10, 300, 374, 282, true, -6, -16},  // outside: not clamped here (-6.8 -> -6, 271.2 -> 271)
-        {5, 5, 0, 282, false, 0, 0},
-        {5, 5, 374, 0, false, 0, 0},
+        {5, 5, 0, 282, false, 0, 0},          {5, 5, 374, 0, false, 0, 0},
     };
     for (const auto &c : cases) {
         int x = 0, y = 0;
@@ -132,12 +131,11 @@ TEST_F(CurvesControl, HitTakesTheFirstPointInStoredOrderWithinReach)
     struct {
         int x, y, index;
     } cases[] = {
-        {103, 100, 2}, // 3 from the first point, 1 from the second: the first in stored order
-        {107, 100, 2}, // 7 from the first
-        {108, 100, 3}, // exactly 8 from the first is out of reach; 4 from the second
-        {111, 100, 3},
-        {104, 106, 2}, // sqrt(16 + 36) = 7.2 from the first
-        {104, 107, 3}, // sqrt(16 + 49) = 8.06 from the first, 7 from the second
+        {103, 100, 2},                // 3 from the first point, 1 from the second: the first in stored order
+        {107, 100, 2},                // 7 from the first
+        {108, 100, 3},                // exactly 8 from the first is out of reach; 4 from the second
+        {111, 100, 3}, {104, 106, 2}, // sqrt(16 + 36) = 7.2 from the first
+        {104, 107, 3},                // sqrt(16 + 49) = 8.06 from the first, 7 from the second
     };
     for (const auto &c : cases) {
         curve_set[ADJ_RED].drag_index = -1;

@@ -32,13 +32,17 @@ TEST(AdjThrottle, DropsByTickDifferenceAcrossTheWrap)
         uint32_t last, gap, now;
         bool drops;
     } cases[] = {
-        {1000, 60, 1000, true},  {1000, 60, 1059, true},  {1000, 60, 1060, false}, {1000, 60, 5000, false},
-        {0, 50, 49, true},       {0, 50, 50, false},      // the initial state
-        {0xFFFFFFF0u, 50, 0xFFFFFFFFu, true},             // last + gap wraps past zero: still too soon
-        {0xFFFFFFF0u, 50, 0x00000021u, true},             // 49 ms later, after the wrap
-        {0xFFFFFFF0u, 50, 0x00000022u, false},            // 50 ms later
-        {0xFFFFFFC0u, 1000, 0x00000100u, true},           // 320 ms later
-        {0xFFFFFFC0u, 1000, 0x000003A8u, false},          // 1000 ms later
+        {1000, 60, 1000, true},
+        {1000, 60, 1059, true},
+        {1000, 60, 1060, false},
+        {1000, 60, 5000, false},
+        {0, 50, 49, true},
+        {0, 50, 50, false},                      // the initial state
+        {0xFFFFFFF0u, 50, 0xFFFFFFFFu, true},    // last + gap wraps past zero: still too soon
+        {0xFFFFFFF0u, 50, 0x00000021u, true},    // 49 ms later, after the wrap
+        {0xFFFFFFF0u, 50, 0x00000022u, false},   // 50 ms later
+        {0xFFFFFFC0u, 1000, 0x00000100u, true},  // 320 ms later
+        {0xFFFFFFC0u, 1000, 0x000003A8u, false}, // 1000 ms later
     };
     for (const auto &c : cases) {
         adj_render_throttle t = {c.last, c.gap};
@@ -51,10 +55,16 @@ TEST(AdjThrottle, GapFollowsTheRenderTime)
     struct {
         uint32_t ms, gap;
     } cases[] = {
-        {0, 20},    {3, 20},     {8, 20},          // fast: 3 + 0 + 10 = 13, raised to 20
-        {9, 21},    {40, 60},    {100, 135},       // medium: 40 + 10 + 10
-        {792, 1000}, {793, 1000}, {2000, 1000},    // slow: lowered to 1 s
-        {0xFFFFFFF0u, 1000},                       // a sum that wraps is still slow
+        {0, 20},
+        {3, 20}, // fast: 3 + 0 + 10 = 13, raised to 20
+        {8, 20}, // 8 + 2 + 10
+        {9, 21},
+        {40, 60}, // medium: 40 + 10 + 10
+        {100, 135},
+        {792, 1000}, // 792 + 198 + 10
+        {793, 1000},
+        {2000, 1000},        // slow: lowered to 1 s
+        {0xFFFFFFF0u, 1000}, // a sum that wraps is still slow
     };
     for (const auto &c : cases)
         EXPECT_EQ(adj_throttle_gap(c.ms), c.gap) << c.ms;
@@ -327,10 +337,10 @@ TEST_F(AdjWindows, ThrottleDropsPreviewsInsideTheGapAndForcedOnesPass)
         LPARAM lp;
         LRESULT result;
     } steps[] = {
-        {100005, 0, 0, 0}, {100019, 0, 0, 0}, {100020, 0, 0, 1}, // the gap counts from the last render
-        {100021, 0, 1, 1}, {100022, 1, 0, 1},                    // forced
-        {0xFFFFFFF8u, 0, 0, 1}, {0x00000005u, 0, 0, 0},          // across the wrap: 13 ms
-        {0x0000000Cu, 0, 0, 1},                                  // 20 ms
+        {100005, 0, 0, 0},      {100019, 0, 0, 0},      {100020, 0, 0, 1}, // the gap counts from the last render
+        {100021, 0, 1, 1},      {100022, 1, 0, 1},                         // forced
+        {0xFFFFFFF8u, 0, 0, 1}, {0x00000005u, 0, 0, 0},                    // across the wrap: 13 ms
+        {0x0000000Cu, 0, 0, 1},                                            // 20 ms
     };
     for (const auto &s : steps) {
         fake_ticks = s.at;
