@@ -10,6 +10,8 @@ INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK lang_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // File associations (IDD_ASSOC), "/filetypes"; the parameter is 0, "-default" or "-silent".
 INT_PTR CALLBACK assoc_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// The associations list's procedure in front of its own: the tick column and the space bar toggle.
+LRESULT CALLBACK assoc_list_subclass_proc(HWND list, UINT msg, WPARAM wp, LPARAM lp);
 
 // Translates a dialog's title and controls when a language is loaded.
 void cfg_translate_dialog(HWND dialog);

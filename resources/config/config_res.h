@@ -1,6 +1,14 @@
 // Resource ids of Config, shared by the .rc file and the code.
 #pragma once
 
+// Document icons of the associated file types (DefaultIcon names them by number).
+#define IDI_DOC_PVX 104
+#define IDI_DOC_IMAGE 105
+#define IDI_DOC_JPEG 106
+#define IDI_DOC_GIF 113
+#define IDI_DOC_J2K 114
+#define IDI_DOC_RAW 116
+
 // Main dialog, shown when Config is started without a switch.
 #define IDD_CFG_MAIN 100
 #define IDC_MAIN_FILETYPES 1101
