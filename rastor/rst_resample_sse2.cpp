@@ -5,12 +5,6 @@
 
 #include "rst_kernels_sse2.h"
 
-static inline __m128i rst_pair16(uint32_t lo, uint32_t hi)
-{
-    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)lo), _mm_cvtsi32_si128((int)hi)),
-                             _mm_setzero_si128());
-}
-
 // Interleaves two pixels' bytes into 16-bit lanes: a.B, b.B, a.G, b.G, a.R, b.R, a.T, b.T.
 static inline __m128i rst_interleave16(uint32_t a, uint32_t b)
 {
@@ -117,19 +111,33 @@ RST_SSE2_ENTRY void rst_bilinear_row_enlarge_sse2(uint32_t *out, const uint32_t 
         rst_bilinear_row_sse2(out + i, up, lo, cols + i, 1, fy);
 }
 
+static inline __m128i rst_gather4(const uint32_t *row, const rst_tap *c, bool second)
+{
+    return second ? _mm_set_epi32((int)row[c[3].b], (int)row[c[2].b], (int)row[c[1].b], (int)row[c[0].b])
+                  : _mm_set_epi32((int)row[c[3].a], (int)row[c[2].a], (int)row[c[1].a], (int)row[c[0].a]);
+}
+
+// Four pixels per step: the four samples of each widened to 16-bit lanes, summed and shifted, the
+// floor of the mean per byte as rst_mean4 gives it (a block of equal pixels keeps its value).
 RST_SSE2_ENTRY void rst_mean2_row_sse2(uint32_t *out, const uint32_t *mid, const uint32_t *last, const rst_tap *cols,
                                        int32_t n)
 {
-    for (int32_t i = 0; i < n; i++) {
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; n - i >= 4; i += 4) {
+        const rst_tap *c = cols + i;
+        __m128i a = rst_gather4(mid, c, false), b = rst_gather4(mid, c, true);
+        __m128i cc = rst_gather4(last, c, false), d = rst_gather4(last, c, true);
+        __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                   _mm_add_epi16(_mm_unpacklo_epi8(cc, zero), _mm_unpacklo_epi8(d, zero)));
+        __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                   _mm_add_epi16(_mm_unpackhi_epi8(cc, zero), _mm_unpackhi_epi8(d, zero)));
+        __m128i px = _mm_packus_epi16(_mm_srli_epi16(lo, 2), _mm_srli_epi16(hi, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), px);
+    }
+    for (; i < n; i++) {
         const rst_tap &c = cols[i];
-        uint32_t a = mid[c.a], b = mid[c.b], cc = last[c.a], d = last[c.b];
-        if (a == b && a == cc && a == d) {
-            out[i] = a;
-            continue;
-        }
-        __m128i s = _mm_add_epi16(rst_pair16(a, b), rst_pair16(cc, d));
-        s = _mm_srli_epi16(_mm_add_epi16(s, _mm_srli_si128(s, 8)), 2);
-        out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(s, s));
+        out[i] = rst_mean4(mid[c.a], mid[c.b], last[c.a], last[c.b]);
     }
 }
 

@@ -48,6 +48,8 @@ TEST(RstResample, MethodChoiceTable)
         {3, 1, 2, 1, 0, om_mean2},
         {13, 11, 5, 3, 0x200, om_area},
         {13, 11, 5, 3, 0, om_mean2},
+        // Several four-pixel steps of the SIMD row and a remainder, at an uneven ratio.
+        {61, 23, 17, 9, 0, om_mean2},
         // n of 256 and more: the exact division on both levels, over long and short runs.
         {600, 3, 2, 2, 0x200, om_area},
         {20, 90, 2, 2, 0x200, om_area},
