@@ -76,24 +76,24 @@ static void raw_build_metadata(LibRaw *lr)
     view_state.markup_block = ref.block;
 }
 
-// Steps 8 to 13 once the decoder has processed the file; the memory image is released on every
-// way out.
-static int raw_finish(LibRaw *lr, libraw_processed_image_t *img)
+// Steps 8 to 13 once the decoder has processed the file. The processed picture is written
+// straight into the 16-bit image's block; the decoder's own buffers are released before the
+// display image is made, so the two never stand side by side.
+static int raw_finish(LibRaw *lr)
 {
     doc_show_status(L"RAW\nGenerating final image... ");
-    raw_take_result taken = raw48_take(img, &view_state.raw48_image, &raw_spare_block);
+    raw_take_result taken = raw48_take_processed(lr, &view_state.raw48_image, &raw_spare_block);
     if (raw_spare_block) {
         GlobalFree(raw_spare_block);
         raw_spare_block = nullptr;
     }
     if (taken != RAW_TAKE_OK) {
-        LibRaw::dcraw_clear_mem(img);
         doc_show_status(raw48_take_error_text(taken));
         status_set_progress(0, 0);
         return 0;
     }
     raw_build_metadata(lr);
-    LibRaw::dcraw_clear_mem(img);
+    lr->recycle();
 
     doc_show_status(L"RAW\nRefreshing buffers... ");
     adj_curves_build_lut8();
@@ -131,13 +131,7 @@ static int raw_process(LibRaw *lr)
     }
 
     doc_show_status(L"RAW\nProcessing 48-bit image... ");
-    int err = 0;
-    libraw_processed_image_t *img = lr->dcraw_make_mem_image(&err);
-    if (!img) {
-        raw_show_error(err);
-        return 0;
-    }
-    return raw_finish(lr, img);
+    return raw_finish(lr);
 }
 
 int raw_develop()

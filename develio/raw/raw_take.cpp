@@ -26,17 +26,24 @@ const wchar_t *raw48_take_error_text(raw_take_result r)
     }
 }
 
-raw_take_result raw48_take(const libraw_processed_image_t *img, raw48_image *out, HGLOBAL *spare)
+// One sample per pixel at the start of the block spread to three, from the last pixel back: pixel
+// i's samples land at 3i..3i+2, never on a sample still to be read.
+static void raw48_expand_grey(uint16_t *p, uint64_t pixels)
+{
+    for (uint64_t i = pixels; i-- > 0;)
+        p[3 * i] = p[3 * i + 1] = p[3 * i + 2] = p[i];
+}
+
+raw_take_result raw48_take_source(const raw_take_source *src, raw48_image *out, HGLOBAL *spare)
 {
     out->pixels = nullptr;
-    if (!img || img->type != LIBRAW_IMAGE_BITMAP || img->bits != 16 || (img->colors != 3 && img->colors != 1) ||
-        img->width == 0 || img->height == 0)
+    if (!src || src->bits != 16 || (src->colors != 3 && src->colors != 1) || src->width == 0 || src->height == 0)
         return RAW_TAKE_LAYOUT;
-    uint64_t w = img->width, h = img->height;
+    uint64_t w = src->width, h = src->height;
     if (w > raw_max_side || h > raw_max_side || w * h > raw_max_pixels)
         return RAW_TAKE_TOO_LARGE;
-    uint64_t src_bytes = w * h * img->colors * 2;
-    if ((uint64_t)img->data_size < src_bytes)
+    uint64_t row_bytes = w * (uint64_t)src->colors * 2;
+    if (src->data_size < row_bytes * h)
         return RAW_TAKE_LAYOUT;
 
     uint64_t bytes = w * h * RAW48_BYTES_PER_PIXEL;
@@ -52,18 +59,59 @@ raw_take_result raw48_take(const libraw_processed_image_t *img, raw48_image *out
         block = GlobalAlloc(GMEM_FIXED, (SIZE_T)bytes);
     if (!block)
         return RAW_TAKE_NO_MEMORY;
-    if (img->colors == 3) {
-        // The memory image's rows are packed top first, as the 16-bit image keeps them.
-        memcpy(block, img->data, (size_t)bytes);
-    } else {
-        const uint16_t *s = (const uint16_t *)img->data;
-        uint16_t *d = (uint16_t *)block;
-        for (uint64_t i = 0; i < w * h; i++, d += 3)
-            d[0] = d[1] = d[2] = s[i];
+    if (!src->write(src->ctx, block, row_bytes)) {
+        GlobalFree(block);
+        return RAW_TAKE_LAYOUT;
     }
+    if (src->colors == 1)
+        raw48_expand_grey((uint16_t *)block, w * h);
     out->width = (uint32_t)w;
     out->height = (uint32_t)h;
     out->stride = (uint32_t)(w * RAW48_BYTES_PER_PIXEL);
     out->pixels = block;
     return RAW_TAKE_OK;
+}
+
+static bool raw48_write_processed(void *ctx, void *dst, uint64_t row_bytes)
+{
+    return ((LibRaw *)ctx)->copy_mem_image(dst, (int)row_bytes, 0) == LIBRAW_SUCCESS;
+}
+
+raw_take_result raw48_take_processed(LibRaw *lr, raw48_image *out, HGLOBAL *spare)
+{
+    int w = 0, h = 0, colors = 0, bps = 0;
+    lr->get_mem_image_format(&w, &h, &colors, &bps);
+    raw_take_source src = {};
+    src.width = w > 0 ? (uint32_t)w : 0;
+    src.height = h > 0 ? (uint32_t)h : 0;
+    src.colors = colors;
+    src.bits = bps;
+    src.data_size = (uint64_t)src.width * src.height * (colors > 0 ? (uint64_t)colors : 0) * 2;
+    src.write = raw48_write_processed;
+    src.ctx = lr;
+    return raw48_take_source(&src, out, spare);
+}
+
+static bool raw48_write_copy(void *ctx, void *dst, uint64_t row_bytes)
+{
+    const libraw_processed_image_t *img = (const libraw_processed_image_t *)ctx;
+    // The memory image's rows are packed top first, as the 16-bit image keeps them.
+    memcpy(dst, img->data, (size_t)(row_bytes * img->height));
+    return true;
+}
+
+raw_take_result raw48_take(const libraw_processed_image_t *img, raw48_image *out, HGLOBAL *spare)
+{
+    out->pixels = nullptr;
+    if (!img || img->type != LIBRAW_IMAGE_BITMAP)
+        return RAW_TAKE_LAYOUT;
+    raw_take_source src = {};
+    src.width = img->width;
+    src.height = img->height;
+    src.colors = img->colors;
+    src.bits = img->bits;
+    src.data_size = img->data_size;
+    src.write = raw48_write_copy;
+    src.ctx = (void *)img;
+    return raw48_take_source(&src, out, spare);
 }

@@ -10,6 +10,25 @@ enum raw_take_result {
     RAW_TAKE_NO_MEMORY = -2,
 };
 
+// The decoder's picture before it is written: its size and layout, and a writer that puts the
+// samples (`colors` of `bits` per pixel, rows packed top first, `data_size` bytes) at the start of
+// a block; the writer answers false when it cannot.
+struct raw_take_source {
+    uint32_t width, height;
+    int colors, bits;
+    uint64_t data_size;
+    bool (*write)(void *ctx, void *dst, uint64_t row_bytes);
+    void *ctx;
+};
+
+// Writes src into a pixel block of out, a one-colour picture expanded to R = G = B in place;
+// *spare and out as for raw48_take. A writer's refusal is RAW_TAKE_LAYOUT.
+raw_take_result raw48_take_source(const raw_take_source *src, raw48_image *out, HGLOBAL *spare);
+
+// The processed picture of lr written straight into the pixel block, as the memory image would
+// hold it, without the memory image's copy in between.
+raw_take_result raw48_take_processed(LibRaw *lr, raw48_image *out, HGLOBAL *spare);
+
 // Copies img into a pixel block of out (three u16 per pixel, a one-colour image expanded to
 // R = G = B). out must hold no pixels. *spare (may be null or hold none) is a block of an earlier
 // development: when it has about the size needed it becomes out's block and *spare is cleared,

@@ -17,6 +17,7 @@
 #include "dialog_driver.h"
 #include "markup_window.h"
 #include "raw_develop.h"
+#include "raw_params.h"
 #include "raw_take.h"
 #include "rst_core.h"
 #include "status_bar.h"
@@ -325,6 +326,41 @@ TEST_F(RawDevelop, GreyImagesAreExpandedToThreeEqualSamples)
             varied |= s[0] != raw_px(0, 0)[0];
         }
     EXPECT_TRUE(varied);
+}
+
+// The 16-bit image is written straight from the decoder; it must hold exactly what the decoder's
+// own memory image of the same file and parameters holds, colour and grey alike.
+TEST_F(RawDevelop, TheDevelopedImageIsTheDecodersMemoryImage)
+{
+    for (bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        dng_options opt = dng_options_default();
+        opt.width = 130;
+        opt.height = 70;
+        opt.monochrome = grey;
+        std::wstring path = write(grey ? L"same grey.dng" : L"same colour.dng", dng_build(opt));
+        ASSERT_EQ(doc_open_file(path.c_str()), 1);
+
+        LibRaw lr;
+        raw_set_params(&lr.imgdata.params, &view_state.camera_options);
+        ASSERT_EQ(lr.open_file(path.c_str()), LIBRAW_SUCCESS);
+        ASSERT_EQ(lr.unpack(), LIBRAW_SUCCESS);
+        ASSERT_EQ(lr.dcraw_process(), LIBRAW_SUCCESS);
+        int err = 0;
+        libraw_processed_image_t *img = lr.dcraw_make_mem_image(&err);
+        ASSERT_NE(img, nullptr);
+        const raw48_image &r = view_state.raw48_image;
+        ASSERT_EQ(r.width, img->width);
+        ASSERT_EQ(r.height, img->height);
+        const uint16_t *m = (const uint16_t *)img->data;
+        const int colors = img->colors;
+        for (uint32_t y = 0; y < r.height; y++)
+            for (uint32_t x = 0; x < r.width; x++)
+                for (int c = 0; c < 3; c++)
+                    ASSERT_EQ(raw_px(x, y)[c], m[((size_t)y * r.width + x) * colors + (colors == 3 ? c : 0)])
+                        << x << "," << y << "," << c;
+        LibRaw::dcraw_clear_mem(img);
+    }
 }
 
 // A fullwidth reverse solidus and a CJK character: the narrow code page cannot carry them (the
