@@ -149,9 +149,11 @@ struct rst_tap {
 // rst_bilerp and rst_mean4), and the per-byte sums of the area mean over one source run.
 void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo, const rst_tap *cols, int32_t n,
                            uint32_t fy);
+// The enlarging row keeps its terms between calls (8 words per destination column): terms_state
+// 0 when none are made, 1 when only the column fractions are (another source row pair), 2 when
+// all are for this row pair.
 void rst_bilinear_row_enlarge_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo, const rst_tap *cols,
-                                   int32_t n, uint32_t fy, int32_t last, uint32_t *terms, bool terms_ready,
-                                   uint32_t *vrow);
+                                   int32_t n, uint32_t fy, uint32_t *terms, int terms_state);
 void rst_mean2_row_sse2(uint32_t *out, const uint32_t *mid, const uint32_t *last, const rst_tap *cols, int32_t n);
 void rst_area_sum_sse2(const uint32_t *run, int32_t n, uint64_t sums[4]);
 

@@ -113,9 +113,11 @@ static uint32_t rst_area_pixel(const rst_image *src, const rst_tap &cx, const rs
 struct rst_row_cache {
     int32_t key[4] = {-1, -1, -1, -1};
     std::vector<uint32_t> rows[4];
-    // The enlarging bilinear rows' terms of the source row pair terms_up, terms_lo, and V.
+    // The enlarging bilinear rows' terms of the source row pair terms_up, terms_lo; the column
+    // fractions among them once any pair was made.
     int32_t terms_up = -1, terms_lo = -1;
-    std::vector<uint32_t> terms, vrow;
+    bool fractions_made = false;
+    std::vector<uint32_t> terms;
 };
 
 static const uint32_t *rst_cubic_hrow(rst_row_cache *cache, const rst_image *src, const std::vector<rst_tap> &cols,
@@ -165,13 +167,12 @@ static void rst_filter_row(const rst_image *src, const std::vector<rst_tap> &col
             // Enlarging in x: neighbours share source columns, whose terms are prepared once.
             size_t span = (size_t)(cols[n - 1].a - cols[0].a + 1);
             if (span <= n) {
-                bool ready = cache->terms_up == ry.a && cache->terms_lo == ry.b;
-                cache->terms.resize(span * 8);
-                cache->vrow.resize(span * 2);
-                rst_bilinear_row_enlarge_sse2(out, up, lo, cols.data(), (int32_t)n, fy, (int32_t)src->width - 1,
-                                              cache->terms.data(), ready, cache->vrow.data());
+                int state = cache->terms_up == ry.a && cache->terms_lo == ry.b ? 2 : cache->fractions_made ? 1 : 0;
+                cache->terms.resize(n * 8);
+                rst_bilinear_row_enlarge_sse2(out, up, lo, cols.data(), (int32_t)n, fy, cache->terms.data(), state);
                 cache->terms_up = ry.a;
                 cache->terms_lo = ry.b;
+                cache->fractions_made = true;
             } else {
                 rst_bilinear_row_sse2(out, up, lo, cols.data(), (int32_t)n, fy);
             }

@@ -61,54 +61,66 @@ RST_SSE2_ENTRY void rst_bilinear_row_sse2(uint32_t *out, const uint32_t *up, con
     }
 }
 
-// Enlarging: the bilinear sum rewritten per source column j (b its right neighbour, A the
-// upper and B the lower row) as V + fx D + w11 E with V = A_j (256 - fy) + B_j fy,
-// D = A_b - A_j and E = A_j - A_b - B_j + B_b. The true sum lies in 0..65,280, so wrapping
-// 16-bit arithmetic gives it exactly, and two destination pixels share a register. D and E
-// (with A and B widened) depend only on the two source rows, so they are prepared once for all
-// destination rows between the same pair (terms_ready); V once per row. terms: 8 words and
-// vrow 2 words per source column from cols[0].a to cols[n - 1].a.
-RST_SSE2_ENTRY void rst_bilinear_row_enlarge_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo,
-                                                  const rst_tap *cols, int32_t n, uint32_t fy, int32_t last,
-                                                  uint32_t *terms, bool terms_ready, uint32_t *vrow)
+static inline __m128i rst_widen_pair(const uint32_t *row, int32_t i0, int32_t i1)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const int32_t a0 = cols[0].a, a1 = cols[n - 1].a, span = a1 - a0 + 1;
-    __m128i *t = reinterpret_cast<__m128i *>(terms); // per column: A | B widened, then D | E
-    if (!terms_ready) {
-        for (int32_t j = a0; j <= a1; j++) {
-            int32_t b = j < last ? j + 1 : last;
-            __m128i ab = _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)up[j]), _mm_cvtsi32_si128((int)lo[j])), zero);
-            __m128i nb = _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)up[b]), _mm_cvtsi32_si128((int)lo[b])), zero);
-            __m128i diff = _mm_sub_epi16(nb, ab);                     // A_b - A_j | B_b - B_j
-            __m128i e = _mm_sub_epi16(_mm_srli_si128(diff, 8), diff); // (B_b - B_j) - (A_b - A_j)
-            _mm_storeu_si128(t + 2 * (j - a0), ab);
-            _mm_storeu_si128(t + 2 * (j - a0) + 1, _mm_unpacklo_epi64(diff, e));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)row[i0]), _mm_cvtsi32_si128((int)row[i1])),
+                             _mm_setzero_si128());
+}
+
+// Enlarging: the bilinear sum rewritten (A the upper and B the lower row's sample, Ab and Bb
+// their right neighbours) as P + fy Q + w11 E with P = 256 A + fx D, D = Ab - A, Q = B - A and
+// E = (Bb - B) - D. The true sum lies in 0..65,280, so wrapping 16-bit arithmetic gives it
+// exactly, and two destination pixels share a register. P, Q and E depend only on the two source
+// rows and the column, so they are prepared once for all destination rows between the same pair;
+// fx once for all rows. terms: 16 words per pair of destination columns (P, Q, E, fx).
+RST_SSE2_ENTRY void rst_bilinear_row_enlarge_sse2(uint32_t *out, const uint32_t *up, const uint32_t *lo,
+                                                  const rst_tap *cols, int32_t n, uint32_t fy, uint32_t *terms,
+                                                  int terms_state)
+{
+    __m128i *t = reinterpret_cast<__m128i *>(terms);
+    const int32_t pairs = n / 2;
+    if (terms_state < 2) {
+        for (int32_t p = 0; p < pairs; p++) {
+            const rst_tap &c0 = cols[2 * p], &c1 = cols[2 * p + 1];
+            __m128i a = rst_widen_pair(up, c0.a, c1.a), ab = rst_widen_pair(up, c0.b, c1.b);
+            __m128i b = rst_widen_pair(lo, c0.a, c1.a), bb = rst_widen_pair(lo, c0.b, c1.b);
+            __m128i fx;
+            if (terms_state == 1) {
+                fx = _mm_loadu_si128(t + 4 * p + 3);
+            } else {
+                fx = _mm_unpacklo_epi64(_mm_set1_epi16((short)c0.f), _mm_set1_epi16((short)c1.f));
+                _mm_storeu_si128(t + 4 * p + 3, fx);
+            }
+            __m128i d = _mm_sub_epi16(ab, a);
+            _mm_storeu_si128(t + 4 * p, _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(fx, d)));
+            _mm_storeu_si128(t + 4 * p + 1, _mm_sub_epi16(b, a));
+            _mm_storeu_si128(t + 4 * p + 2, _mm_sub_epi16(_mm_sub_epi16(bb, b), d));
         }
     }
-    const __m128i wv = _mm_unpacklo_epi64(_mm_set1_epi16((short)(256 - fy)), _mm_set1_epi16((short)fy));
-    for (int32_t k = 0; k < span; k++) {
-        __m128i x = _mm_mullo_epi16(_mm_loadu_si128(t + 2 * k), wv);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(vrow + 2 * (size_t)k), _mm_add_epi16(x, _mm_srli_si128(x, 8)));
-    }
+    // w11 = fx fy >> 8 stays below 256, as in the plain filter.
     const __m128i fy16 = _mm_set1_epi16((short)fy);
-    int32_t i = 0;
-    for (; n - i >= 2; i += 2) {
-        int32_t j0 = cols[i].a - a0, j1 = cols[i + 1].a - a0;
-        __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(vrow + 2 * (size_t)j0)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i *>(vrow + 2 * (size_t)j1)));
-        __m128i de0 = _mm_loadu_si128(t + 2 * j0 + 1), de1 = _mm_loadu_si128(t + 2 * j1 + 1);
-        __m128i d = _mm_unpacklo_epi64(de0, de1), e = _mm_unpackhi_epi64(de0, de1);
-        __m128i fx = _mm_unpacklo_epi64(_mm_set1_epi16((short)cols[i].f), _mm_set1_epi16((short)cols[i + 1].f));
-        __m128i w11 = _mm_srli_epi16(_mm_mullo_epi16(fx, fy16), 8);
-        __m128i sum = _mm_add_epi16(_mm_add_epi16(v, _mm_mullo_epi16(fx, d)), _mm_mullo_epi16(w11, e));
-        sum = _mm_srli_epi16(sum, 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(sum, sum));
+    int32_t p = 0;
+    for (; pairs - p >= 2; p += 2) {
+        const __m128i *u = t + 4 * p;
+        __m128i w0 = _mm_srli_epi16(_mm_mullo_epi16(_mm_loadu_si128(u + 3), fy16), 8);
+        __m128i w1 = _mm_srli_epi16(_mm_mullo_epi16(_mm_loadu_si128(u + 7), fy16), 8);
+        __m128i s0 = _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(u), _mm_mullo_epi16(_mm_loadu_si128(u + 1), fy16)),
+                                   _mm_mullo_epi16(w0, _mm_loadu_si128(u + 2)));
+        __m128i s1 = _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(u + 4), _mm_mullo_epi16(_mm_loadu_si128(u + 5), fy16)),
+                                   _mm_mullo_epi16(w1, _mm_loadu_si128(u + 6)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * p),
+                         _mm_packus_epi16(_mm_srli_epi16(s0, 8), _mm_srli_epi16(s1, 8)));
     }
-    if (i < n)
-        rst_bilinear_row_sse2(out + i, up, lo, cols + i, 1, fy);
+    if (p < pairs) {
+        const __m128i *u = t + 4 * p;
+        __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_loadu_si128(u + 3), fy16), 8);
+        __m128i s = _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(u), _mm_mullo_epi16(_mm_loadu_si128(u + 1), fy16)),
+                                  _mm_mullo_epi16(w, _mm_loadu_si128(u + 2)));
+        s = _mm_srli_epi16(s, 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * p), _mm_packus_epi16(s, s));
+    }
+    if (2 * pairs < n)
+        rst_bilinear_row_sse2(out + 2 * pairs, up, lo, cols + 2 * pairs, 1, fy);
 }
 
 static inline __m128i rst_gather4(const uint32_t *row, const rst_tap *c, bool second)

@@ -50,6 +50,10 @@ TEST(RstResample, MethodChoiceTable)
         {13, 11, 5, 3, 0, om_mean2},
         // Several four-pixel steps of the SIMD row and a remainder, at an uneven ratio.
         {61, 23, 17, 9, 0, om_mean2},
+        // Enlarging: several destination rows per source row pair, an odd and an even width, the
+        // last columns taking the last source column as their own neighbour.
+        {7, 5, 23, 17, 0, om_bilinear},
+        {13, 9, 40, 11, 0, om_bilinear},
         // n of 256 and more: the exact division on both levels, over long and short runs.
         {600, 3, 2, 2, 0x200, om_area},
         {20, 90, 2, 2, 0x200, om_area},
