@@ -62,6 +62,27 @@ static bool view_prepare_back_buffer(int w, int h, bool *ok)
     return true;
 }
 
+// The background over the whole buffer, or around the image's view rectangle when the image is
+// drawn: the image is stored over every pixel of that rectangle, so a fill beneath it would only
+// be overwritten.
+static void view_fill_background(rst_image *bb, const RECT *image_view)
+{
+    const int64_t w = (int64_t)bb->width - 1, h = (int64_t)bb->height - 1;
+    if (!image_view) {
+        rst_fill_rect(bb, 0, 0, (int32_t)w, (int32_t)h, view_background, RST_F_CLIP);
+        return;
+    }
+    const int64_t l = image_view->left, t = image_view->top, r = image_view->right, b = image_view->bottom;
+    const int64_t bands[4][4] = {{0, 0, w, t - 1}, {0, b + 1, w, h}, {0, t, l - 1, b}, {r + 1, t, w, b}};
+    for (const auto &band : bands) {
+        // Limited to the buffer; an empty band is skipped, as a fill takes its corners in any order.
+        const int64_t x1 = band[0] < 0 ? 0 : band[0], y1 = band[1] < 0 ? 0 : band[1];
+        const int64_t x2 = band[2] > w ? w : band[2], y2 = band[3] > h ? h : band[3];
+        if (x1 <= x2 && y1 <= y2)
+            rst_fill_rect(bb, (int32_t)x1, (int32_t)y1, (int32_t)x2, (int32_t)y2, view_background, RST_F_CLIP);
+    }
+}
+
 // The image with its outline, scaled onto its view rectangle; filtered below 99 % or without Show
 // Pixels, hard pixel edges otherwise.
 static void view_draw_image(rst_image *bb, const RECT *iv)
@@ -122,11 +143,6 @@ int view_paint(const RECT *area, bool update_now)
     view_frame_setup(&f, w, h, &p);
     rst_image *bb = &view_back_buffer;
 
-    if (rst_lock(bb, 0)) {
-        rst_fill_rect(bb, 0, 0, (int32_t)bb->width - 1, (int32_t)bb->height - 1, view_background, RST_F_CLIP);
-        rst_unlock(bb, 0);
-    }
-
     // Without an image the box stands at the client centre, not where the empty image maps, so its
     // own rectangle decides whether this repaint reaches it.
     const bool has_image = rst_image_is_valid(&view_state.display_image);
@@ -135,14 +151,16 @@ int view_paint(const RECT *area, bool update_now)
         view_no_image_rect(&f, &grown);
     rect_inflate(&grown, 6, 6);
     RECT pc = p, hit;
-    if (rect_intersect(&grown, &pc, &hit) && hit.right > hit.left && hit.bottom > hit.top) {
-        if (!has_image) {
-            view_draw_no_image(&f);
-        } else if (rst_lock(bb, 0)) {
+    const bool reached = rect_intersect(&grown, &pc, &hit) && hit.right > hit.left && hit.bottom > hit.top;
+    const bool draw_image = reached && has_image;
+    if (rst_lock(bb, 0)) {
+        view_fill_background(bb, draw_image ? &f.image_view : nullptr);
+        if (draw_image)
             view_draw_image(bb, &f.image_view);
-            rst_unlock(bb, 0);
-        }
+        rst_unlock(bb, 0);
     }
+    if (reached && !has_image)
+        view_draw_no_image(&f);
 
     view_draw_size_text(&f);
 

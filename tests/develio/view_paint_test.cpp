@@ -10,6 +10,7 @@
 #include "rst_fill.h"
 #include "view_bubble.h"
 #include "view_fixture.h"
+#include "view_geometry.h"
 #include "view_paint.h"
 #include "view_state.h"
 
@@ -347,6 +348,42 @@ TEST_F(ViewTest, NewBackBufferIsPaintedWhole)
     EXPECT_EQ(background, buffer_px(560, 60));
     EXPECT_EQ(background, buffer_px(300, 300));
     rst_unlock(&view_back_buffer, 0);
+}
+
+// The background is filled only around the image, so every pixel under the image must come from
+// the image itself: a paint over a buffer of a colour no paint makes gives what a paint over the
+// previous frame gave, at every zoom, with the image inside, across and beyond the edges.
+TEST_F(ViewTest, EveryPixelIsPaintedWhateverTheBufferHeld)
+{
+    make_window(300, 200);
+    make_image(97, 61, view_test_pattern);
+    const uint32_t stale = 0x5A123456;
+    const double zooms[] = {0.05, 0.3, 0.5, 0.98, 1.0, 1.37, 2.0, 8.0, 64.0};
+    const double scrolls[][2] = {{0, 0}, {-150, -90}, {400, 300}, {-10000, 5}, {0, 100000}};
+    for (double z : zooms)
+        for (int show : {0, 1})
+            for (const auto &sc : scrolls) {
+                SCOPED_TRACE(testing::Message()
+                             << "zoom " << z << " show " << show << " scroll " << sc[0] << "," << sc[1]);
+                app_settings.show_pixels = (uint8_t)show;
+                view_state.view_zoom = z;
+                view_center_image();
+                view_state.view_scroll_x += sc[0];
+                view_state.view_scroll_y += sc[1];
+                view_paint(nullptr, false);
+                rst_lock(&view_back_buffer, 0);
+                const std::vector<uint32_t> over_frame = snapshot();
+                rst_fill_rect(&view_back_buffer, 0, 0, (int32_t)view_back_buffer.width - 1,
+                              (int32_t)view_back_buffer.height - 1, stale, 0);
+                rst_unlock(&view_back_buffer, 0);
+                view_paint(nullptr, false);
+                rst_lock(&view_back_buffer, 0);
+                const std::vector<uint32_t> over_stale = snapshot();
+                rst_unlock(&view_back_buffer, 0);
+                ASSERT_EQ(over_frame.size(), over_stale.size());
+                for (size_t i = 0; i < over_frame.size(); ++i)
+                    ASSERT_EQ(over_frame[i], over_stale[i]) << "pixel " << i % 300 << "," << i / 300;
+            }
 }
 
 // Columns of row y in [from, to] that differ from the row's value at column `base`.
