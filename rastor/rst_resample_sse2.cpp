@@ -138,6 +138,10 @@ RST_SSE2_ENTRY void rst_mean2_row_sse2(uint32_t *out, const uint32_t *mid, const
     int32_t i = 0;
     for (; n - i >= 4; i += 4) {
         const rst_tap *c = cols + i;
+        // Each destination row starts reading two new source rows; asking for them a kilobyte ahead
+        // keeps the reads ahead of the sums. A prefetch never faults, past the rows' end included.
+        _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(mid + c[0].a) + 1024), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(last + c[0].a) + 1024), _MM_HINT_T0);
         __m128i a = rst_gather4(mid, c, false), b = rst_gather4(mid, c, true);
         __m128i cc = rst_gather4(last, c, false), d = rst_gather4(last, c, true);
         __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
