@@ -3,24 +3,12 @@
 #include "cfg_help.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include "cfg_state.h"
-#include "file_util.h"
-#include "path_util.h"
+#include "util_help.h"
 #include "xlat_ui.h"
 
-enum { HELP_COMMAND_CHARS = 2 * CFG_PATH_CHARS + 64 };
-
-int help_tech_page_param(const wchar_t *chm_path, wchar_t *out, size_t out_chars)
-{
-    int n = swprintf(out, out_chars, L"%ls::/%ls", chm_path, L"tech_pvx.htm");
-    if (n < 0 || (size_t)n >= out_chars) {
-        out[0] = 0;
-        return 0;
-    }
-    return 1;
-}
+enum { HELP_PARAM_CHARS = UTIL_HELP_PATH_CHARS + 32, HELP_COMMAND_CHARS = UTIL_HELP_PATH_CHARS + HELP_PARAM_CHARS + 8 };
 
 // Starts program with the command line: the program in quotes, a blank, param. Does not wait for it.
 static bool help_start(const wchar_t *program, const wchar_t *param)
@@ -43,32 +31,22 @@ static bool help_start(const wchar_t *program, const wchar_t *param)
 
 int help_open_tech_page(HWND owner)
 {
-    wchar_t chm[CFG_PATH_CHARS], hh[CFG_PATH_CHARS];
-    wcscpy(chm, cfg_folder);
-    path_join(chm, L"Help.chm");
-    if (!chm[0] || !file_exists(chm)) {
+    wchar_t chm[UTIL_HELP_PATH_CHARS], viewer_folder[MAX_PATH], viewer[UTIL_HELP_PATH_CHARS];
+    if (!util_find_in_folder(cfg_folder, L"Help.chm", chm, UTIL_HELP_PATH_CHARS)) {
         xlat_message_box(owner, MB_ICONERROR, L"File not found!!", L"Kaldris Draw KDS could not find \"Help.chm\"");
         return 0;
     }
-    UINT n = GetWindowsDirectoryW(hh, CFG_PATH_CHARS);
-    if (n == 0 || n >= CFG_PATH_CHARS)
-        hh[0] = 0;
-    else
-        path_join(hh, L"hh.exe");
-    if (!hh[0] || !file_exists(hh)) {
-        // Without the help program the file would have to go to whatever the shell associates with it,
-        // which this elevated program does not do: the user is told and opens it by hand.
+    UINT n = util_help_viewer_folder(viewer_folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || !util_find_in_folder(viewer_folder, L"hh.exe", viewer, UTIL_HELP_PATH_CHARS)) {
+        // Without the help program the file would go to whatever the shell associates with it, which this
+        // elevated program does not do: the user is told and opens it by hand.
         xlat_message_box(owner, MB_ICONINFORMATION, L"HTML Help not found!!",
                          L"Kaldris Draw KDS could not find \"hh.exe\". Help will not be interactive.");
         return 0;
     }
     // The help program takes the whole rest of its command line as the page to show, blanks included.
-    wchar_t param[HELP_COMMAND_CHARS];
-    if (!help_tech_page_param(chm, param, HELP_COMMAND_CHARS)) {
-        xlat_message_box(owner, MB_ICONERROR, L"HTML Help Error!!", L"Kaldris Draw KDS could not load Help.");
-        return 0;
-    }
-    if (!help_start(hh, param)) {
+    wchar_t param[HELP_PARAM_CHARS];
+    if (!util_help_parameters(chm, L"tech_pvx.htm", param, HELP_PARAM_CHARS) || !help_start(viewer, param)) {
         xlat_message_box(owner, MB_ICONERROR, L"HTML Help Error!!", L"Kaldris Draw KDS could not load Help.");
         return 0;
     }

@@ -1,4 +1,4 @@
-// Config's help launcher: the help program of the Windows folder on the help file of Config's folder.
+// Config's help launcher: the help program of the viewer folder on the help file of Config's folder.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,40 +8,40 @@
 #include "cfg_state.h"
 #include "modal_answers.h"
 #include "test_util.h"
+#include "util_help.h"
 
 namespace {
 
-// Puts the recorder stand-in in place of the Windows folder's help program for the test's prefix.
-bool install_recorder_hh(std::wstring *hh)
+std::wstring g_viewer_folder;
+
+UINT WINAPI test_viewer_folder(wchar_t *out, UINT chars)
 {
-    wchar_t win[MAX_PATH];
-    GetWindowsDirectoryW(win, MAX_PATH);
-    *hh = std::wstring(win) + L"\\hh.exe";
-    std::string want = test_read_file(test_bin_dir() + L"\\standins\\hh.exe");
-    if (want.empty())
-        return false;
-    for (int i = 0; i < 50; ++i) {
-        if (test_read_file(*hh) == want)
-            return true;
-        CopyFileW((test_bin_dir() + L"\\standins\\hh.exe").c_str(), hh->c_str(), FALSE);
-        Sleep(20);
-    }
-    return test_read_file(*hh) == want;
+    if (g_viewer_folder.size() >= chars)
+        return (UINT)g_viewer_folder.size() + 1;
+    wcscpy(out, g_viewer_folder.c_str());
+    return (UINT)g_viewer_folder.size();
 }
 
+// Config's folder and the viewer folder in a temporary folder; the recorder stand-in as the viewer.
 struct help_fixture : ::testing::Test {
     std::wstring dir = test_make_temp_dir(L"cfg_help");
+    std::wstring config = dir + L"\\Config v2", viewer = dir + L"\\viewer";
     std::wstring log = dir + L"\\started.log";
     wchar_t saved[CFG_PATH_CHARS];
     void SetUp() override
     {
+        CreateDirectoryW(config.c_str(), nullptr);
+        CreateDirectoryW(viewer.c_str(), nullptr);
         wcscpy(saved, cfg_folder);
-        wcscpy(cfg_folder, dir.c_str());
+        wcscpy(cfg_folder, config.c_str());
+        g_viewer_folder = viewer;
+        util_help_viewer_folder = test_viewer_folder;
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
     }
     void TearDown() override
     {
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", nullptr);
+        util_help_viewer_folder = util_help_viewer_folder_system;
         wcscpy(cfg_folder, saved);
         test_remove_tree(dir);
     }
@@ -55,44 +55,57 @@ struct help_fixture : ::testing::Test {
         }
         return std::string();
     }
+    static std::string utf8(const std::wstring &s)
+    {
+        std::string out;
+        for (wchar_t c : s)
+            out += (char)c; // the paths here are ASCII
+        return out;
+    }
 };
 
 TEST_F(help_fixture, StartsTheHelpProgramOnTheTechPage)
 {
-    std::wstring hh;
-    ASSERT_TRUE(install_recorder_hh(&hh));
-    ASSERT_TRUE(test_write_file(dir + L"\\Help.chm", "chm", 3));
+    ASSERT_TRUE(CopyFileW((test_bin_dir() + L"\\standins\\hh.exe").c_str(), (viewer + L"\\hh.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((test_bin_dir() + L"\\Help.chm").c_str(), (config + L"\\Help.chm").c_str(), FALSE));
     modal_answers answers;
     EXPECT_EQ(1, help_open_tech_page(nullptr));
     EXPECT_TRUE(answers.boxes.empty());
-    std::string text = wait_log();
-    // The recorder writes its own path, a TAB and its command line, in UTF-8.
-    std::string expected_tail = "\" ";
-    for (wchar_t c : dir + L"\\Help.chm::/tech_pvx.htm")
-        expected_tail += (char)c;
-    expected_tail += "\n";
-    ASSERT_GE(text.size(), expected_tail.size()) << text;
-    EXPECT_EQ(expected_tail, text.substr(text.size() - expected_tail.size())) << text;
-    EXPECT_NE(std::string::npos, text.find("hh.exe\t\"")) << text;
+    // The recorder writes its own path, a TAB and its command line: the viewer quoted, then the page, whose
+    // path holds a blank and is given as it is.
+    std::string expected =
+        utf8(viewer + L"\\hh.exe\t\"" + viewer + L"\\hh.exe\" " + config + L"\\Help.chm::/tech_pvx.htm\n");
+    EXPECT_EQ(expected, wait_log());
 }
 
-TEST_F(help_fixture, MissingHelpFileIsTold)
+TEST_F(help_fixture, MissingFilesAreTold)
 {
-    modal_answers answers;
-    EXPECT_EQ(0, help_open_tech_page(nullptr));
-    ASSERT_EQ(1u, answers.boxes.size());
-    EXPECT_EQ(L"File not found!!", answers.boxes[0].title);
-    EXPECT_EQ(L"Kaldris Draw KDS could not find \"Help.chm\"", answers.boxes[0].text);
-    EXPECT_EQ((UINT)MB_ICONERROR, answers.boxes[0].flags & MB_ICONMASK);
+    struct {
+        bool chm, hh;
+        const wchar_t *title;
+        UINT icon;
+    } cases[] = {
+        {false, true, L"File not found!!", MB_ICONERROR},
+        {true, false, L"HTML Help not found!!", MB_ICONINFORMATION},
+    };
+    for (const auto &c : cases) {
+        DeleteFileW((config + L"\\Help.chm").c_str());
+        DeleteFileW((viewer + L"\\hh.exe").c_str());
+        if (c.chm) {
+            ASSERT_TRUE(test_write_file(config + L"\\Help.chm", "chm", 3));
+        }
+        if (c.hh) {
+            ASSERT_TRUE(
+                CopyFileW((test_bin_dir() + L"\\standins\\hh.exe").c_str(), (viewer + L"\\hh.exe").c_str(), FALSE));
+        }
+        modal_answers answers;
+        EXPECT_EQ(0, help_open_tech_page(nullptr)) << c.title;
+        ASSERT_EQ(1u, answers.boxes.size()) << c.title;
+        EXPECT_EQ(c.title, answers.boxes[0].title);
+        EXPECT_EQ(c.icon, answers.boxes[0].flags & MB_ICONMASK) << c.title;
+    }
+    Sleep(200);
     EXPECT_TRUE(test_read_file(log).empty());
-}
-
-TEST(CfgHelp, ParameterIsThePathAndThePage)
-{
-    wchar_t out[64];
-    ASSERT_EQ(1, help_tech_page_param(L"C:\\a b\\Help.chm", out, 64));
-    EXPECT_STREQ(L"C:\\a b\\Help.chm::/tech_pvx.htm", out);
-    EXPECT_EQ(0, help_tech_page_param(L"C:\\a b\\Help.chm", out, 20));
 }
 
 } // namespace
