@@ -38,9 +38,9 @@ static double decoder_only_ms(LibRaw *lr, const std::wstring &path)
 }
 
 // Child mode: one development of `path` ("libraw": the decoder's calls alone; "develio": the
-// program's whole opening) and the growth of the working set at its peak, in bytes, written to
-// `out`. The working set is taken rather than private bytes: under Wine the latter do not follow
-// the C runtime's heap, which holds most of the decoder's buffers.
+// program's whole opening) in a fresh process, its time in milliseconds and the growth of the
+// working set at its peak in bytes, written to `out`. The working set is taken rather than private bytes: under Wine
+// the latter do not follow the C runtime's heap, which holds most of the decoder's buffers.
 static int measure_peak(const char *which, const std::wstring &path, const std::wstring &out)
 {
     rst_init();
@@ -49,6 +49,11 @@ static int measure_peak(const char *which, const std::wstring &path, const std::
     PROCESS_MEMORY_COUNTERS before = {}, after = {};
     before.cb = after.cb = sizeof(before);
     GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before));
+    // A running program has drawn its status texts before any file is opened; the font set-up of
+    // the first text drawn belongs to its start, not to the development.
+    if (strcmp(which, "develio") == 0)
+        doc_show_status(L"RAW\n");
+    double t0 = bench_now_ms();
     if (strcmp(which, "libraw") == 0) {
         LibRaw *lr = new LibRaw();
         decoder_only_ms(lr, path);
@@ -56,17 +61,18 @@ static int measure_peak(const char *which, const std::wstring &path, const std::
     } else if (!doc_open_file(path.c_str())) {
         return 1;
     }
+    double ms = bench_now_ms() - t0;
     GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after));
     FILE *f = _wfopen(out.c_str(), L"w");
     if (!f)
         return 1;
-    fprintf(f, "%llu\n", (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize));
+    fprintf(f, "%.3f %llu\n", ms, (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize));
     fclose(f);
     return 0;
 }
 
-// Runs this program in child mode and reads its figure; false when it failed.
-static bool child_peak(const char *which, const std::wstring &dir, const std::wstring &path, double *out)
+// Runs this program in child mode and reads its two figures; false when it failed.
+static bool child_run(const char *which, const std::wstring &dir, const std::wstring &path, double *ms, double *peak)
 {
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -83,12 +89,14 @@ static bool child_peak(const char *which, const std::wstring &dir, const std::ws
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     unsigned long long ws = 0;
+    double t = 0;
     FILE *f = _wfopen(result.c_str(), L"r");
     if (!f)
         return false;
-    bool ok = fscanf(f, "%llu", &ws) == 1;
+    bool ok = fscanf(f, "%lf %llu", &t, &ws) == 2;
     fclose(f);
-    *out = (double)ws;
+    *ms = t;
+    *peak = (double)ws;
     return ok;
 }
 
@@ -144,6 +152,7 @@ int main(int argc, char **argv)
     printf("RAW development, %dx%d DNG, %lu processors (best of three, alternating)\n", opt.width, opt.height,
            si.dwNumberOfProcessors);
 
+    doc_show_status(L"RAW\n"); // as in the child mode: the program's start, not the development
     double t0 = bench_now_ms();
     int ok = doc_open_file(path.c_str());
     double whole_ms = bench_now_ms() - t0;
@@ -213,11 +222,13 @@ int main(int argc, char **argv)
            "display conversion %.1f\n",
            take_ms, render_ms);
 
-    double lib_peak = 0, dev_peak = 0;
-    if (child_peak("libraw", dir, path, &lib_peak) && child_peak("develio", dir, path, &dev_peak)) {
+    double lib_peak = 0, dev_peak = 0, lib_first = 0, dev_first = 0;
+    if (child_run("libraw", dir, path, &lib_first, &lib_peak) &&
+        child_run("develio", dir, path, &dev_first, &dev_peak)) {
+        bench_report("first development in a new process (ms)", dev_first, "decoder calls alone", lib_first, "ms");
         bench_report("peak working set growth (bytes/pixel)", dev_peak / px, "decoder calls alone", lib_peak / px, "B");
     } else {
-        printf("peak memory: the measuring process failed\n");
+        printf("first development and peak memory: the measuring process failed\n");
     }
     test_remove_tree(dir);
     rst_shutdown();
