@@ -1,0 +1,175 @@
+// Config's owner-drawn list items: background, gloss, texts, the association item and the copy to the screen.
+#include "cfg_item_draw.h"
+
+#include <stdlib.h>
+#include <wchar.h>
+
+#include "font_util.h"
+#include "rst_item.h"
+
+rst_image cfg_item_image;
+
+int cfg_item_width(const DRAWITEMSTRUCT *dis)
+{
+    return abs(dis->rcItem.right - dis->rcItem.left);
+}
+int cfg_item_height(const DRAWITEMSTRUCT *dis)
+{
+    return abs(dis->rcItem.bottom - dis->rcItem.top);
+}
+
+bool cfg_item_highlighted(const DRAWITEMSTRUCT *dis)
+{
+    return (dis->itemState & ODS_SELECTED) && !(dis->itemState & ODS_DISABLED);
+}
+
+static int clamp_int(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+int cfg_item_radius(int height)
+{
+    return clamp_int(height / 8, 2, 8);
+}
+int cfg_item_band(int height)
+{
+    return clamp_int(height / 6, 10, 24);
+}
+
+int cfg_item_image_fit(rst_image *img, const DRAWITEMSTRUCT *dis)
+{
+    if (!img)
+        return 0;
+    const int w = cfg_item_width(dis), h = cfg_item_height(dis);
+    if (rst_image_refresh(img) && (int)img->width == w && (int)img->height == h)
+        return 1;
+    rst_image_free(img);
+    return rst_image_create(img, w, h) ? 1 : 0;
+}
+
+int cfg_item_draw_background(const DRAWITEMSTRUCT *dis, rst_image *img)
+{
+    if (!cfg_item_image_fit(img, dis) || !rst_lock(img, 0))
+        return 0;
+    const int w = cfg_item_width(dis), h = cfg_item_height(dis);
+    rst_fill_rect_plain(img, (int32_t)img->width - 1, (int32_t)img->height - 1,
+                        (dis->itemState & ODS_DISABLED) ? CFG_ITEM_FILL_DISABLED : CFG_ITEM_FILL);
+    if (cfg_item_highlighted(dis)) {
+        const int r = cfg_item_radius(h);
+        rst_fill_round_rect_aa_frame(img, w - 1, h - 1, r, r);
+        rst_fill_round_rect_aa_plain(img, 1, 1, w - 2, h - 2, r, r, CFG_ITEM_SELECT_TOP, CFG_ITEM_SELECT_TOP,
+                                     CFG_ITEM_SELECT_BOTTOM, CFG_ITEM_SELECT_BOTTOM);
+    }
+    rst_unlock(img, 0);
+    return 1;
+}
+
+int cfg_item_draw_gloss(rst_image *img, const DRAWITEMSTRUCT *dis)
+{
+    if (!img || !rst_lock(img, 0))
+        return 0;
+    if (cfg_item_highlighted(dis)) {
+        const int w = cfg_item_width(dis), h = cfg_item_height(dis);
+        const int b = cfg_item_band(h), r = cfg_item_radius(h) - 1;
+        rst_fill_round_rect_aa_plain(img, 3, 3, w - 4, b + 2, r, r, CFG_ITEM_GLOSS_TOP, CFG_ITEM_GLOSS_TOP,
+                                     CFG_ITEM_GLOSS_BOTTOM, CFG_ITEM_GLOSS_BOTTOM);
+    }
+    rst_unlock(img, 0);
+    return 1;
+}
+
+int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis)
+{
+    const RECT &rc = dis->rcItem;
+    return rst_blit_to_dc(dis->hDC, rc.left, rc.top, rc.right - 1, rc.bottom - 1, img, 0, 0, cfg_item_width(dis) - 1,
+                          cfg_item_height(dis) - 1);
+}
+
+const wchar_t *cfg_item_face()
+{
+    static int calibri = -1;
+    if (calibri < 0)
+        calibri = font_face_available(L"Calibri");
+    return calibri ? L"Calibri" : L"Arial";
+}
+
+void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,
+                   bool bold, bool italic, bool cleartype, COLORREF colour, UINT format)
+{
+    HFONT font = font_create(pixel_height, bold, face, italic, false, cleartype);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    COLORREF old_colour = SetTextColor(dc, colour);
+    RECT r = {x1, y1, x2, y2};
+    DrawTextW(dc, text, -1, &r, format);
+    SetTextColor(dc, old_colour);
+    SetBkMode(dc, old_mode);
+    if (font) {
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+}
+
+void cfg_assoc_split(const wchar_t *text, cfg_assoc_fields *out)
+{
+    for (int i = 0; i < CFG_ASSOC_FIELDS; ++i)
+        out->field[i][0] = 0;
+    if (!text)
+        return;
+    const wchar_t *p = text;
+    for (int i = 0; i < CFG_ASSOC_FIELDS; ++i) {
+        const wchar_t *end = wcschr(p, L'|');
+        // The last field takes the rest of the text.
+        size_t len = end && i < CFG_ASSOC_FIELDS - 1 ? (size_t)(end - p) : wcslen(p);
+        if (len > CFG_ASSOC_FIELD_CHARS - 1)
+            len = CFG_ASSOC_FIELD_CHARS - 1;
+        wmemcpy(out->field[i], p, len);
+        out->field[i][len] = 0;
+        if (!end || i == CFG_ASSOC_FIELDS - 1)
+            break;
+        p = end + 1;
+    }
+}
+
+int cfg_assoc_item_row(const wchar_t *text)
+{
+    cfg_assoc_fields f;
+    cfg_assoc_split(text, &f);
+    const wchar_t *row = f.field[CFG_ASSOC_FIELDS - 1];
+    if (row[0] < L'0' || row[0] > L'9')
+        return -1;
+    wchar_t *end = nullptr;
+    long v = wcstol(row, &end, 10);
+    return (*end == 0 && v >= 0 && v < 0x7FFFFFFF) ? (int)v : -1;
+}
+
+int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *text, bool ticked)
+{
+    if (dis->itemAction != ODA_DRAWENTIRE && dis->itemAction != ODA_SELECT)
+        return 0;
+    if (!cfg_item_image_fit(img, dis) || !rst_lock(img, 0))
+        return 0;
+    const uint32_t fill = (dis->itemState & ODS_SELECTED) ? CFG_ASSOC_FILL_SELECTED
+                          : (dis->itemID & 1)             ? CFG_ASSOC_FILL_ODD
+                                                          : CFG_ASSOC_FILL_EVEN;
+    rst_fill_rect_plain(img, (int32_t)img->width - 1, (int32_t)img->height - 1, fill);
+    rst_unlock(img, 0);
+
+    const int32_t cell = ticked ? 0 : RST_STRIP_CELL;
+    rst_strip_burn_cell(img, cell, cell + RST_STRIP_CELL - 1);
+
+    cfg_assoc_fields f;
+    cfg_assoc_split(text, &f);
+    const int w = cfg_item_width(dis);
+    HDC dc = nullptr;
+    if (rst_get_dc(img, &dc)) {
+        const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+        cfg_item_text(dc, 26, 0, 70, 24, f.field[0], L"Arial", 14, true, false, true, RGB(0, 0, 0), line);
+        cfg_item_text(dc, 72, 0, w - 72, 24, f.field[1], L"Arial", 12, false, true, false, 0x006600, line);
+        cfg_item_text(dc, w - 72, 0, w - 4, 24, f.field[2], L"Arial", 12, false, false, false, 0x000066,
+                      line | DT_RIGHT);
+        rst_release_dc(img, &dc);
+    }
+    cfg_item_copy_to_screen(img, dis);
+    return 1;
+}

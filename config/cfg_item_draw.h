@@ -1,0 +1,65 @@
+// Config's owner-drawn list items: the shared background and gloss, the copy to the screen, the texts'
+// font and drawing, and the association item with its check box.
+//
+// Each dialog owns one engine image for its items (zero-filled until first use, re-created when an item of
+// another size is drawn, freed with rst_image_free when the dialog is destroyed). An item of the plug-in
+// and language lists is painted as: cfg_item_draw_background, rst_get_dc, icon and texts,
+// rst_release_dc, cfg_item_draw_gloss, cfg_item_copy_to_screen.
+#pragma once
+#include <windows.h>
+
+#include "rst_core.h"
+
+// The associations dialog's item image.
+extern rst_image cfg_item_image;
+
+// Pixel words of the item pictures (0xTTRRGGBB).
+enum : uint32_t {
+    CFG_ITEM_FILL = 0x00FFFFFFu,
+    CFG_ITEM_FILL_DISABLED = 0x00F0F0F0u,
+    CFG_ITEM_SELECT_TOP = 0x00CCDDFFu,
+    CFG_ITEM_SELECT_BOTTOM = 0x00CCFFFFu,
+    CFG_ITEM_GLOSS_TOP = 0x33FFFFFFu,
+    CFG_ITEM_GLOSS_BOTTOM = 0xCCFFFFFFu,
+    CFG_ASSOC_FILL_SELECTED = 0x00CCEECCu,
+    CFG_ASSOC_FILL_ODD = 0x00FFFFFFu,
+    CFG_ASSOC_FILL_EVEN = 0x00F7F7FFu,
+};
+
+// The item's size: |right - left| by |bottom - top|.
+int cfg_item_width(const DRAWITEMSTRUCT *dis);
+int cfg_item_height(const DRAWITEMSTRUCT *dis);
+// Selected and not disabled: the state that gets the frame and the gloss.
+bool cfg_item_highlighted(const DRAWITEMSTRUCT *dis);
+// Corner radius of the selection: height / 8, 2..8. Gloss band height: height / 6, 10..24.
+int cfg_item_radius(int height);
+int cfg_item_band(int height);
+
+// Makes img the item's size when it has no pixels or another size. 1; 0 when it cannot be made.
+int cfg_item_image_fit(rst_image *img, const DRAWITEMSTRUCT *dis);
+// White (or light grey when disabled) item, with a rounded frame and a blue-to-cyan fill when selected.
+// 1; 0 when img is null or cannot be made or locked.
+int cfg_item_draw_background(const DRAWITEMSTRUCT *dis, rst_image *img);
+// The white band across the top of a selected, enabled item. 1; 0 when img is null or cannot be locked.
+int cfg_item_draw_gloss(rst_image *img, const DRAWITEMSTRUCT *dis);
+// Copies the whole image to the item's rectangle in its device context.
+int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis);
+
+// "Calibri" when that face is installed, else "Arial" (asked once).
+const wchar_t *cfg_item_face();
+// Draws text transparently in (x1, y1)-(x2, y2) with DrawTextW format, in a font made for it and deleted
+// afterwards. colour is a COLORREF.
+void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,
+                   bool bold, bool italic, bool cleartype, COLORREF colour, UINT format);
+
+// An association item's text: extension|description|program|switches|row.
+enum { CFG_ASSOC_FIELDS = 5, CFG_ASSOC_FIELD_CHARS = 260 };
+struct cfg_assoc_fields {
+    wchar_t field[CFG_ASSOC_FIELDS][CFG_ASSOC_FIELD_CHARS]; // each cut to fit; missing fields are empty
+};
+void cfg_assoc_split(const wchar_t *text, cfg_assoc_fields *out);
+// The row index at the end of an item's text; -1 when it has none.
+int cfg_assoc_item_row(const wchar_t *text);
+// Draws an association item (whole or its selection; a focus change draws nothing) from its text, with
+// the ticked or empty box from rst_strip_image. 1 when drawn; 0 when skipped or the image failed.
+int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *text, bool ticked);
