@@ -16,6 +16,7 @@
 #include "fault_guard.h"
 #include "path_util.h"
 #include "reg_util.h"
+#include "util_sysproc.h"
 #include "xlat_table.h"
 
 // Config's folders: its own, the plug-ins folder beside it and the suite's shared data folder.
@@ -117,8 +118,21 @@ static void cfg_run_guarded(void *arg)
     cfg_run_command(a->instance, a->cmdline);
 }
 
+// Libraries that Config or a plug-in asks for by name come from the system folders and Config's own folder
+// only, never from the current folder or the search path.
+static void cfg_restrict_dll_search()
+{
+    typedef BOOL(WINAPI * set_default_dirs_fn)(DWORD);
+    const DWORD search_default_dirs = 0x00001000; // LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
+    auto set_dirs = util_system_fn<set_default_dirs_fn>(L"kernel32.dll", "SetDefaultDllDirectories");
+    if (set_dirs)
+        set_dirs(search_default_dirs);
+    SetDllDirectoryW(L"");
+}
+
 int cfg_win_main(HINSTANCE instance, const wchar_t *cmdline)
 {
+    cfg_restrict_dll_search();
     xlat_load();
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

@@ -1,21 +1,284 @@
-// The language dialog (IDD_LANGUAGE), opened by "/language" and the main dialog.
+// The Language dialog (IDD_LANGUAGE), opened by "/language" and the main dialog: the language files of the
+// Language folder beside Config, their installation and removal, and the choice written to the registry
+// for each program's next start. Its texts and boxes are shown in English as they stand.
 #include <windows.h>
+#include <shellapi.h>
+#include <wchar.h>
 
 #include "cfg_dialogs.h"
 #include "cfg_guard.h"
+#include "cfg_item_draw.h"
+#include "cfg_state.h"
+#include "config_res.h"
+#include "file_util.h"
+#include "lang_header.h"
+#include "path_util.h"
+#include "reg_util.h"
+#include "util_modal.h"
 #include "util_window.h"
+#include "xlat_table.h"
 
-static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM)
+static wchar_t lang_folder[CFG_PATH_CHARS];
+static rst_image lang_item_image;
+
+static bool lang_checked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+static void lang_enable_list(HWND dialog)
+{
+    EnableWindow(GetDlgItem(dialog, IDC_LANG_LIST), lang_checked(dialog, IDC_LANG_FILE));
+}
+
+static void lang_reload(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    wchar_t pattern[CFG_PATH_CHARS];
+    if (lang_folder[0] && cfg_join_name(lang_folder, L"*.lang", pattern)) {
+        cfg_make_folder(lang_folder);
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(pattern, &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const wchar_t *dot = wcsrchr(found.cFileName, L'.');
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && dot && _wcsicmp(dot, L".lang") == 0)
+                    SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)found.cFileName);
+            } while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+    }
+    wchar_t current[CFG_PATH_CHARS];
+    if (lang_read_registry_file(current) && file_exists(current)) {
+        CheckDlgButton(dialog, IDC_LANG_FILE, BST_CHECKED);
+        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_UNCHECKED);
+        SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)path_filename(current));
+    } else {
+        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_CHECKED);
+        CheckDlgButton(dialog, IDC_LANG_FILE, BST_UNCHECKED);
+    }
+    lang_enable_list(dialog);
+}
+
+// The item's file name and its full path in the Language folder; false for no item or a name that does
+// not fit.
+static bool lang_item_path(HWND list, int index, wchar_t *name, wchar_t *path)
+{
+    name[0] = path[0] = 0;
+    if (index < 0)
+        return false;
+    LRESULT len = SendMessageW(list, LB_GETTEXTLEN, (WPARAM)index, 0);
+    if (len <= 0 || len >= CFG_PATH_CHARS)
+        return false;
+    SendMessageW(list, LB_GETTEXT, (WPARAM)index, (LPARAM)name);
+    return cfg_join_name(lang_folder, name, path);
+}
+
+static void lang_draw_item(const DRAWITEMSTRUCT *dis)
+{
+    if (dis->itemID == (UINT)-1 || !(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+        return;
+    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS], desc[LANG_DESC_LIST_CHARS] = {};
+    int kind = lang_item_path(dis->hwndItem, (int)dis->itemID, name, path)
+                   ? lang_read_header(path, desc, LANG_DESC_LIST_CHARS)
+                   : 0;
+    if (!cfg_item_draw_background(dis, &lang_item_image))
+        return;
+    const int w = cfg_item_width(dis), h = cfg_item_height(dis);
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0, disabled = (dis->itemState & ODS_DISABLED) != 0;
+    HDC dc = nullptr;
+    if (rst_get_dc(&lang_item_image, &dc)) {
+        if (!disabled) {
+            HICON icon = kind == 1 ? LoadIconW(cfg_instance, MAKEINTRESOURCEW(IDI_CONFIG)) : nullptr;
+            if (kind == 1 && !icon)
+                icon = LoadIconW(nullptr, IDI_APPLICATION);
+            if (kind != 1)
+                icon = LoadIconW(nullptr, IDI_WARNING);
+            DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
+            wchar_t number[16];
+            _snwprintf(number, 15, L"# %i", (int)dis->itemID + 1);
+            number[15] = 0;
+            cfg_item_text(dc, 0, 0, w - 4, h - 4, number, cfg_item_face(), 16, true, false, true,
+                          selected            ? 0xC08080
+                          : (dis->itemID & 1) ? 0xFFC0C0
+                                              : 0xFFD0D0,
+                          DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        wchar_t title[CFG_PATH_CHARS + 32];
+        wcscpy(title, name);
+        if (wchar_t *dot = wcsrchr(title, L'.'))
+            *dot = 0;
+        if (kind != 1)
+            wcscat(title, L" (machine translation)");
+        const COLORREF name_colour = disabled ? 0xC0C0C0 : selected ? 0x000000 : 0xC08080;
+        cfg_item_text(dc, 40, 4, w - 4, 24, title, cfg_item_face(), 14, true, false, true, name_colour,
+                      DT_NOPREFIX | DT_SINGLELINE);
+        const COLORREF desc_colour = disabled ? 0xC0C0C0 : selected ? 0x400080 : 0x808080;
+        cfg_item_text(dc, 40, 24, w - 4, h - 4, desc, L"Arial", 11, false, false, false, desc_colour,
+                      DT_NOPREFIX | DT_WORDBREAK);
+        rst_release_dc(&lang_item_image, &dc);
+    }
+    cfg_item_draw_gloss(&lang_item_image, dis);
+    cfg_item_copy_to_screen(&lang_item_image, dis);
+}
+
+static void lang_install(HWND dialog, const wchar_t *file)
+{
+    wchar_t source[CFG_PATH_CHARS], target[CFG_PATH_CHARS];
+    if (wcslen(file) >= CFG_PATH_CHARS) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    wcscpy(source, file);
+    const wchar_t *dot = wcsrchr(lang_name_part(source), L'.');
+    if (dot && wcscmp(dot, L".lnk") == 0 && !file_resolve_shortcut(source, source)) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    // The name part alone decides the target: no separator, "." or ".." can lead out of the folder.
+    if (!lang_install_target(source, lang_folder, target)) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    cfg_make_folder(lang_folder);
+    CopyFileW(source, target, FALSE);
+    SendMessageW(dialog, LANG_MSG_RELOAD, 0, 0);
+}
+
+static void lang_add(HWND dialog)
+{
+    if (!lang_checked(dialog, IDC_LANG_FILE)) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    wchar_t file[512] = {};
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = L"Language Files (.lang)\0*.lang\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 512;
+    ofn.lpstrTitle = L"Select Language File";
+    ofn.lpstrDefExt = L".lang";
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    if (wnd_open_file_dialog(&ofn))
+        lang_install(dialog, file);
+}
+
+static void lang_remove(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
+    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+    if (!lang_checked(dialog, IDC_LANG_FILE) ||
+        !lang_item_path(list, (int)SendMessageW(list, LB_GETCURSEL, 0, 0), name, path)) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    wchar_t text[516];
+    _snwprintf(text, 515, L"Are you sure you want to delete \"%s\"?", name);
+    text[515] = 0;
+    if (wnd_message_box(dialog, text, L"Remove Language File", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+    DeleteFileW(path);
+    SendMessageW(dialog, LANG_MSG_RELOAD, 0, 0);
+}
+
+static void lang_ok(HWND dialog)
+{
+    wchar_t value[CFG_PATH_CHARS] = {};
+    if (lang_checked(dialog, IDC_LANG_FILE)) {
+        HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
+        wchar_t name[CFG_PATH_CHARS];
+        int kind = lang_item_path(list, (int)SendMessageW(list, LB_GETCURSEL, 0, 0), name, value)
+                       ? lang_read_header(value, nullptr, 0)
+                       : 0;
+        if (kind == 0) {
+            MessageBeep(MB_ICONERROR);
+            return;
+        }
+        if (kind < 0 && wnd_message_box(dialog, L"This file is a machine translation.\nDo you want to use it anyway?",
+                                        L"Machine Translation", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+            return;
+    } else if (!lang_checked(dialog, IDC_LANG_DEFAULT)) {
+        MessageBeep(MB_ICONERROR);
+        return;
+    }
+    reg_set_string(value, nullptr, HKEY_CLASSES_ROOT, L"KaldrisDrawKDS.Lang");
+    EndDialog(dialog, IDOK);
+}
+
+// Config's own folder joined with "Language"; false when the module path has no separator.
+static bool lang_find_folder()
+{
+    lang_folder[0] = 0;
+    wchar_t module[CFG_PATH_CHARS];
+    DWORD n = GetModuleFileNameW(nullptr, module, CFG_PATH_CHARS);
+    if (n == 0 || n >= CFG_PATH_CHARS || !path_dirname(module, nullptr))
+        return false;
+    wcscpy(lang_folder, module);
+    path_join(lang_folder, L"Language");
+    return lang_folder[0] != 0;
+}
+
+static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_INITDIALOG:
-        SetWindowTextW(dialog, L"Kaldris Draw KDS | Language");
-        cfg_translate_dialog(dialog);
+        SetWindowTextW(dialog, L"Kaldris Draw KDS | Language Settings");
         wnd_center_on(GetParent(dialog), dialog);
+        if (!lang_find_folder())
+            return TRUE;
+        SendMessageW(dialog, LANG_MSG_RELOAD, 0, 0);
+        return lp | 1;
+    case LANG_MSG_RELOAD:
+        lang_reload(dialog);
         return TRUE;
+    case WM_MEASUREITEM: {
+        MEASUREITEMSTRUCT *mis = (MEASUREITEMSTRUCT *)lp;
+        if (mis->CtlID != IDC_LANG_LIST)
+            return FALSE;
+        mis->itemHeight = LANG_ITEM_HEIGHT;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT *dis = (const DRAWITEMSTRUCT *)lp;
+        if (dis->CtlID != IDC_LANG_LIST)
+            return FALSE;
+        lang_draw_item(dis);
+        return TRUE;
+    }
+    case WM_DROPFILES: {
+        HDROP drop = (HDROP)wp;
+        wchar_t file[520] = {};
+        UINT got = DragQueryFileW(drop, 0, file, 520);
+        DragFinish(drop);
+        if (got &&
+            wnd_message_box(dialog, L"You've drag-dropped a language file.\nWould you like to attempt installation?",
+                            L"Install Language?", MB_YESNO) == IDYES)
+            lang_install(dialog, file);
+        return FALSE;
+    }
+    case WM_DESTROY:
+        rst_image_free(&lang_item_image);
+        return FALSE;
     case WM_COMMAND:
-        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        switch (LOWORD(wp)) {
+        case IDOK:
+            lang_ok(dialog);
+            return TRUE;
+        case IDCANCEL:
             EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_LANG_DEFAULT:
+        case IDC_LANG_FILE:
+            lang_enable_list(dialog);
+            return TRUE;
+        case IDC_LANG_ADD:
+            lang_add(dialog);
+            return TRUE;
+        case IDC_LANG_REMOVE:
+            lang_remove(dialog);
             return TRUE;
         }
         break;

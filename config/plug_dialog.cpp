@@ -1,21 +1,280 @@
-// The plug-in manager dialog (IDD_PLUGINS), opened by "/plugins" and the main dialog.
+// The Plug-in Manager (IDD_PLUGINS), opened by "/plugins" and the main dialog: the plug-ins of the Plugins
+// folder with their names, kinds, sizes and icons, their own About, Configure and Help, installation from a
+// file dialog or a dropped file, and uninstallation.
 #include <windows.h>
+#include <shellapi.h>
+#include <wchar.h>
 
 #include "cfg_dialogs.h"
 #include "cfg_guard.h"
+#include "cfg_item_draw.h"
+#include "cfg_state.h"
+#include "config_res.h"
+#include "plug_info.h"
+#include "util_modal.h"
 #include "util_window.h"
+#include "xlat_ui.h"
 
-static INT_PTR plug_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM)
+static rst_image plug_item_image;
+static const wchar_t PLUG_PLACEHOLDER[] = L"<<no plugins found>>";
+enum : LRESULT { PLUG_ITEM_PLACEHOLDER = 1 }; // item data of the placeholder
+
+// Empties the list and fills it with the DLLs of the plug-ins folder, or the placeholder.
+static void plug_reload(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_PLUG_LIST);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    wchar_t pattern[CFG_PATH_CHARS];
+    int added = 0;
+    if (cfg_join_name(cfg_plugins_folder, L"*.dll", pattern)) {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(pattern, &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                // "*.dll" also matches longer extensions through short names.
+                const wchar_t *dot = wcsrchr(found.cFileName, L'.');
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !dot || _wcsicmp(dot, L".dll") != 0)
+                    continue;
+                SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)found.cFileName);
+                ++added;
+            } while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+    }
+    if (!added) {
+        LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)PLUG_PLACEHOLDER);
+        SendMessageW(list, LB_SETITEMDATA, (WPARAM)at, PLUG_ITEM_PLACEHOLDER);
+    }
+}
+
+// The file name of item index (FILE_PATH_CHARS); false for the placeholder, no item or a name too long.
+static bool plug_item_name(HWND list, int index, wchar_t *name)
+{
+    name[0] = 0;
+    if (index < 0 || SendMessageW(list, LB_GETITEMDATA, (WPARAM)index, 0) == PLUG_ITEM_PLACEHOLDER)
+        return false;
+    LRESULT len = SendMessageW(list, LB_GETTEXTLEN, (WPARAM)index, 0);
+    if (len <= 0 || len >= CFG_PATH_CHARS)
+        return false;
+    SendMessageW(list, LB_GETTEXT, (WPARAM)index, (LPARAM)name);
+    return true;
+}
+
+static bool plug_selected_name(HWND dialog, wchar_t *name)
+{
+    HWND list = GetDlgItem(dialog, IDC_PLUG_LIST);
+    return plug_item_name(list, (int)SendMessageW(list, LB_GETCURSEL, 0, 0), name);
+}
+
+// Calls the plug-in's About, Configure or Help; beeps when the plug-in or the entry point is missing.
+static void plug_run_entry(HWND dialog, const char *entry)
+{
+    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+    HMODULE module = nullptr;
+    if (plug_selected_name(dialog, name) && cfg_join_name(cfg_plugins_folder, name, path))
+        module = plug_load(path);
+    plg_dialog_fn fn = module ? (plg_dialog_fn)(void *)GetProcAddress(module, entry) : nullptr;
+    if (fn)
+        plug_call_dialog(fn, dialog); // a fault inside the plug-in is swallowed
+    else
+        MessageBeep(MB_OK);
+    plug_unload(module);
+}
+
+static void plug_install(HWND dialog, const wchar_t *path)
+{
+    switch (plug_install_file(path, cfg_plugins_folder)) {
+    case PLUG_INSTALL_INVALID:
+        xlat_message_box(
+            dialog, MB_ICONWARNING, L"Error - Invalid Plug-in!",
+            L"This DLL is not a valid Kaldris Draw KDS plug-in.\nIt has no compatible plug-in interfaces.");
+        break;
+    case PLUG_INSTALL_TOO_LONG:
+        xlat_message_box(dialog, MB_ICONWARNING, L"Error - Name Too Long!", L"This plug-in's file name is too long.");
+        break;
+    case PLUG_INSTALL_DONE:
+        SendMessageW(dialog, PLUG_MSG_RELOAD, 0, 0);
+        xlat_message_box(dialog, MB_OK, L"Plug-in Installation", L"Plug-in successfully installed");
+        break;
+    case PLUG_INSTALL_NOTHING:
+        break;
+    }
+}
+
+static void plug_add_new(HWND dialog)
+{
+    wchar_t file[512] = {};
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = L"Kaldris Draw KDS Plug-ins (.dll)\0*.dll\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 512;
+    ofn.lpstrTitle = L"Select Plug-in's \".dll\" File";
+    ofn.lpstrDefExt = L".dll";
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    if (wnd_open_file_dialog(&ofn))
+        plug_install(dialog, file);
+}
+
+static void plug_uninstall_selected(HWND dialog)
+{
+    wchar_t name[CFG_PATH_CHARS];
+    if (!plug_selected_name(dialog, name)) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    wchar_t text[PLUG_DESC_CHARS];
+    _snwprintf(text, PLUG_DESC_CHARS - 1, L"Are you sure you want to delete\n\"%s\" \nand all associated files?", name);
+    text[PLUG_DESC_CHARS - 1] = 0;
+    if (xlat_message_box(dialog, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, L"Plug-in Uninstallation", text) != IDYES)
+        return;
+    if (plug_uninstall(name, cfg_plugins_folder) > 0) {
+        wchar_t done[CFG_PATH_CHARS];
+        _snwprintf(done, CFG_PATH_CHARS - 1, L"The following plugin has been deleted:\n\"%s\"", name);
+        done[CFG_PATH_CHARS - 1] = 0;
+        xlat_message_box(dialog, MB_ICONINFORMATION, L"File Deleted", done);
+    }
+    SendMessageW(dialog, PLUG_MSG_RELOAD, 0, 0);
+}
+
+// The icon of an item: the plug-in's own first icon (or Config's) for a current interface, the warning
+// icon for a plug-in that answered with an older one, else the error icon. *owned is set when the caller
+// must destroy it.
+static HICON plug_item_icon(const plug_item_desc &desc, const wchar_t *path, bool *owned)
+{
+    *owned = false;
+    switch (desc.icon) {
+    case PLUG_ICON_OWN: {
+        HICON icon = ExtractIconW(cfg_instance, path, 0);
+        // ExtractIconW answers 1 for a file that is no icon source: that is no icon.
+        if ((UINT_PTR)icon > 1) {
+            *owned = true;
+            return icon;
+        }
+        icon = LoadIconW(cfg_instance, MAKEINTRESOURCEW(IDI_CONFIG));
+        return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+    }
+    case PLUG_ICON_WARNING:
+        return LoadIconW(nullptr, IDI_WARNING);
+    case PLUG_ICON_ERROR:
+        break;
+    }
+    return LoadIconW(nullptr, IDI_ERROR);
+}
+
+static void plug_draw_item(const DRAWITEMSTRUCT *dis)
+{
+    if (dis->itemID == (UINT)-1 || !(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+        return;
+    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS] = {};
+    const bool real = plug_item_name(dis->hwndItem, (int)dis->itemID, name);
+    plug_item_desc desc;
+    if (real && cfg_join_name(cfg_plugins_folder, name, path)) {
+        plug_describe(path, &desc);
+    } else {
+        memset(&desc, 0, sizeof(desc));
+        desc.icon = PLUG_ICON_ERROR;
+        if (!real)
+            wcscpy(name, PLUG_PLACEHOLDER);
+    }
+    if (!cfg_item_draw_background(dis, &plug_item_image))
+        return;
+    const int w = cfg_item_width(dis), h = cfg_item_height(dis);
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    HDC dc = nullptr;
+    if (rst_get_dc(&plug_item_image, &dc)) {
+        if (real) {
+            bool owned = false;
+            HICON icon = plug_item_icon(desc, path, &owned);
+            if (icon)
+                DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
+            if (owned)
+                DestroyIcon(icon);
+            wchar_t number[16];
+            _snwprintf(number, 15, L"# %i", (int)dis->itemID + 1);
+            number[15] = 0;
+            const COLORREF number_colour = selected ? 0xC08080 : (dis->itemID & 1) ? 0xFFC0C0 : 0xFFD0D0;
+            cfg_item_text(dc, 0, 0, w - 4, h - 4, number, cfg_item_face(), 24, true, false, true, number_colour,
+                          DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        cfg_item_text(dc, 40, 4, w - 4, 24, name, cfg_item_face(), selected ? 17 : 15, true, false, true,
+                      selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
+        cfg_item_text(dc, 40, 24, w - 4, h - 4, desc.text, L"Arial", 11, false, false, false,
+                      selected ? 0x400080 : 0x808080, DT_NOPREFIX | DT_EXPANDTABS);
+        rst_release_dc(&plug_item_image, &dc);
+    }
+    cfg_item_draw_gloss(&plug_item_image, dis);
+    cfg_item_copy_to_screen(&plug_item_image, dis);
+}
+
+static INT_PTR plug_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_INITDIALOG:
         SetWindowTextW(dialog, L"Kaldris Draw KDS | Plug-in Manager");
         cfg_translate_dialog(dialog);
         wnd_center_on(GetParent(dialog), dialog);
+        SendMessageW(dialog, PLUG_MSG_RELOAD, 0, 0);
+        return lp | 1;
+    case PLUG_MSG_RELOAD:
+        plug_reload(dialog);
         return TRUE;
+    case WM_SHOWWINDOW:
+        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSENDCHANGING | SWP_NOMOVE | SWP_NOSIZE);
+        return FALSE;
+    case WM_MEASUREITEM: {
+        MEASUREITEMSTRUCT *mis = (MEASUREITEMSTRUCT *)lp;
+        if (mis->CtlID != IDC_PLUG_LIST)
+            return FALSE;
+        mis->itemHeight = PLUG_ITEM_HEIGHT;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT *dis = (const DRAWITEMSTRUCT *)lp;
+        if (dis->CtlID != IDC_PLUG_LIST)
+            return FALSE;
+        plug_draw_item(dis);
+        return TRUE;
+    }
+    case WM_DROPFILES: {
+        HDROP drop = (HDROP)wp;
+        wchar_t file[520] = {};
+        UINT got = DragQueryFileW(drop, 0, file, 520);
+        DragFinish(drop);
+        if (got && xlat_message_box(dialog, MB_YESNO, L"Install Plug-in?",
+                                    L"You've drag-dropped a file onto Plug-in Manager\nWould you like to attempt "
+                                    L"installation?") == IDYES)
+            plug_install(dialog, file);
+        return FALSE;
+    }
+    case WM_DESTROY:
+        rst_image_free(&plug_item_image);
+        return FALSE;
     case WM_COMMAND:
-        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        switch (LOWORD(wp)) {
+        case IDOK:
+        case IDCANCEL:
             EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_PLUG_ABOUT:
+            plug_run_entry(dialog, "plg_About");
+            return TRUE;
+        case IDC_PLUG_LIST:
+            if (HIWORD(wp) == LBN_DBLCLK)
+                plug_run_entry(dialog, "plg_About");
+            return TRUE;
+        case IDC_PLUG_CONFIGURE:
+            plug_run_entry(dialog, "plg_Configure");
+            return TRUE;
+        case IDC_PLUG_HELP:
+            plug_run_entry(dialog, "plg_Help");
+            return TRUE;
+        case IDC_PLUG_ADD:
+            plug_add_new(dialog);
+            return TRUE;
+        case IDC_PLUG_UNINSTALL:
+            plug_uninstall_selected(dialog);
             return TRUE;
         }
         break;

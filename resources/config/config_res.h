@@ -22,6 +22,22 @@
 #define IDC_ASSOC_NONE 1002
 #define IDC_ASSOC_LIST 1010
 
-// Plug-in manager and language dialogs.
+// Config's icon, drawn beside plug-ins and human translations.
+#define IDI_CONFIG 108
+
+// Plug-in manager.
 #define IDD_PLUGINS 109
+#define IDC_PLUG_ABOUT 1001
+#define IDC_PLUG_CONFIGURE 1002
+#define IDC_PLUG_ADD 1003
+#define IDC_PLUG_UNINSTALL 1004
+#define IDC_PLUG_HELP 1005
+#define IDC_PLUG_LIST 1010
+
+// Language dialog.
 #define IDD_LANGUAGE 117
+#define IDC_LANG_ADD 1001
+#define IDC_LANG_REMOVE 1002
+#define IDC_LANG_LIST 1010
+#define IDC_LANG_DEFAULT 1021
+#define IDC_LANG_FILE 1022

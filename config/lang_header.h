@@ -1,0 +1,18 @@
+// Language files as Config's Language dialog sees them: the header's kind and description, and where an
+// installed file goes.
+#pragma once
+#include <stddef.h>
+
+enum { LANG_DESC_LIST_CHARS = 512, LANG_ITEM_HEIGHT = 64 };
+enum { LANG_MSG_RELOAD = 0x8000 + 11 }; // WM_APP + 11: rebuild the list and the radio buttons
+
+// Reads the "#TYPE=" and "#DESC=" lines of the language file at path: 1 for a human translation, -1 for a
+// machine translation, 0 when the file cannot be read or has no description. The description (up to the
+// line's end) goes to desc, cut to capacity - 1 characters; desc is empty on 0.
+int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity);
+
+// The name part of source after its last separator of either kind.
+const wchar_t *lang_name_part(const wchar_t *source);
+// Where a language file installed from source goes: folder joined with its name part, into out (260
+// characters). 0 when the name is empty, "." or "..", or the joined path does not fit.
+int lang_install_target(const wchar_t *source, const wchar_t *folder, wchar_t *out);

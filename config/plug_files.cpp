@@ -1,0 +1,107 @@
+// Installing and uninstalling a plug-in's files: the DLL and its companions of exactly the same base name.
+#include "plug_info.h"
+
+#include <string.h>
+#include <wchar.h>
+
+#include "file_util.h"
+#include "path_util.h"
+
+bool plug_same_base_name(const wchar_t *name, const wchar_t *stem, size_t stem_len)
+{
+    const wchar_t *dot = wcsrchr(name, L'.');
+    const size_t len = dot ? (size_t)(dot - name) : wcslen(name);
+    return len == stem_len && len > 0 && CompareStringOrdinal(name, (int)len, stem, (int)stem_len, TRUE) == CSTR_EQUAL;
+}
+
+bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out)
+{
+    if (!name[0] || wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0 || wcspbrk(name, L"\\/:"))
+        return false;
+    size_t a = wcslen(folder), b = wcslen(name);
+    bool sep = a > 0 && folder[a - 1] != L'\\';
+    if (a + (sep ? 1 : 0) + b >= FILE_PATH_CHARS)
+        return false;
+    wcscpy(out, folder);
+    if (sep)
+        wcscat(out, L"\\");
+    wcscat(out, name);
+    return true;
+}
+
+typedef void (*plug_file_action)(const wchar_t *found_path, const wchar_t *found_name, void *arg);
+
+// Calls action for every plain file of folder whose base name is exactly stem; returns how many there were.
+// The folder is listed whole and matched here: a wildcard pattern would also take "stem.x.dll" and match
+// short names.
+static int plug_for_each_companion(const wchar_t *folder, const wchar_t *stem, size_t stem_len, plug_file_action action,
+                                   void *arg)
+{
+    wchar_t pattern[FILE_PATH_CHARS];
+    if (!cfg_join_name(folder, L"*", pattern))
+        return 0;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        wchar_t path[FILE_PATH_CHARS];
+        if (!plug_same_base_name(found.cFileName, stem, stem_len) || !cfg_join_name(folder, found.cFileName, path))
+            continue;
+        ++count;
+        action(path, found.cFileName, arg);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return count;
+}
+
+static size_t plug_stem_len(const wchar_t *name)
+{
+    const wchar_t *dot = wcsrchr(name, L'.');
+    return dot ? (size_t)(dot - name) : wcslen(name);
+}
+
+static void plug_copy_into(const wchar_t *path, const wchar_t *name, void *arg)
+{
+    wchar_t target[FILE_PATH_CHARS];
+    if (cfg_join_name(static_cast<const wchar_t *>(arg), name, target))
+        CopyFileW(path, target, FALSE);
+}
+
+plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder)
+{
+    wchar_t source[FILE_PATH_CHARS];
+    if (!path || wcslen(path) >= FILE_PATH_CHARS)
+        return PLUG_INSTALL_NOTHING;
+    wcscpy(source, path);
+    const wchar_t *dot = wcsrchr(path_filename(source), L'.');
+    if (dot && wcscmp(dot, L".lnk") == 0 && !file_resolve_shortcut(source, source))
+        return PLUG_INSTALL_NOTHING;
+    if (!plug_file_entry_points(source))
+        return PLUG_INSTALL_INVALID;
+    const wchar_t *name = path_filename(source);
+    if (wcslen(name) > PLUG_NAME_MAX)
+        return PLUG_INSTALL_TOO_LONG;
+    wchar_t source_folder[FILE_PATH_CHARS];
+    wcscpy(source_folder, source);
+    if (!path_dirname(source_folder, nullptr) || !source_folder[0])
+        return PLUG_INSTALL_NOTHING;
+    int copied = plug_for_each_companion(source_folder, name, plug_stem_len(name), plug_copy_into,
+                                         const_cast<wchar_t *>(folder));
+    return copied ? PLUG_INSTALL_DONE : PLUG_INSTALL_NOTHING;
+}
+
+static void plug_delete_found(const wchar_t *path, const wchar_t *, void *)
+{
+    DeleteFileW(path);
+}
+
+int plug_uninstall(const wchar_t *name, const wchar_t *folder)
+{
+    if (!name || !name[0] || wcspbrk(name, L"\\/:*?\"<>|"))
+        return 0;
+    return plug_for_each_companion(folder, name, plug_stem_len(name), plug_delete_found, nullptr);
+}

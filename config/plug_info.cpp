@@ -1,0 +1,234 @@
+// The plug-in interface: type texts, size texts, guarded calls into plug-in code and the description of
+// an installed plug-in.
+#include "plug_info.h"
+
+#include <string.h>
+#include <wchar.h>
+#include <xmmintrin.h>
+
+#include "fault_guard.h"
+
+const char *const PLUG_ENTRY_NAMES[6] = {"plg_GetInfo",  "flt_LoadImage", "flt_SaveImage",
+                                         "efx_DoEffect", "dev_ReadImage", "dev_SendImage"};
+
+const wchar_t *plug_type_text(uint32_t type)
+{
+    switch (type) {
+    case 0:
+        return L"Invalid Plug-in Type";
+    case 1:
+        return L"Image File Filter Plug-in";
+    case 2:
+        return L"Imaging Device Plug-in";
+    case 4:
+        return L"Effects Processor Plug-in";
+    case 16:
+        return L"Graphics Engine Extension";
+    case 32:
+        return L"Resident Device Plug-in";
+    default:
+        return L"Hybrid Plug-in";
+    }
+}
+
+void fs_size_format(uint64_t size, wchar_t *out)
+{
+    const size_t cap = PLUG_SIZE_CHARS - 1;
+    if (size < 1024)
+        _snwprintf(out, cap, L"%i bytes", (int)size);
+    else if (size < (1ull << 20))
+        _snwprintf(out, cap, L"%.4g KB", (double)size / 1024.0);
+    else if (size < (1ull << 30))
+        _snwprintf(out, cap, L"%.4g MB", (double)size / 1048576.0);
+    else
+        _snwprintf(out, cap, L"%.4g GB", (double)size / 1073741824.0);
+    out[cap] = 0;
+}
+
+uint64_t fs_size_text(const wchar_t *path, wchar_t *out)
+{
+    if (out)
+        out[0] = 0;
+    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    LARGE_INTEGER size;
+    BOOL ok = GetFileSizeEx(file, &size);
+    CloseHandle(file);
+    if (!ok)
+        return 0;
+    if (out)
+        fs_size_format((uint64_t)size.QuadPart, out);
+    return (uint64_t)size.QuadPart;
+}
+
+LONG WINAPI plug_seh_filter(EXCEPTION_POINTERS *)
+{
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// The caller's floating-point control state: a plug-in may change precision, rounding or exception masks
+// and never put them back.
+struct plug_fp_state {
+    unsigned int csr;
+    unsigned short cw;
+};
+
+static void plug_fp_save(plug_fp_state *s)
+{
+    s->csr = _mm_getcsr();
+    __asm__ __volatile__("fnstcw %0" : "=m"(s->cw));
+}
+
+static void plug_fp_restore(const plug_fp_state *s)
+{
+    __asm__ __volatile__("fnclex");
+    __asm__ __volatile__("fldcw %0" : : "m"(s->cw));
+    _mm_setcsr(s->csr);
+}
+
+struct plug_info_call {
+    plg_get_info_fn fn;
+    plug_info *info;
+    uint32_t type;
+};
+
+static void plug_info_body(void *arg)
+{
+    plug_info_call *c = static_cast<plug_info_call *>(arg);
+    c->type = c->fn(c->info);
+}
+
+int plug_call_get_info(plg_get_info_fn fn, plug_info *info, uint32_t *type)
+{
+    memset(info, 0, sizeof(*info));
+    plug_info_call call = {fn, info, 0};
+    plug_fp_state fp;
+    plug_fp_save(&fp);
+    int ok = fault_call_guarded(plug_info_body, &call, nullptr);
+    plug_fp_restore(&fp);
+    info->name[sizeof(info->name) / sizeof(info->name[0]) - 1] = 0;
+    *type = ok ? call.type : 0;
+    return ok;
+}
+
+struct plug_dialog_call {
+    plg_dialog_fn fn;
+    HWND dialog;
+};
+
+static void plug_dialog_body(void *arg)
+{
+    plug_dialog_call *c = static_cast<plug_dialog_call *>(arg);
+    c->fn(c->dialog);
+}
+
+int plug_call_dialog(plg_dialog_fn fn, HWND dialog)
+{
+    plug_dialog_call call = {fn, dialog};
+    plug_fp_state fp;
+    plug_fp_save(&fp);
+    int ok = fault_call_guarded(plug_dialog_body, &call, nullptr);
+    plug_fp_restore(&fp);
+    return ok;
+}
+
+// Appends piece to text (PLUG_DESC_CHARS), cut to the room that is left.
+static void plug_append(wchar_t *text, const wchar_t *piece)
+{
+    size_t len = wcslen(text);
+    if (len >= PLUG_DESC_CHARS - 1)
+        return;
+    wcsncat(text, piece, PLUG_DESC_CHARS - 1 - len);
+}
+
+struct plug_load_call {
+    const wchar_t *path;
+    HMODULE module;
+};
+
+// A plug-in's start-up code runs inside LoadLibraryW, so the load is guarded like its other calls.
+static void plug_load_body(void *arg)
+{
+    plug_load_call *c = static_cast<plug_load_call *>(arg);
+    c->module = LoadLibraryW(c->path);
+}
+
+static bool plug_is_full_path(const wchar_t *path)
+{
+    if (!path)
+        return false;
+    if (path[0] == L'\\' && path[1] == L'\\')
+        return true;
+    return ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) && path[1] == L':' &&
+           path[2] == L'\\';
+}
+
+HMODULE plug_load(const wchar_t *full_path)
+{
+    if (!plug_is_full_path(full_path))
+        return nullptr;
+    plug_load_call call = {full_path, nullptr};
+    UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    plug_fp_state fp;
+    plug_fp_save(&fp);
+    int ok = fault_call_guarded(plug_load_body, &call, nullptr);
+    plug_fp_restore(&fp);
+    SetErrorMode(old_mode);
+    return ok ? call.module : nullptr;
+}
+
+void plug_unload(HMODULE module)
+{
+    if (!module)
+        return;
+    plug_fp_state fp;
+    plug_fp_save(&fp);
+    fault_call_guarded([](void *m) { FreeLibrary(static_cast<HMODULE>(m)); }, module, nullptr);
+    plug_fp_restore(&fp);
+}
+
+void plug_describe(const wchar_t *full_path, plug_item_desc *out)
+{
+    memset(out, 0, sizeof(*out));
+    out->icon = PLUG_ICON_ERROR;
+    HMODULE module = plug_load(full_path);
+    plg_get_info_fn get_info = module ? (plg_get_info_fn)(void *)GetProcAddress(module, "plg_GetInfo") : nullptr;
+    if (!get_info) {
+        wcscpy(out->text, L"FILE IS NOT A VALID PLUG-IN!!!");
+        plug_unload(module);
+        return;
+    }
+    out->loaded = true;
+    plug_info info;
+    uint32_t type = 0;
+    const wchar_t *kind;
+    if (plug_call_get_info(get_info, &info, &type)) {
+        out->answered = true;
+        out->type = type;
+        plug_append(out->text, info.name);
+        plug_append(out->text, L"\n");
+        kind = plug_type_text(type);
+    } else {
+        plug_append(out->text, L"<<error retrieving name>>\n");
+        kind = L"<<unavailable>>";
+    }
+    out->interface_version = info.interface_version;
+    plug_unload(module);
+
+    wchar_t size[PLUG_SIZE_CHARS];
+    if (!fs_size_text(full_path, size))
+        wcscpy(size, L"<unknown>");
+    wchar_t line[PLUG_DESC_CHARS];
+    _snwprintf(line, PLUG_DESC_CHARS - 1, L"Info: %s; %s\n", kind, size);
+    line[PLUG_DESC_CHARS - 1] = 0;
+    plug_append(out->text, line);
+    const bool too_old = info.interface_version < PLUG_OLDEST_INTERFACE;
+    _snwprintf(line, PLUG_DESC_CHARS - 1, L"Interface: SwiftBridge\x2122 (%i,%i)%s\n",
+               (int)(info.interface_version >> 16), (int)(info.interface_version & 0xFFFF),
+               too_old ? L" = TOO OLD" : L"");
+    line[PLUG_DESC_CHARS - 1] = 0;
+    plug_append(out->text, line);
+    out->icon = !too_old ? PLUG_ICON_OWN : out->answered ? PLUG_ICON_WARNING : PLUG_ICON_ERROR;
+}

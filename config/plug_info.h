@@ -1,0 +1,94 @@
+// The plug-in interface as Config uses it: the entry points, the information record, the type texts, the
+// size text of a file, the description shown for each installed plug-in, and the export check of a file
+// offered for installation.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+// The record that plg_GetInfo fills: 1,024 bytes, zero-filled by Config before the call.
+struct plug_info {
+    uint32_t unused0;
+    uint32_t interface_version; // major in the high 16 bits, minor in the low 16 bits
+    uint32_t unused8;
+    uint32_t unusedC;
+    wchar_t name[504]; // zero-terminated within the record
+};
+static_assert(sizeof(plug_info) == 1024, "plug_info is 1,024 bytes");
+
+// Plug-in entry points: arguments on the stack, removed by the caller.
+typedef uint32_t(__cdecl *plg_get_info_fn)(plug_info *info);
+typedef uint32_t(__cdecl *plg_dialog_fn)(HWND dialog);
+
+enum : uint32_t { PLUG_OLDEST_INTERFACE = 0x20029 }; // 2.41; anything below is too old
+enum { PLUG_DESC_CHARS = 516, PLUG_SIZE_CHARS = 16, PLUG_NAME_MAX = 28, PLUG_ITEM_HEIGHT = 96 };
+// Sent by the plug-in manager to itself: reload the list.
+enum { PLUG_MSG_RELOAD = WM_APP + 11 };
+
+// The entry points whose presence makes a DLL a plug-in; bit i of plug_file_entry_points stands for
+// PLUG_ENTRY_NAMES[i].
+extern const char *const PLUG_ENTRY_NAMES[6]; // plg_GetInfo, flt_LoadImage, ... dev_SendImage
+
+// Text of a type code returned by plg_GetInfo.
+const wchar_t *plug_type_text(uint32_t type);
+
+// Formats a file size into out (16 characters): "%i bytes", "%.4g KB", "%.4g MB" or "%.4g GB".
+void fs_size_format(uint64_t size, wchar_t *out);
+// The 64-bit size of the file at path, formatted into out when given; 0 when it cannot be opened.
+uint64_t fs_size_text(const wchar_t *path, wchar_t *out);
+
+// Exception filter of the guarded plug-in calls: every exception is handled.
+LONG WINAPI plug_seh_filter(EXCEPTION_POINTERS *info);
+
+// Calls a plug-in's plg_GetInfo with a zero-filled record under the fault guard, the floating-point
+// state saved and restored around it; the name is terminated afterwards. 1 when it returned, 0 on a fault.
+int plug_call_get_info(plg_get_info_fn fn, plug_info *info, uint32_t *type);
+// Calls one of the dialog entry points the same way; 0 on a fault.
+int plug_call_dialog(plg_dialog_fn fn, HWND dialog);
+
+// Loads a plug-in DLL by its full path (a relative path or bare name is refused) under the fault guard.
+// Null when refused, missing, not loadable or faulting in its start-up code.
+HMODULE plug_load(const wchar_t *full_path);
+// Frees a module of plug_load (null is ignored), guarded the same way.
+void plug_unload(HMODULE module);
+
+// Which icon an item shows.
+enum plug_icon_kind { PLUG_ICON_OWN, PLUG_ICON_WARNING, PLUG_ICON_ERROR };
+
+// What the list shows of one installed plug-in.
+struct plug_item_desc {
+    wchar_t text[PLUG_DESC_CHARS]; // name line, "Info: ..." line, "Interface: ..." line
+    plug_icon_kind icon;
+    bool loaded;   // the DLL loaded and has plg_GetInfo
+    bool answered; // plg_GetInfo returned without a fault
+    uint32_t type;
+    uint32_t interface_version;
+};
+// Loads the DLL at full_path (a full path; anything else is refused), asks it for its information and
+// frees it again.
+void plug_describe(const wchar_t *full_path, plug_item_desc *out);
+
+// Reads the export table of the PE file at path without loading it: bit i set when PLUG_ENTRY_NAMES[i] is
+// exported by name. 0 for no such export, a file that is not a PE image, or a damaged table.
+unsigned plug_file_entry_points(const wchar_t *path);
+
+// name (the file-name part of a path) matched against the base name stem, ignoring case: true when the
+// part of name before its last '.' equals stem exactly (a name without '.' is compared whole).
+bool plug_same_base_name(const wchar_t *name, const wchar_t *stem, size_t stem_len);
+
+// folder joined with the plain file name name into out (FILE_PATH_CHARS); false when name is empty, ".",
+// "..", holds a separator or a drive colon, or the result does not fit.
+bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out);
+
+// Outcome of an installation.
+enum plug_install_result {
+    PLUG_INSTALL_DONE,     // the DLL and its companions were copied
+    PLUG_INSTALL_INVALID,  // no plug-in entry point
+    PLUG_INSTALL_TOO_LONG, // the file-name part is longer than PLUG_NAME_MAX characters
+    PLUG_INSTALL_NOTHING,  // nothing to copy (no such file, or a path that does not fit)
+};
+// Installs the file at path (a shortcut is followed) into folder: the DLL and every file of its folder
+// with the same base name, each under its own name, overwriting.
+plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder);
+// Deletes from folder the plug-in named name (a file-name part) and every file with the same base name.
+// Returns how many files were found.
+int plug_uninstall(const wchar_t *name, const wchar_t *folder);

@@ -1,0 +1,7 @@
+// A DLL that exports nothing.
+#include <windows.h>
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}

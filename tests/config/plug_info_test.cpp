@@ -1,0 +1,256 @@
+// The plug-in table over the stand-in plug-ins, the size texts, the export check of files offered for
+// installation, and installing and uninstalling a plug-in with its companions.
+#include <gtest/gtest.h>
+
+#include <float.h>
+#include <xmmintrin.h>
+
+#include <string>
+
+#include "plug_info.h"
+#include "shortcut_fixture.h"
+#include "test_util.h"
+
+namespace {
+
+std::wstring standin(const wchar_t *name)
+{
+    return test_bin_dir() + L"\\standins\\plugins\\" + name;
+}
+
+TEST(PlugSize, TextsAtTheUnitBoundaries)
+{
+    struct {
+        uint64_t size;
+        const wchar_t *text;
+    } cases[] = {
+        {0, L"0 bytes"},       {1023, L"1023 bytes"},          {1024, L"1 KB"},
+        {1536, L"1.5 KB"},     {1048575, L"1024 KB"}, // 1023.999 KB to four significant digits
+        {1048576, L"1 MB"},    {1572864, L"1.5 MB"},           {1073741823, L"1024 MB"},
+        {1073741824, L"1 GB"}, {5497558138880ull, L"5120 GB"},
+    };
+    for (auto c : cases) {
+        wchar_t out[PLUG_SIZE_CHARS];
+        fs_size_format(c.size, out);
+        EXPECT_STREQ(c.text, out) << c.size;
+    }
+}
+
+TEST(PlugSize, OfFilesOnDisk)
+{
+    std::wstring dir = test_make_temp_dir(L"plugsize");
+    std::string bytes(1024, 'x');
+    ASSERT_TRUE(test_write_file(dir + L"\\a.dll", bytes.data(), 1023));
+    ASSERT_TRUE(test_write_file(dir + L"\\b.dll", bytes.data(), 1024));
+    wchar_t out[PLUG_SIZE_CHARS];
+    EXPECT_EQ(1023u, fs_size_text((dir + L"\\a.dll").c_str(), out));
+    EXPECT_STREQ(L"1023 bytes", out);
+    EXPECT_EQ(1024u, fs_size_text((dir + L"\\b.dll").c_str(), nullptr));
+    EXPECT_EQ(0u, fs_size_text((dir + L"\\missing.dll").c_str(), out));
+    EXPECT_STREQ(L"", out);
+    test_remove_tree(dir);
+}
+
+struct describe_case {
+    const wchar_t *file;
+    const wchar_t *starts;  // the description's first line(s)
+    const wchar_t *kind;    // text after "Info: " up to ';', or null when there is no Info line
+    const wchar_t *version; // the Interface line, or null
+    plug_icon_kind icon;
+};
+
+const describe_case describe_cases[] = {
+    {L"valid.dll", L"Sample Filter\n", L"Image File Filter Plug-in", L"Interface: SwiftBridge\x2122 (2,41)\n",
+     PLUG_ICON_OWN},
+    {L"old.dll", L"Old Effects\n", L"Effects Processor Plug-in", L"Interface: SwiftBridge\x2122 (2,40) = TOO OLD\n",
+     PLUG_ICON_WARNING},
+    {L"fault.dll", L"<<error retrieving name>>\n", L"<<unavailable>>", nullptr, PLUG_ICON_ERROR},
+    {L"hybrid.dll", L"Hybrid Tool\n", L"Hybrid Plug-in", L"Interface: SwiftBridge\x2122 (3,10)\n", PLUG_ICON_OWN},
+    {L"filteronly.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
+    {L"noexports.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
+    {L"text.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
+    {L"missing.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
+};
+
+TEST(PlugTable, DescriptionsOfTheStandIns)
+{
+    for (const describe_case &c : describe_cases) {
+        plug_item_desc d;
+        plug_describe(standin(c.file).c_str(), &d);
+        std::wstring text = d.text;
+        EXPECT_EQ(0u, text.find(c.starts)) << c.file << ": " << text;
+        EXPECT_EQ(c.icon, d.icon) << c.file;
+        if (!c.kind) {
+            EXPECT_EQ(std::wstring(c.starts), text) << c.file;
+            continue;
+        }
+        EXPECT_NE(std::wstring::npos, text.find(std::wstring(L"\nInfo: ") + c.kind + L"; ")) << c.file << ": " << text;
+        EXPECT_NE(std::wstring::npos, text.find(L" KB\nInterface: ")) << c.file << ": " << text;
+        if (c.version)
+            EXPECT_EQ(text.size() - wcslen(c.version), text.rfind(c.version)) << c.file << ": " << text;
+    }
+}
+
+TEST(PlugTable, UnterminatedNameIsCutInsideTheRecord)
+{
+    plug_item_desc d;
+    plug_describe(standin(L"unterminated.dll").c_str(), &d);
+    std::wstring text = d.text;
+    EXPECT_EQ(std::wstring(503, L'A') + L"\nInfo: Imaging", text.substr(0, 503 + 14));
+    // 503 + 1 characters of name line leave 11 of the 515 for the rest, cut to fit.
+    EXPECT_EQ((size_t)PLUG_DESC_CHARS - 1, text.size());
+}
+
+TEST(PlugTable, RelativePathIsNeverLoaded)
+{
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    SetCurrentDirectoryW((test_bin_dir() + L"\\standins\\plugins").c_str());
+    plug_item_desc d;
+    plug_describe(L"valid.dll", &d);
+    EXPECT_STREQ(L"FILE IS NOT A VALID PLUG-IN!!!", d.text);
+    EXPECT_EQ(nullptr, plug_load(L"valid.dll"));
+    SetCurrentDirectoryW(cwd);
+}
+
+TEST(PlugTable, FloatingPointStateSurvivesThePlugIn)
+{
+    const unsigned csr = _mm_getcsr();
+    const unsigned cw = _controlfp(0, 0);
+    plug_item_desc d;
+    plug_describe(standin(L"hybrid.dll").c_str(), &d);
+    ASSERT_TRUE(d.answered);
+    EXPECT_EQ(csr & 0xFFC0u, _mm_getcsr() & 0xFFC0u) << "control bits of MXCSR";
+    EXPECT_EQ(cw & (_MCW_RC | _MCW_EM), _controlfp(0, 0) & (_MCW_RC | _MCW_EM));
+}
+
+TEST(PlugTable, FaultingDialogEntryIsContained)
+{
+    HMODULE m = plug_load(standin(L"aboutfault.dll").c_str());
+    ASSERT_NE(nullptr, m);
+    plg_dialog_fn about = (plg_dialog_fn)(void *)GetProcAddress(m, "plg_About");
+    ASSERT_NE(nullptr, about);
+    HWND w = CreateWindowW(L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(0, plug_call_dialog(about, w));
+    DestroyWindow(w);
+    plug_unload(m);
+}
+
+TEST(PlugExports, ReadFromTheFileWithoutLoadingIt)
+{
+    struct {
+        const wchar_t *file;
+        unsigned bits;
+    } cases[] = {
+        {L"valid.dll", 1}, {L"filteronly.dll", 2}, {L"noexports.dll", 0}, {L"text.dll", 0}, {L"missing.dll", 0}};
+    for (auto c : cases)
+        EXPECT_EQ(c.bits, plug_file_entry_points(standin(c.file).c_str())) << c.file;
+}
+
+TEST(PlugExports, DamagedImagesAreRefusedWithoutReadingPastTheFile)
+{
+    std::string dll = test_read_file(standin(L"valid.dll"));
+    ASSERT_GT(dll.size(), 1024u);
+    std::wstring dir = test_make_temp_dir(L"plugpe");
+    std::string cut = dll.substr(0, 600);
+    ASSERT_TRUE(test_write_file(dir + L"\\cut.dll", cut.data(), cut.size()));
+    std::string far_header = dll;
+    far_header[0x3C] = '\xF0', far_header[0x3D] = '\xFF', far_header[0x3E] = '\xFF', far_header[0x3F] = '\x7F';
+    ASSERT_TRUE(test_write_file(dir + L"\\far.dll", far_header.data(), far_header.size()));
+    EXPECT_EQ(0u, plug_file_entry_points((dir + L"\\cut.dll").c_str()));
+    EXPECT_EQ(0u, plug_file_entry_points((dir + L"\\far.dll").c_str()));
+    test_remove_tree(dir);
+}
+
+bool exists(const std::wstring &p)
+{
+    return GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+struct plug_folders {
+    std::wstring source = test_make_temp_dir(L"plugsrc"), plugins = test_make_temp_dir(L"plugins");
+    ~plug_folders()
+    {
+        test_remove_tree(source);
+        test_remove_tree(plugins);
+    }
+    void put(const std::wstring &dir, const wchar_t *name, const std::string &bytes) const
+    {
+        ASSERT_TRUE(test_write_file(dir + L"\\" + name, bytes.data(), bytes.size()));
+    }
+};
+
+TEST(PlugInstall, CopiesTheDllWithCompanionsOfExactlyItsBaseName)
+{
+    plug_folders f;
+    std::string dll = test_read_file(standin(L"valid.dll"));
+    f.put(f.source, L"abc.dll", dll);
+    f.put(f.source, L"abc.ini", "ini");
+    f.put(f.source, L"ABC.pqs", "pqs");
+    f.put(f.source, L"abc.foo.dll", dll);
+    f.put(f.source, L"abcd.ini", "other");
+    EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.source + L"\\abc.dll").c_str(), f.plugins.c_str()));
+    EXPECT_TRUE(exists(f.plugins + L"\\abc.dll"));
+    EXPECT_EQ("ini", test_read_file(f.plugins + L"\\abc.ini"));
+    EXPECT_TRUE(exists(f.plugins + L"\\ABC.pqs"));
+    EXPECT_FALSE(exists(f.plugins + L"\\abc.foo.dll"));
+    EXPECT_FALSE(exists(f.plugins + L"\\abcd.ini"));
+
+    // Installing again overwrites.
+    f.put(f.source, L"abc.ini", "new");
+    EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.source + L"\\abc.dll").c_str(), f.plugins.c_str()));
+    EXPECT_EQ("new", test_read_file(f.plugins + L"\\abc.ini"));
+}
+
+TEST(PlugInstall, RefusesFilesWithoutEntryPointsAndNamesOverTheLimit)
+{
+    plug_folders f;
+    std::string dll = test_read_file(standin(L"valid.dll"));
+    f.put(f.source, L"notes.dll", "This is a text file.");
+    f.put(f.source, L"notes.ini", "x");
+    const wchar_t *name28 = L"abcdefghijklmnopqrstuvwx.dll", *name29 = L"abcdefghijklmnopqrstuvwxy.dll";
+    ASSERT_EQ(28u, wcslen(name28));
+    f.put(f.source, name28, dll);
+    f.put(f.source, name29, dll);
+    EXPECT_EQ(PLUG_INSTALL_INVALID, plug_install_file((f.source + L"\\notes.dll").c_str(), f.plugins.c_str()));
+    EXPECT_EQ(PLUG_INSTALL_TOO_LONG, plug_install_file((f.source + L"\\" + name29).c_str(), f.plugins.c_str()));
+    EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.source + L"\\" + name28).c_str(), f.plugins.c_str()));
+    EXPECT_FALSE(exists(f.plugins + L"\\notes.dll"));
+    EXPECT_FALSE(exists(f.plugins + L"\\notes.ini"));
+    EXPECT_FALSE(exists(f.plugins + L"\\" + name29));
+    EXPECT_TRUE(exists(f.plugins + L"\\" + name28));
+    // A filter-only plug-in counts as a plug-in.
+    f.put(f.source, L"filter.dll", test_read_file(standin(L"filteronly.dll")));
+    EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.source + L"\\filter.dll").c_str(), f.plugins.c_str()));
+}
+
+TEST(PlugInstall, AShortcutInstallsItsTarget)
+{
+    plug_folders f;
+    f.put(f.source, L"target.dll", test_read_file(standin(L"valid.dll")));
+    f.put(f.source, L"target.ini", "t");
+    ASSERT_TRUE(test_make_shortcut(f.source + L"\\link.lnk", (f.source + L"\\target.dll").c_str()));
+    EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.source + L"\\link.lnk").c_str(), f.plugins.c_str()));
+    EXPECT_TRUE(exists(f.plugins + L"\\target.dll"));
+    EXPECT_TRUE(exists(f.plugins + L"\\target.ini"));
+    EXPECT_FALSE(exists(f.plugins + L"\\link.lnk"));
+}
+
+TEST(PlugUninstall, DeletesExactlyTheBaseNameAndNeverAPattern)
+{
+    plug_folders f;
+    for (const wchar_t *n : {L"abc.dll", L"abc.ini", L"ABC.cfg", L"abc", L"abc.foo.dll", L"abcd.dll", L"xabc.ini"})
+        f.put(f.plugins, n, "x");
+    EXPECT_EQ(4, plug_uninstall(L"abc.dll", f.plugins.c_str()));
+    for (const wchar_t *n : {L"abc.dll", L"abc.ini", L"ABC.cfg", L"abc"})
+        EXPECT_FALSE(exists(f.plugins + L"\\" + n)) << n;
+    for (const wchar_t *n : {L"abc.foo.dll", L"abcd.dll", L"xabc.ini"})
+        EXPECT_TRUE(exists(f.plugins + L"\\" + n)) << n;
+    // Wildcards and the list's placeholder match nothing.
+    EXPECT_EQ(0, plug_uninstall(L"<<no plugins found>>", f.plugins.c_str()));
+    EXPECT_EQ(0, plug_uninstall(L"*.dll", f.plugins.c_str()));
+    EXPECT_EQ(0, plug_uninstall(L"..\\abcd.dll", f.plugins.c_str()));
+    EXPECT_TRUE(exists(f.plugins + L"\\abcd.dll"));
+}
+
+} // namespace
