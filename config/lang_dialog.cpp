@@ -13,6 +13,7 @@
 #include "file_util.h"
 #include "lang_header.h"
 #include "path_util.h"
+#include "plug_info.h"
 #include "reg_util.h"
 #include "util_modal.h"
 #include "util_window.h"

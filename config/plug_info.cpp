@@ -109,6 +109,9 @@ int plug_call_get_info(plg_get_info_fn fn, plug_info *info, uint32_t *type)
     int ok = fault_call_guarded(plug_info_body, &call, nullptr);
     plug_fp_restore(&fp);
     info->name[sizeof(info->name) / sizeof(info->name[0]) - 1] = 0;
+    // What a faulting plug-in left half-written in the record is not its answer.
+    if (!ok)
+        memset(info, 0, sizeof(*info));
     *type = ok ? call.type : 0;
     return ok;
 }

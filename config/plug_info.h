@@ -41,7 +41,7 @@ LONG WINAPI plug_seh_filter(EXCEPTION_POINTERS *info);
 
 // Calls a plug-in's plg_GetInfo with a zero-filled record under the fault guard, the floating-point
 // state saved and restored around it; the name is terminated afterwards. 1 when it returned, 0 on a fault.
-int plug_call_get_info(plg_get_info_fn fn, plug_info *info, uint32_t *type);
+int plug_call_get_info(plg_get_info_fn fn, plug_info *info, uint32_t *type); // a faulting call leaves the record zero
 // Calls one of the dialog entry points the same way; 0 on a fault.
 int plug_call_dialog(plg_dialog_fn fn, HWND dialog);
 

@@ -18,7 +18,7 @@ struct plugin_info {
     wchar_t name[504];
 };
 
-static void plugin_set_name(plugin_info *info, const wchar_t *name)
+[[maybe_unused]] static void plugin_set_name(plugin_info *info, const wchar_t *name)
 {
     int i = 0;
     for (; name[i] && i < 503; ++i)
@@ -46,7 +46,8 @@ PLUGIN_EXPORT uint32_t __cdecl plg_GetInfo(plugin_info *info)
     return 4;
 #elif KDS_PLUGIN_KIND == 3
     info->interface_version = 0x20029;
-    *(volatile int *)(uintptr_t)info->unused0 = 1; // the record is zero-filled: a write through null
+    volatile int *volatile target = nullptr; // a write through null
+    *target = (int)info->unused0;
     return 1;
 #elif KDS_PLUGIN_KIND == 4
     info->interface_version = 0x3000A;
@@ -66,7 +67,8 @@ PLUGIN_EXPORT uint32_t __cdecl plg_GetInfo(plugin_info *info)
 PLUGIN_EXPORT uint32_t __cdecl plg_About(HWND dialog)
 {
 #if KDS_PLUGIN_KIND == 7
-    *(volatile int *)(uintptr_t)(dialog ? 0 : 4) = 1;
+    volatile int *volatile target = nullptr; // a write through null
+    *target = dialog ? 1 : 2;
 #endif
     SetPropW(dialog, L"kds_plugin_about", (HANDLE)(uintptr_t)KDS_PLUGIN_KIND);
     return 1;

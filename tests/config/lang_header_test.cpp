@@ -77,8 +77,9 @@ TEST(LangInstall, TargetIsTheNamePartInsideTheFolder)
     for (auto c : cases) {
         wchar_t out[260];
         EXPECT_EQ(c.target ? 1 : 0, lang_install_target(c.source, L"C:\\L", out)) << c.source;
-        if (c.target)
+        if (c.target) {
             EXPECT_STREQ(c.target, out) << c.source;
+        }
     }
     // A join that does not fit is refused, one that just fits is taken.
     std::wstring folder = L"C:\\" + std::wstring(240, L'f');

@@ -64,7 +64,8 @@ const describe_case describe_cases[] = {
      PLUG_ICON_OWN},
     {L"old.dll", L"Old Effects\n", L"Effects Processor Plug-in", L"Interface: SwiftBridge\x2122 (2,40) = TOO OLD\n",
      PLUG_ICON_WARNING},
-    {L"fault.dll", L"<<error retrieving name>>\n", L"<<unavailable>>", nullptr, PLUG_ICON_ERROR},
+    {L"fault.dll", L"<<error retrieving name>>\n", L"<<unavailable>>",
+     L"Interface: SwiftBridge\x2122 (0,0) = TOO OLD\n", PLUG_ICON_ERROR},
     {L"hybrid.dll", L"Hybrid Tool\n", L"Hybrid Plug-in", L"Interface: SwiftBridge\x2122 (3,10)\n", PLUG_ICON_OWN},
     {L"filteronly.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
     {L"noexports.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
@@ -86,8 +87,9 @@ TEST(PlugTable, DescriptionsOfTheStandIns)
         }
         EXPECT_NE(std::wstring::npos, text.find(std::wstring(L"\nInfo: ") + c.kind + L"; ")) << c.file << ": " << text;
         EXPECT_NE(std::wstring::npos, text.find(L" KB\nInterface: ")) << c.file << ": " << text;
-        if (c.version)
+        if (c.version) {
             EXPECT_EQ(text.size() - wcslen(c.version), text.rfind(c.version)) << c.file << ": " << text;
+        }
     }
 }
 
@@ -96,9 +98,8 @@ TEST(PlugTable, UnterminatedNameIsCutInsideTheRecord)
     plug_item_desc d;
     plug_describe(standin(L"unterminated.dll").c_str(), &d);
     std::wstring text = d.text;
-    EXPECT_EQ(std::wstring(503, L'A') + L"\nInfo: Imaging", text.substr(0, 503 + 14));
     // 503 + 1 characters of name line leave 11 of the 515 for the rest, cut to fit.
-    EXPECT_EQ((size_t)PLUG_DESC_CHARS - 1, text.size());
+    EXPECT_EQ(std::wstring(503, L'A') + L"\nInfo: Imagi", text);
 }
 
 TEST(PlugTable, RelativePathIsNeverLoaded)
