@@ -1,0 +1,194 @@
+// The Language dialog driven by messages: the radio buttons from the registry choice, OK with the default,
+// with a human and a machine translation and with a file without description, installing a dropped file
+// and removing one.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "cfg_dialogs.h"
+#include "cfg_state.h"
+#include "config_res.h"
+#include "modal_answers.h"
+#include "reg_util.h"
+#include "test_util.h"
+#include "xlat_table.h"
+
+namespace {
+
+const wchar_t LANG_KEY[] = L"KaldrisDrawKDS.Lang";
+
+bool exists(const std::wstring &p)
+{
+    return GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring registry_choice()
+{
+    wchar_t out[260];
+    lang_read_registry_file(out);
+    return out;
+}
+
+void set_choice(const std::wstring &value)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CLASSES_ROOT, LANG_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
+    RegSetValueExW(key, nullptr, 0, REG_SZ, (const BYTE *)value.c_str(), (DWORD)((value.size() + 1) * 2));
+    RegCloseKey(key);
+}
+
+struct lang_dialog_fixture : ::testing::Test {
+    // The dialog lists the Language folder beside the running program; the test's files carry a prefix
+    // of their own and are removed afterwards.
+    std::wstring folder = test_bin_dir() + L"\\Language";
+    std::wstring saved_choice;
+    HWND dialog = nullptr;
+
+    void SetUp() override
+    {
+        saved_choice = registry_choice();
+        cfg_instance = GetModuleHandleW(nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        write(L"zt_human.lang", "#TYPE=human\r\n#DESC=Human words\r\n");
+        write(L"zt_machine.lang", "#TYPE=machine\r\n#DESC=Machine words\r\n");
+        write(L"zt_nodesc.lang", "#TYPE=human\r\nOpen=Open\r\n");
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            DestroyWindow(dialog);
+        for (const wchar_t *n : {L"zt_human.lang", L"zt_machine.lang", L"zt_nodesc.lang", L"zt_dropped.lang"})
+            DeleteFileW((folder + L"\\" + n).c_str());
+        set_choice(saved_choice);
+    }
+    void write(const wchar_t *name, const char *text)
+    {
+        ASSERT_TRUE(test_write_file(folder + L"\\" + name, text, strlen(text)));
+    }
+    void open()
+    {
+        dialog = CreateDialogParamW(cfg_instance, MAKEINTRESOURCEW(IDD_LANGUAGE), nullptr, lang_dialog_proc, 0);
+        ASSERT_NE(nullptr, dialog);
+    }
+    HWND list() const { return GetDlgItem(dialog, IDC_LANG_LIST); }
+    bool checked(int id) const { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+    void command(int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    void choose_file(const wchar_t *name)
+    {
+        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_LANG_FILE, BST_CHECKED);
+        command(IDC_LANG_FILE);
+        ASSERT_NE(LB_ERR, SendMessageW(list(), LB_SELECTSTRING, (WPARAM)-1, (LPARAM)name));
+    }
+    std::wstring selected() const
+    {
+        wchar_t text[260] = {};
+        int i = (int)SendMessageW(list(), LB_GETCURSEL, 0, 0);
+        if (i >= 0)
+            SendMessageW(list(), LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+        return text;
+    }
+};
+
+TEST_F(lang_dialog_fixture, RegistryNamingAMissingFileShowsTheDefault)
+{
+    set_choice(folder + L"\\zt_gone.lang");
+    open();
+    EXPECT_TRUE(checked(IDC_LANG_DEFAULT));
+    EXPECT_FALSE(checked(IDC_LANG_FILE));
+    EXPECT_FALSE(IsWindowEnabled(list()));
+    EXPECT_NE(LB_ERR, SendMessageW(list(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"zt_human.lang"));
+}
+
+TEST_F(lang_dialog_fixture, RegistryNamingAFileSelectsIt)
+{
+    set_choice(folder + L"\\zt_machine.lang");
+    open();
+    EXPECT_TRUE(checked(IDC_LANG_FILE));
+    EXPECT_FALSE(checked(IDC_LANG_DEFAULT));
+    EXPECT_TRUE(IsWindowEnabled(list()));
+    EXPECT_EQ(L"zt_machine.lang", selected());
+}
+
+TEST_F(lang_dialog_fixture, OkWritesTheChoice)
+{
+    set_choice(folder + L"\\zt_machine.lang");
+    open();
+    modal_answers answers;
+    // A file without description beeps and changes nothing.
+    choose_file(L"zt_nodesc.lang");
+    command(IDOK);
+    EXPECT_EQ(folder + L"\\zt_machine.lang", registry_choice());
+    EXPECT_TRUE(answers.boxes.empty());
+
+    choose_file(L"zt_human.lang");
+    command(IDOK);
+    EXPECT_EQ(folder + L"\\zt_human.lang", registry_choice());
+    EXPECT_TRUE(answers.boxes.empty());
+
+    // A machine translation asks first; No keeps the old choice.
+    choose_file(L"zt_machine.lang");
+    answers.box_answer = IDNO;
+    command(IDOK);
+    ASSERT_EQ(1u, answers.boxes.size());
+    EXPECT_EQ(L"Machine Translation", answers.boxes[0].title);
+    EXPECT_EQ(L"This file is a machine translation.\nDo you want to use it anyway?", answers.boxes[0].text);
+    EXPECT_EQ(folder + L"\\zt_human.lang", registry_choice());
+    answers.box_answer = IDYES;
+    command(IDOK);
+    EXPECT_EQ(folder + L"\\zt_machine.lang", registry_choice());
+
+    // The default writes an empty value.
+    CheckDlgButton(dialog, IDC_LANG_FILE, BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_CHECKED);
+    command(IDOK);
+    EXPECT_EQ(L"", registry_choice());
+}
+
+// An HDROP holding one file, as the shell hands it over.
+HDROP make_drop(const std::wstring &file)
+{
+    size_t bytes = sizeof(DROPFILES) + (file.size() + 2) * sizeof(wchar_t);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    DROPFILES *d = (DROPFILES *)GlobalLock(mem);
+    d->pFiles = sizeof(DROPFILES);
+    d->fWide = TRUE;
+    memcpy((char *)d + sizeof(DROPFILES), file.c_str(), (file.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    return (HDROP)mem;
+}
+
+TEST_F(lang_dialog_fixture, DroppedFileIsInstalledAndRemoveDeletesIt)
+{
+    std::wstring source = test_make_temp_dir(L"langdrop");
+    const char *text = "#TYPE=human\r\n#DESC=Dropped\r\n";
+    ASSERT_TRUE(test_write_file(source + L"\\zt_dropped.lang", text, strlen(text)));
+    set_choice(folder + L"\\zt_human.lang");
+    open();
+    modal_answers answers;
+    answers.box_answer = IDYES;
+    SendMessageW(dialog, WM_DROPFILES, (WPARAM)make_drop(source + L"\\zt_dropped.lang"), 0);
+    ASSERT_EQ(1u, answers.boxes.size());
+    EXPECT_EQ(L"Install Language?", answers.boxes[0].title);
+    EXPECT_EQ("#TYPE=human\r\n#DESC=Dropped\r\n", test_read_file(folder + L"\\zt_dropped.lang"));
+    EXPECT_NE(LB_ERR, SendMessageW(list(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"zt_dropped.lang"));
+
+    choose_file(L"zt_dropped.lang");
+    answers.box_answer = IDNO;
+    command(IDC_LANG_REMOVE);
+    ASSERT_EQ(2u, answers.boxes.size());
+    EXPECT_EQ(L"Are you sure you want to delete \"zt_dropped.lang\"?", answers.boxes[1].text);
+    EXPECT_TRUE(exists(folder + L"\\zt_dropped.lang"));
+    answers.box_answer = IDYES;
+    command(IDC_LANG_REMOVE);
+    EXPECT_FALSE(exists(folder + L"\\zt_dropped.lang"));
+    EXPECT_EQ(LB_ERR, SendMessageW(list(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"zt_dropped.lang"));
+    test_remove_tree(source);
+}
+
+} // namespace
