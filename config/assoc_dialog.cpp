@@ -9,17 +9,29 @@
 #include "cfg_dialogs.h"
 #include "cfg_guard.h"
 #include "cfg_help.h"
+#include "cfg_item_draw.h"
 #include "cfg_state.h"
 #include "config_res.h"
-#include "rst_core.h"
+#include "rst_item.h"
 #include "shx.h"
 #include "util_window.h"
 #include "xlat_ui.h"
 
 enum { ASSOC_ITEM_HEIGHT = 24, ASSOC_TICK_COLUMN = 32 };
 
-static rst_image cfg_item_image;
 static WNDPROC assoc_list_previous;
+
+// The ticked and empty boxes of the items, from the bitmap in the dialog's own module.
+static void assoc_load_strip(HWND dialog)
+{
+    HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+    HBITMAP strip = static_cast<HBITMAP>(
+        LoadImageW(module, MAKEINTRESOURCEW(IDB_CHECK_STRIP), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!strip)
+        return;
+    rst_strip_load_hbitmap(strip);
+    DeleteObject(strip);
+}
 
 static void assoc_fill_list(HWND list)
 {
@@ -94,6 +106,7 @@ static INT_PTR assoc_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         wnd_center_on(GetParent(dialog), dialog);
         cfg_translate_dialog(dialog);
         assoc_init_selection(lp);
+        assoc_load_strip(dialog);
         assoc_fill_list(list);
         if (lp == CFG_ASSOC_PARAM_SILENT)
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -114,6 +127,7 @@ static INT_PTR assoc_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(assoc_list_previous));
         assoc_list_previous = nullptr;
         rst_image_free(&cfg_item_image);
+        rst_image_free(&rst_strip_image);
         return 0;
     case WM_COMMAND:
         switch (LOWORD(wp)) {

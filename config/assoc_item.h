@@ -9,6 +9,3 @@ struct rst_image;
 // which is made or re-made at the item's size, and copies it to the item in one piece. Focus-only
 // changes draw nothing. 1 when drawn.
 int assoc_draw_item(const DRAWITEMSTRUCT *dis, rst_image *img);
-
-// The background of an item: selected 0x00CCEECC, else white on odd and 0x00F7F7FF on even positions.
-uint32_t assoc_item_background(UINT item_id, int selected);

@@ -110,42 +110,10 @@ void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, 
     }
 }
 
-void cfg_assoc_split(const wchar_t *text, cfg_assoc_fields *out)
+int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *ext, const wchar_t *desc,
+                        const wchar_t *program, bool ticked)
 {
-    for (int i = 0; i < CFG_ASSOC_FIELDS; ++i)
-        out->field[i][0] = 0;
-    if (!text)
-        return;
-    const wchar_t *p = text;
-    for (int i = 0; i < CFG_ASSOC_FIELDS; ++i) {
-        const wchar_t *end = wcschr(p, L'|');
-        // The last field takes the rest of the text.
-        size_t len = end && i < CFG_ASSOC_FIELDS - 1 ? (size_t)(end - p) : wcslen(p);
-        if (len > CFG_ASSOC_FIELD_CHARS - 1)
-            len = CFG_ASSOC_FIELD_CHARS - 1;
-        wmemcpy(out->field[i], p, len);
-        out->field[i][len] = 0;
-        if (!end || i == CFG_ASSOC_FIELDS - 1)
-            break;
-        p = end + 1;
-    }
-}
-
-int cfg_assoc_item_row(const wchar_t *text)
-{
-    cfg_assoc_fields f;
-    cfg_assoc_split(text, &f);
-    const wchar_t *row = f.field[CFG_ASSOC_FIELDS - 1];
-    if (row[0] < L'0' || row[0] > L'9')
-        return -1;
-    wchar_t *end = nullptr;
-    long v = wcstol(row, &end, 10);
-    return (*end == 0 && v >= 0 && v < 0x7FFFFFFF) ? (int)v : -1;
-}
-
-int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *text, bool ticked)
-{
-    if (dis->itemAction != ODA_DRAWENTIRE && dis->itemAction != ODA_SELECT)
+    if (dis->itemID == (UINT)-1 || !(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
         return 0;
     if (!cfg_item_image_fit(img, dis) || !rst_lock(img, 0))
         return 0;
@@ -158,16 +126,13 @@ int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t
     const int32_t cell = ticked ? 0 : RST_STRIP_CELL;
     rst_strip_burn_cell(img, cell, cell + RST_STRIP_CELL - 1);
 
-    cfg_assoc_fields f;
-    cfg_assoc_split(text, &f);
     const int w = cfg_item_width(dis);
     HDC dc = nullptr;
     if (rst_get_dc(img, &dc)) {
         const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-        cfg_item_text(dc, 26, 0, 70, 24, f.field[0], L"Arial", 14, true, false, true, RGB(0, 0, 0), line);
-        cfg_item_text(dc, 72, 0, w - 72, 24, f.field[1], L"Arial", 12, false, true, false, 0x006600, line);
-        cfg_item_text(dc, w - 72, 0, w - 4, 24, f.field[2], L"Arial", 12, false, false, false, 0x000066,
-                      line | DT_RIGHT);
+        cfg_item_text(dc, 26, 0, 70, 24, ext, L"Arial", 14, true, false, true, RGB(0, 0, 0), line);
+        cfg_item_text(dc, 72, 0, w - 72, 24, desc, L"Arial", 12, false, true, false, 0x006600, line);
+        cfg_item_text(dc, w - 72, 0, w - 4, 24, program, L"Arial", 12, false, false, false, 0x000066, line | DT_RIGHT);
         rst_release_dc(img, &dc);
     }
     cfg_item_copy_to_screen(img, dis);

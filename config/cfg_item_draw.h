@@ -52,14 +52,8 @@ const wchar_t *cfg_item_face();
 void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,
                    bool bold, bool italic, bool cleartype, COLORREF colour, UINT format);
 
-// An association item's text: extension|description|program|switches|row.
-enum { CFG_ASSOC_FIELDS = 5, CFG_ASSOC_FIELD_CHARS = 260 };
-struct cfg_assoc_fields {
-    wchar_t field[CFG_ASSOC_FIELDS][CFG_ASSOC_FIELD_CHARS]; // each cut to fit; missing fields are empty
-};
-void cfg_assoc_split(const wchar_t *text, cfg_assoc_fields *out);
-// The row index at the end of an item's text; -1 when it has none.
-int cfg_assoc_item_row(const wchar_t *text);
-// Draws an association item (whole or its selection; a focus change draws nothing) from its text, with
-// the ticked or empty box from rst_strip_image. 1 when drawn; 0 when skipped or the image failed.
-int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *text, bool ticked);
+// Draws an association item (whole or its selection; a focus change draws nothing) into img and copies it
+// to the item: the fill by state and position, the ticked or empty box from rst_strip_image, and the
+// extension, description and program. 1 when drawn; 0 when skipped or the image failed.
+int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *ext, const wchar_t *desc,
+                        const wchar_t *program, bool ticked);

@@ -24,6 +24,8 @@
 
 // Config's icon, drawn beside plug-ins and human translations.
 #define IDI_CONFIG 108
+// The check-box strip of the associations list: the ticked and the empty box, 16 x 16 each.
+#define IDB_CHECK_STRIP 115
 
 // Plug-in manager.
 #define IDD_PLUGINS 109

@@ -2,7 +2,9 @@
 // fill, and the association item with its check box burnt from the strip.
 #include <gtest/gtest.h>
 
+#include "cfg_dialogs.h"
 #include "cfg_item_draw.h"
+#include "config_res.h"
 #include "rst_item.h"
 
 namespace {
@@ -153,24 +155,6 @@ TEST(ItemDraw, CopyPutsTheImageAtTheItemRectangle)
     rst_image_free(&img);
 }
 
-TEST(AssocItem, TextSplitsIntoFiveFields)
-{
-    cfg_assoc_fields f;
-    cfg_assoc_split(L".nef|Nikon RAW|Develio|/open|12", &f);
-    EXPECT_STREQ(L".nef", f.field[0]);
-    EXPECT_STREQ(L"Nikon RAW", f.field[1]);
-    EXPECT_STREQ(L"Develio", f.field[2]);
-    EXPECT_STREQ(L"/open", f.field[3]);
-    EXPECT_STREQ(L"12", f.field[4]);
-    EXPECT_EQ(12, cfg_assoc_item_row(L".nef|Nikon RAW|Develio|/open|12"));
-    cfg_assoc_split(L".cr2|Canon", &f);
-    EXPECT_STREQ(L"Canon", f.field[1]);
-    EXPECT_STREQ(L"", f.field[2]);
-    EXPECT_EQ(-1, cfg_assoc_item_row(L".cr2|Canon"));
-    EXPECT_EQ(-1, cfg_assoc_item_row(L"a|b|c|d|x1"));
-    EXPECT_EQ(-1, cfg_assoc_item_row(nullptr));
-}
-
 // A strip whose ticked cell is white but for a black pixel at (5, 5) and whose empty cell is all white.
 struct test_strip {
     test_strip()
@@ -195,7 +179,7 @@ TEST(AssocItem, FillsByStateAndBurnsTheBoxOfItsRow)
     } cases[] = {{ODS_SELECTED, 2, true, 0x00CCEECC}, {0, 3, true, 0x00FFFFFF}, {0, 4, false, 0x00F7F7FF}};
     for (auto c : cases) {
         DRAWITEMSTRUCT d = item(300, 24, c.state, c.id, screen.dc);
-        ASSERT_EQ(1, cfg_item_draw_assoc(&d, &cfg_item_image, L"|||", c.ticked));
+        ASSERT_EQ(1, cfg_item_draw_assoc(&d, &cfg_item_image, L"", L"", L"", c.ticked));
         EXPECT_EQ(c.fill, px(cfg_item_image, 2, 2)) << c.id;
         EXPECT_EQ(c.fill, px(cfg_item_image, 5, 4)) << c.id << ": white strip pixels leave the background";
         EXPECT_EQ(c.ticked ? 0u : c.fill, px(cfg_item_image, 9, 9)) << c.id;
@@ -203,7 +187,7 @@ TEST(AssocItem, FillsByStateAndBurnsTheBoxOfItsRow)
     DRAWITEMSTRUCT focus = item(300, 24, 0, 0, screen.dc);
     focus.itemAction = ODA_FOCUS;
     cfg_item_image.pixels[0] = 0x00123456;
-    EXPECT_EQ(0, cfg_item_draw_assoc(&focus, &cfg_item_image, L".x|y|z||0", true));
+    EXPECT_EQ(0, cfg_item_draw_assoc(&focus, &cfg_item_image, L".x", L"y", L"z", true));
     EXPECT_EQ(0x00123456u, cfg_item_image.pixels[0]) << "a focus change draws nothing";
     rst_image_free(&cfg_item_image);
 }
@@ -213,7 +197,7 @@ TEST(AssocItem, TextsLandInTheirColumns)
     test_strip strip;
     screen_dc screen(400, 200);
     DRAWITEMSTRUCT d = item(300, 24, 0, 1, screen.dc);
-    ASSERT_EQ(1, cfg_item_draw_assoc(&d, &cfg_item_image, L"WWWW|WWWWWWWWWW|WWWWWW||1", false));
+    ASSERT_EQ(1, cfg_item_draw_assoc(&d, &cfg_item_image, L"WWWW", L"WWWWWWWWWW", L"WWWWWW", false));
     // Dark pixels of the extension in 26..70, of the program near the right edge; nothing left of 20
     // beyond the box.
     auto dark_in = [&](int x1, int x2) {
@@ -227,6 +211,24 @@ TEST(AssocItem, TextsLandInTheirColumns)
     EXPECT_TRUE(dark_in(300 - 40, 300 - 4));
     EXPECT_FALSE(dark_in(20, 25));
     rst_image_free(&cfg_item_image);
+}
+
+TEST(AssocItem, DialogLoadsTheStripAndFreesItWhenClosed)
+{
+    HWND dialog =
+        CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ASSOC), nullptr, assoc_dialog_proc, 0);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(rst_image_refresh(&rst_strip_image));
+    ASSERT_EQ(32u, rst_strip_image.width);
+    ASSERT_EQ(16u, rst_strip_image.height);
+    // Both boxes have a frame of (90, 100, 110) on white; only the first holds the tick. The bitmap has no
+    // transparency, so every pixel is solid.
+    EXPECT_EQ(0x005A646Eu, px(rst_strip_image, 1, 1));
+    EXPECT_EQ(0x005A646Eu, px(rst_strip_image, 16 + 14, 14));
+    EXPECT_EQ(0x00FFFFFFu, px(rst_strip_image, 16 + 8, 8));
+    EXPECT_EQ(0x00145A14u, px(rst_strip_image, 6, 11));
+    DestroyWindow(dialog);
+    EXPECT_FALSE(rst_image_is_valid(&rst_strip_image));
 }
 
 } // namespace

@@ -165,9 +165,10 @@ TEST(CfgRun, WithoutASwitchTheMainDialogOpens)
     config_run run(L"cfg_maindlg");
     ASSERT_TRUE(run.start(L""));
     std::pair<DWORD, HWND> found(run.pi.dwProcessId, nullptr);
-    for (int i = 0; i < 400 && !found.second; ++i) {
+    // The dialog window has its title before its controls are made: wait for both.
+    for (int i = 0; i < 400 && !(found.second && GetDlgItem(found.second, 1101)); ++i) {
         EnumWindows(find_main_dialog, reinterpret_cast<LPARAM>(&found));
-        if (!found.second)
+        if (!found.second || !GetDlgItem(found.second, 1101))
             Sleep(50);
     }
     ASSERT_NE(nullptr, found.second);
