@@ -67,25 +67,11 @@ RST_SSE2_ENTRY bool pvx_row_indices_sse2(const uint32_t *row, uint32_t width, pv
     uint32_t t[4], c[4];
     _mm_storeu_si128((__m128i *)t, any_t);
     _mm_storeu_si128((__m128i *)c, any_c);
-    uint32_t all_t = t[0] | t[1] | t[2] | t[3], all_c = c[0] | c[1] | c[2] | c[3];
-    for (; held && x < width; ++x) {
-        const uint32_t q = row[x];
-        all_t |= q;
-        all_c |= q ^ (q >> 8);
-        if (q != word) {
-            word = q;
-            index = pvx_palette_find(&walk->ix, plan, word);
-            if (index < 0) {
-                held = false;
-                break;
-            }
-        }
-        *out++ = (uint8_t)index;
-    }
     walk->word = word;
     walk->index = index;
     walk->out = out;
-    walk->all_words |= all_t;
-    walk->all_shifted_xor |= all_c;
-    return held;
+    walk->all_words |= t[0] | t[1] | t[2] | t[3];
+    walk->all_shifted_xor |= c[0] | c[1] | c[2] | c[3];
+    // The last few words of the row, one at a time.
+    return held && pvx_row_indices_plain(row + x, width - x, walk, plan);
 }
