@@ -1,6 +1,7 @@
 // Where the language comes from: the registry choice and the reading of a language file as UTF-16 text.
 #include <windows.h>
 
+#include "file_util.h"
 #include "util_text.h"
 #include "xlat_table.h"
 
@@ -22,7 +23,7 @@ int lang_read_registry_file(wchar_t *out)
     while (len < chars && value[len])
         ++len;
     // A longer value cannot be a usable path, and cutting it could name some other file.
-    if (len > MAX_PATH - 1)
+    if (len > FILE_PATH_CHARS - 1)
         return 0;
     memcpy(out, value, len * sizeof(wchar_t));
     out[len] = 0;

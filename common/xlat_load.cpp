@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <wchar.h>
 
+#include "file_util.h"
 #include "util_text.h"
 #include "xlat_internal.h"
 #include "xlat_table.h"
@@ -169,7 +170,7 @@ int xlat_load_file(const wchar_t *path)
 int xlat_load()
 {
     xlat_unload();
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     if (!lang_read_registry_file(path))
         return 0;
     return xlat_load_file(path);

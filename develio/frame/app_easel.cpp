@@ -20,9 +20,9 @@ int app_easel_temp_path(const wchar_t *temp_folder, const wchar_t *raw_path, wch
     if (!dot || wcsstr(name, L".."))
         return 0;
     const size_t stem = (size_t)(dot - name), folder_len = wcslen(temp_folder);
-    if (stem + 5 > APP_PATH_CHARS || folder_len >= APP_PATH_CHARS)
+    if (stem + 5 > FILE_PATH_CHARS || folder_len >= FILE_PATH_CHARS)
         return 0;
-    wchar_t file[APP_PATH_CHARS];
+    wchar_t file[FILE_PATH_CHARS];
     wmemcpy(file, name, stem);
     wcscpy(file + stem, L".pvx");
     wcscpy(out, temp_folder);
@@ -42,9 +42,9 @@ int app_easel_temp_path(const wchar_t *temp_folder, const wchar_t *raw_path, wch
 
 int app_send_to_easel()
 {
-    wchar_t path[APP_PATH_CHARS];
-    wcsncpy(path, view_state.save_path, APP_PATH_CHARS - 1);
-    path[APP_PATH_CHARS - 1] = 0;
+    wchar_t path[FILE_PATH_CHARS];
+    wcsncpy(path, view_state.save_path, FILE_PATH_CHARS - 1);
+    path[FILE_PATH_CHARS - 1] = 0;
     if (file_exists(path)) {
         // The document's own pvx file, saved again and passed as it is.
         if (!doc_save_pvx(path))
@@ -52,11 +52,11 @@ int app_send_to_easel()
         return app_run_sibling(L"Easel.exe", path);
     }
     int started = 0;
-    wchar_t folder[APP_PATH_CHARS], temp[APP_PATH_CHARS];
-    DWORD n = GetTempPathW(APP_PATH_CHARS, folder);
-    if (n > 0 && n < APP_PATH_CHARS && app_easel_temp_path(folder, view_state.raw_path, temp) && doc_save_pvx(temp)) {
+    wchar_t folder[FILE_PATH_CHARS], temp[FILE_PATH_CHARS];
+    DWORD n = GetTempPathW(FILE_PATH_CHARS, folder);
+    if (n > 0 && n < FILE_PATH_CHARS && app_easel_temp_path(folder, view_state.raw_path, temp) && doc_save_pvx(temp)) {
         static const wchar_t suffix[] = L" /delete_source";
-        wchar_t parameters[APP_PATH_CHARS + sizeof suffix / sizeof *suffix];
+        wchar_t parameters[FILE_PATH_CHARS + sizeof suffix / sizeof *suffix];
         int len = _snwprintf(parameters, sizeof parameters / sizeof *parameters, L"%s%s", temp, suffix);
         if (len > 0 && (size_t)len < sizeof parameters / sizeof *parameters)
             started = app_run_sibling(L"Easel.exe", parameters);

@@ -20,8 +20,8 @@ static void app_launch_text(wchar_t *out, size_t cap, const wchar_t *what, const
 
 int app_run_sibling(const wchar_t *name, const wchar_t *parameters)
 {
-    wchar_t found[APP_PATH_CHARS], text[APP_PATH_CHARS + 32];
-    if (!util_find_in_folder(app_program_folder, name, found, APP_PATH_CHARS)) {
+    wchar_t found[FILE_PATH_CHARS], text[FILE_PATH_CHARS + 32];
+    if (!util_find_in_folder(app_program_folder, name, found, FILE_PATH_CHARS)) {
         app_launch_text(text, sizeof text / sizeof *text, L"locate", name);
         xlat_message_box(app_main_window, MB_ICONERROR, L"Missing File", text);
         return 0;
@@ -35,19 +35,19 @@ int app_run_sibling(const wchar_t *name, const wchar_t *parameters)
 
 int update_launch_checker(HWND owner)
 {
-    static wchar_t folder[APP_PATH_CHARS];
+    static wchar_t folder[FILE_PATH_CHARS];
     if (!folder[0]) {
-        wchar_t module[APP_PATH_CHARS];
-        DWORD n = GetModuleFileNameW(nullptr, module, APP_PATH_CHARS);
+        wchar_t module[FILE_PATH_CHARS];
+        DWORD n = GetModuleFileNameW(nullptr, module, FILE_PATH_CHARS);
         // A cut module path would name another folder.
-        if (n == 0 || n >= APP_PATH_CHARS || !path_dirname(module, folder)) {
+        if (n == 0 || n >= FILE_PATH_CHARS || !path_dirname(module, folder)) {
             folder[0] = 0;
             return 0;
         }
     }
     // These two boxes stand as they are, untranslated: the checker is the suite's, not this program's.
-    wchar_t found[APP_PATH_CHARS];
-    if (!util_find_in_folder(folder, L"Version.exe", found, APP_PATH_CHARS)) {
+    wchar_t found[FILE_PATH_CHARS];
+    if (!util_find_in_folder(folder, L"Version.exe", found, FILE_PATH_CHARS)) {
         wnd_message_box(owner, L"Could not locate \"Version.exe\"", L"Missing File", MB_ICONERROR);
         return 0;
     }

@@ -13,6 +13,7 @@
 #include "app_state.h"
 #include "app_windows.h"
 #include "cmdline.h"
+#include "develio_res.h"
 #include "doc_open.h"
 #include "fault_guard.h"
 #include "file_util.h"
@@ -23,25 +24,26 @@
 #include "view_geometry.h"
 #include "view_paint.h"
 #include "view_state.h"
+#include "wnd_guard.h"
 #include "xlat_table.h"
 
 // Creates folder and its missing parents: file_make_dirs never creates the last component of
 // what it is given, so it is handed the folder joined with "*".
 static void app_make_folder(const wchar_t *folder)
 {
-    wchar_t probe[APP_PATH_CHARS];
+    wchar_t probe[FILE_PATH_CHARS];
     wcscpy(probe, folder);
     path_join(probe, L"*");
     if (probe[0])
         file_make_dirs(probe);
 }
 
-// Start-up steps 1 to 4: the program's folders. False ends the program.
+// The program's folders: its own, Plugins beside it, and the settings folder. False ends the program.
 static bool app_init_folders(HINSTANCE instance)
 {
     app_instance = instance;
-    DWORD n = GetModuleFileNameW(nullptr, app_exe_path, APP_PATH_CHARS);
-    if (n == 0 || n >= APP_PATH_CHARS) // a cut path would name another folder
+    DWORD n = GetModuleFileNameW(nullptr, app_exe_path, FILE_PATH_CHARS);
+    if (n == 0 || n >= FILE_PATH_CHARS) // a cut path would name another folder
         return false;
     if (!path_dirname(app_exe_path, app_program_folder))
         return false;
@@ -59,15 +61,15 @@ static bool app_init_folders(HINSTANCE instance)
 
 // Leaves the program in a usable state after a handler was abandoned half-way: a modal loop or
 // drag that set these up will never undo them now.
-static void app_recover_after_fault(const MSG *msg)
+static void app_recover_after_fault(HWND window, UINT message)
 {
     if (app_main_window && IsWindow(app_main_window))
         EnableWindow(app_main_window, TRUE);
     ReleaseCapture();
     EndMenu();
     // A paint handler that faults would fault again at once for the same still-invalid region.
-    if (msg->message == WM_PAINT && msg->hwnd)
-        ValidateRect(msg->hwnd, nullptr);
+    if (message == WM_PAINT && window && IsWindow(window))
+        ValidateRect(window, nullptr);
 }
 
 static void app_dispatch_body(void *arg)
@@ -95,21 +97,37 @@ static void app_report_body(void *)
     app_report_exception();
 }
 
-// Reports a caught fault; false when it cannot be continued (the program then ends). The
-// report's own modal loop dispatches messages too: a fault there ends that report instead of
-// opening a second one.
-static bool app_handle_fault(const fault_info *info, const MSG *msg)
+// True while a report is on screen: its own modal loop dispatches messages too, and a fault met
+// there is tidied up without opening a second report.
+static bool app_reporting = false;
+
+// Reports a caught fault; false when it cannot be continued (the program then ends). A fault in
+// the report itself ends that report.
+static bool app_handle_fault(const fault_info *info, HWND window, UINT message)
 {
-    app_store_fault(info);
-    app_recover_after_fault(msg);
-    fault_info report_fault;
-    if (!fault_call_guarded(app_report_body, nullptr, &report_fault))
-        app_recover_after_fault(msg);
+    app_recover_after_fault(window, message);
+    if (!app_reporting) {
+        app_store_fault(info);
+        app_reporting = true;
+        fault_info report_fault;
+        if (!fault_call_guarded(app_report_body, nullptr, &report_fault))
+            app_recover_after_fault(window, message);
+        app_reporting = false;
+    }
     return (info->flags & EXCEPTION_NONCONTINUABLE) == 0;
 }
 
-// Every message is dispatched under the fault guard. A fault is reported and the loop goes on,
-// unless the fault cannot be continued: then the program ends once the report is closed.
+// The fault handler of every guarded window procedure: a fault that cannot be continued ends the
+// message loop once its report is closed, and the program shuts down as after a close.
+static void app_window_fault(const fault_info *info, HWND window, UINT message)
+{
+    if (!app_handle_fault(info, window, message))
+        PostQuitMessage(0);
+}
+
+// Every message is dispatched under the fault guard too, for the windows that are not the
+// program's own (their procedures carry their own guard). A fault is reported and the loop goes
+// on, unless the fault cannot be continued: then the program ends once the report is closed.
 // Returns false in that case.
 static bool app_message_loop()
 {
@@ -119,17 +137,17 @@ static bool app_message_loop()
         if (got == 0 || got == -1)
             return true;
         fault_info info;
-        if (!fault_call_guarded(app_dispatch_body, &msg, &info) && !app_handle_fault(&info, &msg))
+        if (!fault_call_guarded(app_dispatch_body, &msg, &info) && !app_handle_fault(&info, msg.hwnd, msg.message))
             return false;
     }
 }
 
-// Start-up steps 13 to 15: one pass of the pump, the command-line file, a full repaint.
+// The end of start-up: one pass of the pump, the command-line file, a full repaint.
 static void app_open_command_line(void *arg)
 {
     const wchar_t *command_line = static_cast<const wchar_t *>(arg);
     util_pump_messages();
-    wchar_t path[APP_PATH_CHARS], switches[APP_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS], switches[FILE_PATH_CHARS];
     if (cmdline_split(command_line, path, switches) && file_exists(path))
         doc_open_file(path);
     view_paint(nullptr, true);
@@ -158,9 +176,7 @@ int app_win_main(HINSTANCE instance, const wchar_t *command_line)
     if (!app_init_folders(instance))
         return 0;
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    wchar_t hooks[4];
-    DWORD hn = GetEnvironmentVariableW(L"KDS_TEST_HOOKS", hooks, 4);
-    app_test_hooks = hn == 1 && hooks[0] == L'1';
+    wnd_fault_handler = app_window_fault;
 
     cfg_load_settings();
     rst_init();
@@ -177,14 +193,13 @@ int app_win_main(HINSTANCE instance, const wchar_t *command_line)
     // The first pump, the command-line file and the first paint already run window handlers
     // and the decoder: they are guarded like the loop, so a bad file cannot take the program down.
     fault_info info;
-    MSG none = {};
     if (!fault_call_guarded(app_open_command_line, const_cast<wchar_t *>(command_line), &info) &&
-        !app_handle_fault(&info, &none)) {
+        !app_handle_fault(&info, nullptr, 0)) {
         app_shut_down(com);
         return 0;
     }
-    PostMessageW(app_main_window, WM_COMMAND, 40053, 0); // Camera Setup
-    PostMessageW(app_main_window, WM_COMMAND, 40052, 0); // Curves
+    PostMessageW(app_main_window, WM_COMMAND, CMD_CAMERA_SETUP, 0);
+    PostMessageW(app_main_window, WM_COMMAND, CMD_CURVES, 0);
     update_launch_checker(app_main_window);
 
     app_message_loop();

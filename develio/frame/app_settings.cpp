@@ -56,7 +56,7 @@ static bool cfg_is_reparse_point(const wchar_t *path)
 int cfg_load_settings()
 {
     memset(&app_settings, 0, sizeof app_settings);
-    wchar_t path[APP_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     if (!cfg_settings_path(path) || cfg_is_reparse_point(path))
         return 0;
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -74,7 +74,7 @@ int cfg_load_settings()
 
 int cfg_save_settings()
 {
-    wchar_t path[APP_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     if (!cfg_settings_path(path))
         return 0;
     file_make_dirs(path);

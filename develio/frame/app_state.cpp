@@ -9,10 +9,10 @@ HWND app_curves_window;
 HWND app_sharpness_window;
 HWND app_bubble_window;
 
-wchar_t app_exe_path[APP_PATH_CHARS];
-wchar_t app_program_folder[APP_PATH_CHARS];
-wchar_t app_plugins_folder[APP_PATH_CHARS];
-wchar_t app_settings_folder[APP_PATH_CHARS];
+wchar_t app_exe_path[FILE_PATH_CHARS];
+wchar_t app_program_folder[FILE_PATH_CHARS];
+wchar_t app_plugins_folder[FILE_PATH_CHARS];
+wchar_t app_settings_folder[FILE_PATH_CHARS];
 
 app_settings_record app_settings;
 

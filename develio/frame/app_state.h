@@ -6,7 +6,7 @@
 
 #include "util_window.h" // app_main_window, app_workspace_window
 
-enum { APP_PATH_CHARS = 260 };
+#include "file_util.h" // FILE_PATH_CHARS
 
 extern HINSTANCE app_instance;
 extern HWND app_status_window;
@@ -16,10 +16,10 @@ extern HWND app_curves_window;    // 0 while closed
 extern HWND app_sharpness_window; // 0 while closed
 extern HWND app_bubble_window;    // 0 until first used
 
-extern wchar_t app_exe_path[APP_PATH_CHARS];
-extern wchar_t app_program_folder[APP_PATH_CHARS];
-extern wchar_t app_plugins_folder[APP_PATH_CHARS];
-extern wchar_t app_settings_folder[APP_PATH_CHARS];
+extern wchar_t app_exe_path[FILE_PATH_CHARS];
+extern wchar_t app_program_folder[FILE_PATH_CHARS];
+extern wchar_t app_plugins_folder[FILE_PATH_CHARS];
+extern wchar_t app_settings_folder[FILE_PATH_CHARS];
 
 // The three user-interface switches. settings.bin holds them as 7 bytes: the version word
 // (little-endian, 0x00010001) and one byte per switch in this order.

@@ -6,6 +6,7 @@
 #include "font_util.h"
 #include "rst_core.h"
 #include "rst_image_ops.h"
+#include "wnd_guard.h"
 
 int app_create_fonts()
 {
@@ -51,10 +52,12 @@ static ATOM app_register(const wchar_t *name, UINT style, WNDPROC proc, HICON ic
 
 int app_create_windows()
 {
-    app_register(L"Vitrelle_Main", CS_OWNDC, app_main_wndproc, LoadIconW(app_instance, MAKEINTRESOURCEW(IDI_DEVELIO)),
-                 LoadCursorW(nullptr, IDC_ARROW), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-    app_register(L"Vitrelle_Workspace", CS_OWNDC | CS_DBLCLKS, workspace_wndproc, nullptr, nullptr, nullptr);
-    app_register(L"Vitrelle_StatusBar", CS_PARENTDC, statusbar_wndproc, nullptr, nullptr, nullptr);
+    app_register(L"Vitrelle_Main", CS_OWNDC, wnd_guarded<app_main_wndproc>,
+                 LoadIconW(app_instance, MAKEINTRESOURCEW(IDI_DEVELIO)), LoadCursorW(nullptr, IDC_ARROW),
+                 MAKEINTRESOURCEW(IDR_MAIN_MENU));
+    app_register(L"Vitrelle_Workspace", CS_OWNDC | CS_DBLCLKS, wnd_guarded<workspace_wndproc>, nullptr, nullptr,
+                 nullptr);
+    app_register(L"Vitrelle_StatusBar", CS_PARENTDC, wnd_guarded<statusbar_wndproc>, nullptr, nullptr, nullptr);
 
     app_main_window = CreateWindowExW(WS_EX_ACCEPTFILES, L"Vitrelle_Main", L"Kaldris Draw KDS Develio",
                                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, -10, -10, 10, 10, nullptr, nullptr,

@@ -17,9 +17,3 @@ int app_track_popup_menu(int menu_id);
 LRESULT CALLBACK app_main_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK workspace_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK statusbar_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
-// Test hook of the main window: with the environment variable KDS_TEST_HOOKS=1 at start-up,
-// this message raises a fault inside its handler (wParam 1 write to address 0, 2 integer divide
-// by zero, 3 a non-continuable exception), so tests can watch the message loop's guard.
-enum { app_msg_test_fault = WM_APP + 0x7F0 };
-extern bool app_test_hooks;

@@ -31,27 +31,11 @@
 
 enum {
     APP_MIN_SIZE = 600,     // the main window is never smaller than this either way
-    APP_STATUS_HEIGHT = 28, // the status bar along the bottom of the client area
     APP_GRIP_SIZE = 16,     // the sizing square at the bottom right of the client area
     APP_WHEEL_STEP = 240,   // wheel delta (two notches) for one zoom step
 };
 
 int32_t app_wheel_delta;
-
-bool app_test_hooks = false;
-
-static volatile int *volatile app_null_target = nullptr;
-static volatile int app_zero_divisor = 0;
-
-static void app_raise_test_fault(WPARAM kind)
-{
-    if (kind == 1)
-        *app_null_target = 1;
-    else if (kind == 2)
-        app_null_target = reinterpret_cast<int *>((intptr_t)(10 / app_zero_divisor));
-    else if (kind == 3)
-        RaiseException(0xE0000DE5u, EXCEPTION_NONCONTINUABLE, 0, nullptr);
-}
 
 static void app_layout(HWND window, WPARAM state)
 {
@@ -59,8 +43,8 @@ static void app_layout(HWND window, WPARAM state)
     GetClientRect(window, &rc);
     int w = rc.right, h = rc.bottom;
     const UINT flags = SWP_SHOWWINDOW | SWP_NOOWNERZORDER;
-    SetWindowPos(app_workspace_window, nullptr, 0, 0, w, h - APP_STATUS_HEIGHT, flags);
-    SetWindowPos(app_status_window, nullptr, 0, h - APP_STATUS_HEIGHT, w, APP_STATUS_HEIGHT, flags);
+    SetWindowPos(app_workspace_window, nullptr, 0, 0, w, h - STATUS_BAR_HEIGHT, flags);
+    SetWindowPos(app_status_window, nullptr, 0, h - STATUS_BAR_HEIGHT, w, STATUS_BAR_HEIGHT, flags);
     InvalidateRect(window, nullptr, TRUE);
     ShowOwnedPopups(window, state != SIZE_MINIMIZED);
     if (state == SIZE_MAXIMIZED)
@@ -95,7 +79,7 @@ static bool app_has_image()
 
 static void app_save_as(HWND window)
 {
-    wchar_t path[APP_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, view_state.save_path);
     if (doc_save_dialog(path, window))
         doc_save_pvx(path);
@@ -103,7 +87,7 @@ static void app_save_as(HWND window)
 
 static void app_save(HWND window)
 {
-    wchar_t path[APP_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, view_state.save_path);
     // A remembered file that is gone or cannot be written falls back to asking for a name.
     if (file_exists(path) && doc_save_pvx(path))
@@ -145,7 +129,7 @@ static void app_command(HWND window, int id)
 {
     switch (id) {
     case CMD_OPEN: {
-        wchar_t path[APP_PATH_CHARS] = L"";
+        wchar_t path[FILE_PATH_CHARS] = L"";
         if (doc_open_dialog(path, window) == 1)
             doc_open_file(path);
         break;
@@ -289,9 +273,9 @@ static void app_wheel(WPARAM wparam)
 // The first dropped file is opened; a path longer than the buffers is refused, never cut.
 static void app_drop(HDROP drop)
 {
-    wchar_t path[APP_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     UINT need = DragQueryFileW(drop, 0, nullptr, 0);
-    bool fits = need > 0 && need < APP_PATH_CHARS && DragQueryFileW(drop, 0, path, APP_PATH_CHARS) == need;
+    bool fits = need > 0 && need < FILE_PATH_CHARS && DragQueryFileW(drop, 0, path, FILE_PATH_CHARS) == need;
     DragFinish(drop);
     if (fits)
         doc_open_file(path);
@@ -354,10 +338,6 @@ LRESULT CALLBACK app_main_wndproc(HWND window, UINT message, WPARAM wparam, LPAR
         app_drop(reinterpret_cast<HDROP>(wparam));
         return 0;
     default:
-        if (message == app_msg_test_fault && app_test_hooks) {
-            app_raise_test_fault(wparam);
-            return 0;
-        }
         break;
     }
     return DefWindowProcW(window, message, wparam, lparam);

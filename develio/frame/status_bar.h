@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <stdint.h>
 
+// The status bar's height in pixels; the workspace takes the rest of the main window's client area.
+enum { STATUS_BAR_HEIGHT = 28 };
+
 // Progress percent to the status bar; lParam is the signed percent, wParam is not read.
 enum { msg_status_progress = WM_APP + 1 };
 // The percent that stands for "no progress".

@@ -63,14 +63,14 @@ static int status_draw_text(HWND window, HDC dc, int w)
         x0 = 0;
 
     RECT r;
-    rect_set_ordered(&r, x0 + 6, 0, w - 176, 28);
+    rect_set_ordered(&r, x0 + 6, 0, w - 176, STATUS_BAR_HEIGHT);
     status_select(dc, ui_font_text);
     SetTextColor(dc, error ? RGB(0xC0, 0x40, 0x40) : RGB(0x40, 0x60, 0xC0));
     xlat_draw_text(dc, &r, title, status_text_format);
     if (!*body)
         return -1;
     const int left = x0 + 6 + tw + 16;
-    rect_set_ordered(&r, left, 0, w - 176, 28);
+    rect_set_ordered(&r, left, 0, w - 176, STATUS_BAR_HEIGHT);
     status_select(dc, ui_font_body);
     SetTextColor(dc, error ? RGB(0xC0, 0x80, 0x40) : RGB(0x80, 0x40, 0xA0));
     xlat_draw_text(dc, &r, body, status_text_format);

@@ -11,6 +11,7 @@
 #include "rst_fill.h"
 #include "rst_kernels.h"
 #include "rst_shapes.h"
+#include "wnd_guard.h"
 
 rst_image adj_curves_picture;
 int adj_curves_width;
@@ -267,7 +268,7 @@ int adj_curves_register()
 {
     WNDCLASSW wc = {};
     wc.style = CS_OWNDC;
-    wc.lpfnWndProc = adj_curves_disp_proc;
+    wc.lpfnWndProc = wnd_guarded<adj_curves_disp_proc>;
     wc.hInstance = app_instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = L"adj_curves_disp";

@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "file_util.h" // FILE_PATH_CHARS
+
 struct camera_options {
     uint32_t wb_mode;        // 0 none, 1 camera, 2 whole-image average, 3 grey box, 4 custom
     float custom_mul[4];     // red, green, second green, blue
@@ -21,8 +23,8 @@ struct camera_options {
     double ca_red, ca_blue; // chromatic-aberration scale of the red and blue layers
     uint8_t gamma_srgb;     // standard gamma instead of gamma_pow and gamma_toe
     double gamma_pow, gamma_toe;
-    wchar_t dead_pixels_path[260];
-    wchar_t dark_frame_path[260];
+    wchar_t dead_pixels_path[FILE_PATH_CHARS];
+    wchar_t dark_frame_path[FILE_PATH_CHARS];
 };
 
 // Zeroes the document's camera options (view_state.camera_options), then sets the defaults.

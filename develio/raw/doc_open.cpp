@@ -47,14 +47,14 @@ int doc_open_file(const wchar_t *path)
         return 0;
     // The caller may pass the document's own path (a reload of the same file), which the steps
     // below overwrite.
-    wchar_t wanted[260];
+    wchar_t wanted[FILE_PATH_CHARS];
     wcsncpy(wanted, path, 259);
     wanted[259] = 0;
     path = wanted;
     doc_new_processor();
     doc_show_status(L"LOADER\nLoading file...");
 
-    wchar_t kept[260];
+    wchar_t kept[FILE_PATH_CHARS];
     memcpy(kept, view_state.raw_path, sizeof(kept));
     wcsncpy(view_state.raw_path, path, 259);
     view_state.raw_path[259] = 0;

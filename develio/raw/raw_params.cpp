@@ -7,8 +7,8 @@
 
 // The decoder keeps the two pointers and opens the files during processing, after recycling the
 // previous file; these buffers outlive any decoder use.
-static char raw_bad_pixels_path[MAX_PATH * 2];
-static char raw_dark_frame_path[MAX_PATH * 2];
+static char raw_bad_pixels_path[FILE_PATH_CHARS * 2];
+static char raw_dark_frame_path[FILE_PATH_CHARS * 2];
 
 int raw_path_to_ansi(const wchar_t *path, char *out, int out_bytes)
 {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "develio_res.h"
 #include "dng_writer.h"
 #include "test_util.h"
 
@@ -37,14 +38,13 @@ BOOL CALLBACK find_window_cb(HWND hwnd, LPARAM lp)
 
 HWND wait_for_window(DWORD pid, const wchar_t *cls, const wchar_t *title_part, int timeout_ms)
 {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
+    for (int waited = 0;; waited += 50) {
         found_window f = {pid, cls, title_part, nullptr};
         EnumWindows(find_window_cb, reinterpret_cast<LPARAM>(&f));
-        if (f.hwnd)
+        if (f.hwnd || waited >= timeout_ms)
             return f.hwnd;
         Sleep(50);
     }
-    return nullptr;
 }
 
 std::wstring window_text(HWND hwnd)
@@ -66,10 +66,12 @@ struct develio_run {
     std::wstring log = dir + L"\\started.log";
     PROCESS_INFORMATION pi = {};
 
-    explicit develio_run(bool with_version = true)
+    // program: Develio.exe, or DevelioFaults.exe (Develio with a window that faults on request),
+    // copied in as Develio.exe either way; with_version false leaves Version.exe out.
+    explicit develio_run(const wchar_t *program = L"Develio.exe", bool with_version = true)
     {
         std::wstring bin = test_bin_dir();
-        CopyFileW((bin + L"\\Develio.exe").c_str(), (dir + L"\\Develio.exe").c_str(), FALSE);
+        CopyFileW((bin + L"\\" + program).c_str(), (dir + L"\\Develio.exe").c_str(), FALSE);
         if (with_version)
             CopyFileW((bin + L"\\standins\\Version.exe").c_str(), (dir + L"\\Version.exe").c_str(), FALSE);
     }
@@ -85,12 +87,10 @@ struct develio_run {
     bool start(const std::wstring &args)
     {
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
-        SetEnvironmentVariableW(L"KDS_TEST_HOOKS", L"1");
         std::wstring cmd = L"\"" + dir + L"\\Develio.exe\" " + args;
         STARTUPINFOW si = {};
         si.cb = sizeof si;
         BOOL ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi);
-        SetEnvironmentVariableW(L"KDS_TEST_HOOKS", nullptr);
         return ok != 0;
     }
     DWORD wait_exit(int timeout_ms)
@@ -117,13 +117,29 @@ std::string test_narrow(const std::wstring &w)
     return n > 0 ? std::string(buf) : std::string();
 }
 
+// The faulting window of DevelioFaults.exe and its message (wParam 1 null write, 2 integer divide by
+// zero, 3 a non-continuable exception).
+const wchar_t test_probe_class[] = L"Develio_FaultProbe";
 const UINT test_fault_message = WM_APP + 0x7F0;
+
+// Waits for the fault report, checks that its text holds `expected`, and closes it.
+void close_report(DWORD pid, const wchar_t *expected)
+{
+    HWND report = wait_for_window(pid, L"#32770", L"Internal Error Report", 20000);
+    ASSERT_NE(nullptr, report) << "no fault report";
+    std::wstring text = message_box_text(report);
+    EXPECT_NE(std::wstring::npos, text.find(expected)) << text;
+    PostMessageW(report, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && IsWindow(report); ++i)
+        Sleep(50);
+    EXPECT_FALSE(IsWindow(report));
+}
 
 } // namespace
 
 TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
 {
-    develio_run run;
+    develio_run run(L"DevelioFaults.exe");
     std::wstring dng = run.dir + L"\\shot.dng";
     dng_options opt = dng_options_default();
     opt.width = 640;
@@ -142,29 +158,21 @@ TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
     EXPECT_NE(nullptr, FindWindowExW(main, nullptr, L"Vitrelle_Workspace", nullptr));
 
     // A fault in a handler is reported and the program goes on.
-    PostMessageW(main, test_fault_message, 1, 0);
-    HWND report = wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 20000);
-    ASSERT_NE(nullptr, report) << "no fault report";
-    std::wstring text = message_box_text(report);
-    EXPECT_NE(std::wstring::npos, text.find(L"Access Violation Writing at 0x00000000")) << text;
-    EXPECT_NE(std::wstring::npos, text.find(L"Attempting to continue execution...")) << text;
-    PostMessageW(report, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && IsWindow(report); ++i)
-        Sleep(50);
-    EXPECT_FALSE(IsWindow(report));
+    HWND probe = wait_for_window(run.pi.dwProcessId, test_probe_class, nullptr, 5000);
+    ASSERT_NE(nullptr, probe);
+    PostMessageW(probe, test_fault_message, 1, 0);
+    close_report(run.pi.dwProcessId, L"Access Violation Writing at 0x00000000");
     DWORD_PTR answer = 0;
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
 
-    // A second fault of another kind is reported the same way.
-    PostMessageW(main, test_fault_message, 2, 0);
-    report = wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 20000);
-    ASSERT_NE(nullptr, report);
-    EXPECT_NE(std::wstring::npos, message_box_text(report).find(L"Integer Divide By Zero"));
-    PostMessageW(report, WM_COMMAND, IDOK, 0);
-    Sleep(200);
+    // A fault of another kind, in a message sent from this process (never seen by the message
+    // loop's dispatch), is reported the same way.
+    ASSERT_TRUE(SendNotifyMessageW(probe, test_fault_message, 2, 0));
+    close_report(run.pi.dwProcessId, L"Integer Divide By Zero");
+    EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
 
     // Show Pixels toggled once; closing writes settings.bin with it.
-    PostMessageW(main, WM_COMMAND, 40045, 0);
+    PostMessageW(main, WM_COMMAND, CMD_SHOW_PIXELS, 0);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, run.wait_exit(30000));
     EXPECT_EQ(std::string("\x01\x00\x01\x00\x00\x01\x00", 7), test_read_file(settings_file()));
@@ -177,23 +185,22 @@ TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
 
 TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
 {
-    develio_run run;
+    develio_run run(L"DevelioFaults.exe");
     ASSERT_TRUE(run.start(L""));
     HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 60000);
     ASSERT_NE(nullptr, main);
     WaitForInputIdle(run.pi.hProcess, 30000);
     EXPECT_EQ(L"Kaldris Draw KDS Develio", window_text(main)); // no file named: nothing opened
-    PostMessageW(main, test_fault_message, 3, 0);
-    HWND report = wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 20000);
-    ASSERT_NE(nullptr, report);
-    EXPECT_NE(std::wstring::npos, message_box_text(report).find(L"CANNOT CONTINUE EXECUTION!!!"));
-    PostMessageW(report, WM_COMMAND, IDOK, 0);
+    HWND probe = wait_for_window(run.pi.dwProcessId, test_probe_class, nullptr, 5000);
+    ASSERT_NE(nullptr, probe);
+    ASSERT_TRUE(SendNotifyMessageW(probe, test_fault_message, 3, 0));
+    close_report(run.pi.dwProcessId, L"CANNOT CONTINUE EXECUTION!!!");
     EXPECT_EQ(0u, run.wait_exit(30000));
 }
 
 TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
 {
-    develio_run run(false);
+    develio_run run(L"Develio.exe", false);
     ASSERT_TRUE(run.start(L""));
     HWND box = wait_for_window(run.pi.dwProcessId, L"#32770", L"Missing File", 60000);
     ASSERT_NE(nullptr, box) << "no box for the missing Version.exe";
@@ -211,4 +218,24 @@ TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, run.wait_exit(30000));
+}
+
+TEST(DevelioEndToEnd, ShippedProgramCannotBeMadeToFault)
+{
+    // The message and environment switch of a former fault-injection hook: the shipped program
+    // ignores both, so the close posted behind it ends the program without a report.
+    develio_run run;
+    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", L"1");
+    bool started = run.start(L"");
+    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", nullptr);
+    ASSERT_TRUE(started);
+    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 60000);
+    ASSERT_NE(nullptr, main);
+    WaitForInputIdle(run.pi.hProcess, 30000);
+    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, test_probe_class, nullptr, 0));
+    for (WPARAM kind = 1; kind <= 3; ++kind)
+        PostMessageW(main, test_fault_message, kind, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, run.wait_exit(30000));
+    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 0));
 }

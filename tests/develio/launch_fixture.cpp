@@ -15,14 +15,14 @@ launch_folder::launch_folder()
     : dir(test_make_temp_dir(L"launch")), log(dir + L"\\started.log"), saved_program_folder(app_program_folder)
 {
     SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
-    wcsncpy(app_program_folder, dir.c_str(), APP_PATH_CHARS - 1);
-    app_program_folder[APP_PATH_CHARS - 1] = 0;
+    wcsncpy(app_program_folder, dir.c_str(), FILE_PATH_CHARS - 1);
+    app_program_folder[FILE_PATH_CHARS - 1] = 0;
 }
 
 launch_folder::~launch_folder()
 {
     SetEnvironmentVariableW(L"KDS_RECORDER_LOG", nullptr);
-    wcsncpy(app_program_folder, saved_program_folder.c_str(), APP_PATH_CHARS - 1);
+    wcsncpy(app_program_folder, saved_program_folder.c_str(), FILE_PATH_CHARS - 1);
     // A recorder may still hold its executable open for a moment.
     for (int i = 0; i < 50; ++i) {
         test_remove_tree(dir);
