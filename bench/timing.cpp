@@ -4,14 +4,12 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include "util_time.h"
+
 double bench_now_ms()
 {
-    static LARGE_INTEGER freq;
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
+    static uint64_t origin = time_now();
+    return time_elapsed_seconds(origin, time_now()) * 1000.0;
 }
 
 double bench_best_ms(void (*fn)(void *), void *arg, int reps)

@@ -1,7 +1,8 @@
 # Helpers shared by the project's CMake files.
 
-# kds_module_library(name dir...): a static library of every .cpp in the given folders.
-# Files named *_sse2.cpp are compiled with the SIMD flags alone (the rest of the module is not).
+# kds_module_library(name dir...): a static library of every .cpp in the given folders. Files named
+# *_sse2.cpp hold the SIMD paths; they need no flags of their own, because every file of both
+# architectures is compiled with SSE2 (see the top-level CMakeLists.txt).
 function(kds_module_library name)
     set(_srcs)
     foreach(dir IN LISTS ARGN)
@@ -10,11 +11,6 @@ function(kds_module_library name)
     endforeach()
     add_library(${name} STATIC ${_srcs})
     kds_warnings(${name})
-    foreach(src IN LISTS _srcs)
-        if(src MATCHES "_sse2\\.cpp$")
-            set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-msse2")
-        endif()
-    endforeach()
 endfunction()
 
 # kds_test(name dir... LIBS lib...): one GoogleTest program of every .cpp in the folders, run

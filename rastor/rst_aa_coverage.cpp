@@ -137,8 +137,9 @@ static int round_rect(rst_image *img, rr_job j)
             bottom_b = 8 * (int64_t)ctx->clip_bottom + 7;
     }
 
-    const float rxf = (float)RX, rx2 = rxf * rxf, ryf = (float)RY, ry2 = ryf * ryf;
+    float rxf = (float)RX, rx2 = rxf * rxf, ryf = (float)RY, ry2 = ryf * ryf;
     const float bubble_k = 0x1.c71c72p-10f; // 1/576 rounded to nearest
+    rst_fpu_settle(rxf, rx2, ryf, ry2);
     rst_fpu_guard fpu(RST_FPU_CHOP);
     int count = 0;
     const int64_t sy_first = Y1 > top_b ? Y1 : top_b;
@@ -189,7 +190,7 @@ static int round_rect(rst_image *img, rr_job j)
             if (p_hi > (right_b >> 3))
                 p_hi = right_b >> 3;
             if (p_hi >= p_lo)
-                rr_composite(j, r, rst_shape_row(img, sy >> 3), p_lo, p_hi, sy, X1, X2, Y1, Y2);
+                rr_composite(j, r, rst_row(img, sy >> 3), p_lo, p_hi, sy, X1, X2, Y1, Y2);
             rst_aa_next_row(&r);
             count = 0;
         }

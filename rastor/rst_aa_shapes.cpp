@@ -42,11 +42,12 @@ static int thick_line(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32_
     }
     // A negative width would turn the caps inside out; it draws as width 0.
     const int64_t W = width > 0 ? 8 * (int64_t)width : 0;
-    const float r = (float)W / 2.0f, r2 = r * r;
+    float r = (float)W / 2.0f, r2 = r * r;
     const int64_t h = (W + 1) >> 1;
-    const float X1f = (float)X1, Y1f = (float)Y1, X2f = (float)X2, Y2f = (float)Y2;
-    const float dx = (float)(X2 - X1), dy = (float)(Y2 - Y1);
-    const float theta = atan2f(dy, dx);
+    float X1f = (float)X1, Y1f = (float)Y1, X2f = (float)X2, Y2f = (float)Y2;
+    float dx = (float)(X2 - X1), dy = (float)(Y2 - Y1);
+    float theta = atan2f(dy, dx);
+    rst_fpu_settle(r, r2, X1f, Y1f, X2f, Y2f, dx, dy, theta);
 
     uint8_t buffer[RST_AA_COLS];
     rst_aa_row cr;
@@ -98,7 +99,7 @@ static int thick_line(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32_
             if (p_hi > cr.cols - 1)
                 p_hi = cr.cols - 1;
             if (p_hi >= p_lo)
-                thick_composite(rst_shape_row(img, sy >> 3), cr, p_lo, p_hi, colour, sub);
+                thick_composite(rst_row(img, sy >> 3), cr, p_lo, p_hi, colour, sub);
             rst_aa_next_row(&cr);
         }
     }
@@ -132,10 +133,11 @@ int rst_fill_ellipse_radial_sub(rst_image *img, int32_t x1, int32_t y1, int32_t 
         y2 = t;
     }
     rst_fpu_guard setup(RST_FPU_NEAREST);
-    const float cx = (float)((int64_t)x1 + x2) * 0.5f, cy = (float)((int64_t)y1 + y2) * 0.5f;
+    float cx = (float)((int64_t)x1 + x2) * 0.5f, cy = (float)((int64_t)y1 + y2) * 0.5f;
     const float rx = (float)((int64_t)x2 - x1 + 1) * 0.5f, ry = (float)((int64_t)y2 - y1 + 1) * 0.5f;
-    const float rx2 = rx * rx, ry2 = ry * ry;
-    const float k_x = 16777216.0f / rx2, inv_ry2 = 1.0f / ry2;
+    float rx2 = rx * rx, ry2 = ry * ry;
+    float k_x = 16777216.0f / rx2, inv_ry2 = 1.0f / ry2;
+    rst_fpu_settle(cx, cy, rx2, ry2, k_x, inv_ry2);
     const int64_t y_first = y1 > 0 ? y1 : 0;
     const int64_t y_last = (int64_t)y2 < (int64_t)img->height - 1 ? (int64_t)y2 : (int64_t)img->height - 1;
     if (y_last < y_first)
@@ -154,7 +156,7 @@ int rst_fill_ellipse_radial_sub(rst_image *img, int32_t x1, int32_t y1, int32_t 
         if (xb > x_max)
             xb = x_max;
         const float v = t * 16777216.0f;
-        uint32_t *row = rst_shape_row(img, y);
+        uint32_t *row = rst_row(img, y);
         for (int64_t x = xa; x <= xb; ++x) {
             const float ex = (float)x + 0.5f - cx;
             int64_t w = rst_trunc_f(sqrtf(ex * ex * k_x + v), 4096);

@@ -7,6 +7,7 @@
 // takes ((k + 1) * step >> shift) - 1 as the last source index the destination pixel covers.
 #pragma once
 #include "rst_core.h"
+#include "rst_internal.h" // rst_row
 
 struct rst_map_axis {
     int32_t shift; // 11..24
@@ -61,15 +62,6 @@ bool rst_blit_begin(rst_thread_ctx *ctx, rst_image *dst, rst_image *src);
 // The locks alone: dst then src (status 2, then 1). False (nothing left locked) when one fails.
 bool rst_blit_lock_pair(rst_thread_ctx *ctx, rst_image *dst, rst_image *src);
 void rst_blit_end(rst_image *dst, rst_image *src);
-
-static inline const uint32_t *rst_row(const rst_image *img, int32_t y)
-{
-    return img->pixels + (size_t)img->stride * y;
-}
-static inline uint32_t *rst_row_w(rst_image *img, int32_t y)
-{
-    return img->pixels + (size_t)img->stride * y;
-}
 
 // Per-byte floor of the mean of four pixels, B with R and G with T paired in 32-bit lanes.
 static inline uint32_t rst_mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d)

@@ -83,7 +83,7 @@ int rst_blit_mode(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t
             int32_t sy;
             if (!rst_map_row(&m, y, &sy))
                 continue;
-            uint32_t *d = rst_row_w(dst, y) + m.x_start;
+            uint32_t *d = rst_row(dst, y) + m.x_start;
             const uint32_t *s = rst_row(src, sy);
             if (equal) {
                 s += m.x_start - dx1;

@@ -103,6 +103,14 @@ int rst_release_dc(rst_image *img, HDC *dc_var);
 int rst_blit_to_dc(HDC dst, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, rst_image *img, int32_t sx1,
                    int32_t sy1, int32_t sx2, int32_t sy2);
 
+// Windows guarantees only 4-byte stack alignment to 32-bit code called back by the system; SSE2
+// spills need 16, so every 32-bit entry point of SSE2 code realigns its own frame.
+#if defined(__i386__)
+#define RST_SSE2_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define RST_SSE2_ENTRY
+#endif
+
 // Processor probes: 1 when the feature is there.
 int cpu_has_cpuid();
 int cpu_has_sse2();

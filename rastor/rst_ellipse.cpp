@@ -61,7 +61,7 @@ int rst_fill_ellipse_solid(rst_image *img, int32_t x1, int32_t y1, int32_t x2, i
     for (int64_t y = y_first; y <= y_last; ++y) {
         int64_t xa, xb;
         if (ellipse_span(g, img, y, &xa, &xb))
-            rst_k_fill_span(rst_shape_row(img, y), value, (int32_t)xa, (int32_t)xb);
+            rst_k_fill_span(rst_row(img, y), value, (int32_t)xa, (int32_t)xb);
     }
     return 1;
 }
@@ -73,7 +73,8 @@ int rst_fill_ellipse_radial(rst_image *img, int32_t x1, int32_t y1, int32_t x2, 
         return rst_fill_ellipse_solid(img, x1, y1, x2, y2, inner);
     rst_get_thread_ctx()->status = RST_ST_OK;
     rst_fpu_guard setup(RST_FPU_NEAREST);
-    const ellipse_geom g = ellipse_setup(&x1, &y1, &x2, &y2);
+    ellipse_geom g = ellipse_setup(&x1, &y1, &x2, &y2);
+    rst_fpu_settle(g.cx, g.cy, g.rx2, g.ry2);
     const int64_t y_first = y1 > 0 ? y1 : 0;
     const int64_t y_last = (int64_t)y2 < (int64_t)img->height - 1 ? (int64_t)y2 : (int64_t)img->height - 1;
     if (y_last < y_first)
@@ -87,7 +88,7 @@ int rst_fill_ellipse_radial(rst_image *img, int32_t x1, int32_t y1, int32_t x2, 
             continue;
         const float ey = (float)y - g.cy;
         const float v = scale * (ey * ey) / g.ry2;
-        uint32_t *row = rst_shape_row(img, y);
+        uint32_t *row = rst_row(img, y);
         for (int64_t x = xa; x <= xb; ++x) {
             const float ex = (float)x + 0.5f - g.cx;
             int64_t w = rst_trunc_f(sqrtf(scale * (ex * ex) / g.rx2 + v), 4096);

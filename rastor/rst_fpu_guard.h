@@ -13,6 +13,14 @@ enum rst_fpu_mode {
     RST_FPU_CHOP,    // round toward zero (x87: 24-bit precision)
 };
 
+// Pins values computed before a change of rounding mode to that side of it. The compiler does not
+// count the rounding mode as an input of float arithmetic: without the pin it may move a set-up
+// value's computation past the guard that changes the mode, into the loop that uses it, and the
+// value then rounds in the loop's mode.
+static inline void rst_fpu_settle_one(float &v) { __asm__ __volatile__("" : "+x"(v)); }
+static inline void rst_fpu_settle_one(double &v) { __asm__ __volatile__("" : "+x"(v)); }
+template <class... T> static inline void rst_fpu_settle(T &...values) { (rst_fpu_settle_one(values), ...); }
+
 struct rst_fpu_guard {
     unsigned int saved_csr; // SSE control and status register on entry
 #if defined(__i386__)

@@ -27,7 +27,7 @@ bool rst_prepare_rect(const rst_image *img, const rst_thread_ctx *ctx, int32_t x
                       uint32_t flags, rst_rect *out);
 
 // First pixel of row y.
-static inline uint32_t *rst_row(const rst_image *img, int32_t y)
+static inline uint32_t *rst_row(const rst_image *img, int64_t y)
 {
-    return img->pixels + (size_t)img->stride * (uint32_t)y;
+    return img->pixels + (ptrdiff_t)img->stride * (ptrdiff_t)y;
 }

@@ -3,13 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-// Windows guarantees only 4-byte stack alignment to 32-bit code called back by the system; SSE2
-// spills need 16, so every 32-bit SSE2 entry point realigns its own frame.
-#if defined(__i386__)
-#define RST_SSE2_ENTRY __attribute__((force_align_arg_pointer))
-#else
-#define RST_SSE2_ENTRY
-#endif
+#include "rst_core.h" // RST_SSE2_ENTRY
 
 RST_SSE2_ENTRY void rst_k_px_blend_sse2(uint32_t *pixel, uint32_t colour);
 RST_SSE2_ENTRY void rst_k_px_behind_sse2(uint32_t *pixel, uint32_t colour);

@@ -17,7 +17,7 @@ static bool in_box(const rst_box &b, int64_t x, int64_t y)
 
 static void paint_px(const rst_image *img, int64_t x, int64_t y, uint32_t c, line_paint how)
 {
-    uint32_t *p = rst_shape_row(img, y) + x;
+    uint32_t *p = rst_row(img, y) + x;
     if (how == LINE_STORE)
         *p = c;
     else
@@ -50,7 +50,7 @@ static int line_draw(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32_t
             xb = b.xmax;
         if (xb < xa)
             return 0;
-        uint32_t *row = rst_shape_row(img, y1);
+        uint32_t *row = rst_row(img, y1);
         if (how == LINE_STORE)
             rst_k_fill_span(row, c, (int32_t)xa, (int32_t)xb);
         else

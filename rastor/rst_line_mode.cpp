@@ -62,7 +62,7 @@ int rst_draw_line_mode(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32
             return 0;
         rst_mode_op op;
         rst_mode_prepare(&op, colour, m);
-        uint32_t *p = rst_shape_row(img, y1) + x1;
+        uint32_t *p = rst_row(img, y1) + x1;
         *p = rst_mode_apply(&op, *p, x1, y1);
         return 1;
     }
@@ -99,7 +99,7 @@ int rst_draw_line_mode(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int32
         int64_t x = x1 + rst_muldiv_trunc(k, dx, n), y = y1 + rst_muldiv_trunc(k, dy, n);
         if (!in_box(b, x, y) || (have_last && x == last_x && y == last_y))
             continue;
-        uint32_t *p = rst_shape_row(img, y) + x;
+        uint32_t *p = rst_row(img, y) + x;
         *p = rst_mode_apply(&op, *p, (int32_t)x, (int32_t)y);
         have_last = true;
         last_x = x;

@@ -233,7 +233,7 @@ void rst_filter_run(const rst_scaled_map *m, rst_image *dst, const rst_image *sr
         if (!rst_map_row(m, y, &sy))
             continue;
         rst_tap ry = rst_make_tap(&m->row, (int64_t)y - m->dy1, m->sy1, m->src_h, job);
-        uint32_t *d = rst_row_w(dst, y) + m->x_start;
+        uint32_t *d = rst_row(dst, y) + m->x_start;
         if (job->combine == RST_COMBINE_STORE) {
             rst_filter_row(src, cols, ry, job, &cache, d);
             continue;

@@ -1,6 +1,7 @@
 // Small helpers shared by the engine's shape files: the drawable box and safe conversions.
 #pragma once
 #include "rst_core.h"
+#include "rst_internal.h" // rst_row
 
 #include <stdint.h>
 
@@ -24,11 +25,6 @@ static inline rst_box rst_shape_box(const rst_image *img, const rst_thread_ctx *
             b.ymax = ctx->clip_bottom;
     }
     return b;
-}
-
-static inline uint32_t *rst_shape_row(const rst_image *img, int64_t y)
-{
-    return img->pixels + (size_t)img->stride * (size_t)y;
 }
 
 // Truncation toward zero that stays defined for values no int can hold: far-off shapes give

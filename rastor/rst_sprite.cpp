@@ -48,7 +48,7 @@ int rst_add_sprite32(rst_image *dst, rst_image *src)
     for (int32_t y = 0; y < 32; y++) {
         if (112 + y >= (int64_t)src->height || y >= (int64_t)dst->height)
             continue;
-        uint32_t *d = rst_row_w(dst, y);
+        uint32_t *d = rst_row(dst, y);
         const uint32_t *s = rst_row(src, 112 + y) + 112;
         for (int32_t x = 0; x <= x_end; x++)
             rst_k_px_add(d + x, s[x]);

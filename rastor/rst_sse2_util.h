@@ -1,5 +1,5 @@
-// Inline SSE2 helpers shared by the *_sse2.cpp files (include nowhere else: the rest of the
-// engine is compiled without the SIMD flags).
+// Inline SSE2 helpers shared by the *_sse2.cpp files, the engine's SIMD paths (the plain paths
+// stay free of intrinsics, so that they remain the reference the SIMD paths are tested against).
 #pragma once
 #include <emmintrin.h>
 #include <stdint.h>

@@ -34,7 +34,7 @@ int rst_stretch_copy(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int3
             int32_t sy;
             if (!rst_map_row(&m, y, &sy))
                 continue;
-            uint32_t *d = rst_row_w(dst, y) + m.x_start;
+            uint32_t *d = rst_row(dst, y) + m.x_start;
             const uint32_t *s = rst_row(src, sy);
             if (equal) {
                 rst_k_copy_span(d, s + (m.x_start - dx1 + sx1), 0, n - 1);

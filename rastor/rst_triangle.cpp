@@ -92,7 +92,7 @@ static int triangle_fill(rst_image *img, int32_t x1, int32_t y1, int32_t x2, int
             left = b.xmin;
         if (right > b.xmax)
             right = b.xmax;
-        uint32_t *row = rst_shape_row(img, y);
+        uint32_t *row = rst_row(img, y);
         if (blend)
             rst_k_blend_span(row, c, (int32_t)left, (int32_t)right);
         else

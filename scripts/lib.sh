@@ -71,21 +71,23 @@ kds_fetch_libraw() {
     return 1
 }
 
-# Configures and builds one architecture (x86_64 or i686) into $KDS_BUILD/<arch>.
+# Configures and builds one architecture (x86_64 or i686) into $KDS_BUILD/<arch>. With a second
+# argument, a CMake build type (Debug: no optimisation), into $KDS_BUILD/<arch>-<type>.
 kds_build() {
-    local arch=$1 dir=$KDS_BUILD/$1
+    local arch=$1 type=${2:-} dir=$KDS_BUILD/$1${2:+-$2}
     local args=(-S "$KDS_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$KDS_ROOT/cmake/toolchain-$arch.cmake"
         -DKDS_LIBRAW_SRC="$KDS_BUILD/_deps/libraw")
+    [ -n "$type" ] && args+=(-DCMAKE_BUILD_TYPE="$type")
     [ "$arch" = x86_64 ] && args+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$KDS_ROOT/scripts/wine-run.sh")
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         kds_log "configuring $arch"
         cmake "${args[@]}" >/dev/null
     fi
-    kds_log "building $arch"
+    kds_log "building $arch${type:+ ($type)}"
     local log=$dir/build.log rc=0
     cmake --build "$dir" -j "$KDS_JOBS" -- --no-print-directory > "$log" 2>&1 || rc=$?
     grep -v -E '^\[ *[0-9]+%\]|^gmake|Built target|^Consolidate compiler|^-- ' "$log" || true
-    [ "$rc" -eq 0 ] || { echo "build of $arch failed (see $log)" >&2; return "$rc"; }
+    [ "$rc" -eq 0 ] || { echo "build of $arch${type:+ ($type)} failed (see $log)" >&2; return "$rc"; }
 }
 
 # A fresh Wine prefix at $1. With "null", windows use Wine's null display driver (no X needed).

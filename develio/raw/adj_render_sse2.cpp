@@ -4,11 +4,7 @@
 #include "adj_curves.h"
 #include <emmintrin.h>
 
-#if defined(__i386__)
-#define ADJ_SSE2_ENTRY __attribute__((force_align_arg_pointer))
-#else
-#define ADJ_SSE2_ENTRY
-#endif
+#include "rst_core.h" // RST_SSE2_ENTRY
 
 // Eight filtered samples. With every sample biased to a signed 16-bit value (x - 32768), the
 // biases cancel in (L + U - 2c)·k = L'·k + U'·k - 2·c'·k, so pairwise multiply-adds give the
@@ -29,7 +25,7 @@ static inline __m128i adj_filter8(const uint16_t *s, const uint16_t *up, __m128i
     return _mm_xor_si128(_mm_packs_epi32(v0, v1), bias);
 }
 
-ADJ_SSE2_ENTRY void adj_render_row_sse2(const uint16_t *s, const uint16_t *up, uint32_t width, int32_t k, uint32_t *d)
+RST_SSE2_ENTRY void adj_render_row_sse2(const uint16_t *s, const uint16_t *up, uint32_t width, int32_t k, uint32_t *d)
 {
     const uint8_t *lut_r = curve_lut8[ADJ_RED], *lut_g = curve_lut8[ADJ_GREEN], *lut_b = curve_lut8[ADJ_BLUE];
     if (k <= 0 || width < 2) {

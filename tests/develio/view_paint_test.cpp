@@ -12,6 +12,7 @@
 #include "view_fixture.h"
 #include "view_geometry.h"
 #include "view_paint.h"
+#include "util_time.h"
 #include "view_state.h"
 
 static const uint32_t background = 0x00485460;
@@ -454,7 +455,7 @@ TEST_F(ViewTest, TimerFollowsTheNotification)
     rst_lock(&view_bubble_image, 0);
     rst_fill_rect(&view_bubble_image, 0, 0, 59, 29, 0x00FF0000, 0);
     rst_unlock(&view_bubble_image, 0);
-    view_bubble_expiry = GetTickCount() + 60000;
+    view_bubble_expiry = time_clock.ticks() + 60000;
     view_paint(nullptr, false); // as showing a notification does
     EXPECT_EQ(20, view_timer_tick());
     // Drawn at (20, 52) while its slide-out is still ahead.
@@ -466,7 +467,7 @@ TEST_F(ViewTest, TimerFollowsTheNotification)
     EXPECT_EQ(0x00FF0000u, buffer_px(50, 70));
     rst_unlock(&view_back_buffer, 0);
     // Once its time is over the next paint frees it.
-    view_bubble_expiry = GetTickCount() - 1;
+    view_bubble_expiry = time_clock.ticks() - 1;
     view_paint(nullptr, false);
     EXPECT_FALSE(rst_image_is_valid(&view_bubble_image));
     EXPECT_EQ(0u, view_bubble_expiry);

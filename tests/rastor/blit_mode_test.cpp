@@ -3,18 +3,13 @@
 
 #include <vector>
 
-#include "blit_fixture.h"
+#include "guarded_image.h"
+#include "level_scope.h"
 #include "resample_oracle.h"
 #include "rst_blit.h"
 #include "rst_blit_map.h"
 
 namespace {
-
-struct level_scope {
-    int32_t saved = rst_cpu_level;
-    explicit level_scope(int32_t level) { rst_cpu_level = level; }
-    ~level_scope() { rst_cpu_level = saved; }
-};
 
 template <class F> bool guarded(F &f)
 {
@@ -113,7 +108,7 @@ TEST(RstBlitMode, ModeTable)
             // Equal widths, and the same pixels doubled (the scaled path).
             for (int scale = 1; scale <= 2; scale++) {
                 SCOPED_TRACE(testing::Message() << "mode " << mode << " level " << level << " scale " << scale);
-                guarded_image dst(n * scale, 2, 1), src(n, 1, 1);
+                guarded_image dst(n * scale, 2, 0, 1), src(n, 1, 0, 1);
                 for (int i = 0; i < n; i++) {
                     src.at(i, 0) = pairs[i][1];
                     for (int k = 0; k < scale; k++)
@@ -124,13 +119,13 @@ TEST(RstBlitMode, ModeTable)
                     for (int32_t x = 0; x < n * scale; x++)
                         EXPECT_EQ(oracle_mode(mode, pairs[x / scale][0], pairs[x / scale][1], x, y), dst.at(x, y))
                             << "pixel " << x << "," << y;
-                EXPECT_TRUE(dst.padding_intact());
+                EXPECT_TRUE(dst.frame_intact());
             }
         }
     }
     // The worked cases: mode 5 saturates T, mode 3 keeps the destination's T, mode 4's backdrop.
     EXPECT_EQ(0xFF445566u, oracle_mode(5, 0xC8000000u, 0x64445566u, 0, 0));
-    guarded_image d(8, 1), s(8, 1);
+    guarded_image d(8, 1, 0, 0), s(8, 1, 0, 0);
     d.fill(0x00123456u);
     s.fill(0xFF000000u); // fully transparent: only the checkerboard remains
     ASSERT_EQ(1, rst_blit_mode(&d.img, 0, 0, 7, 0, &s.img, 0, 7, 0, 4));
@@ -140,7 +135,7 @@ TEST(RstBlitMode, ModeTable)
 
 TEST(RstBlitMode, ModeIsLowFourBitsAndClipBit)
 {
-    guarded_image a(6, 3), b(6, 3), src(6, 3);
+    guarded_image a(6, 3, 0, 0), b(6, 3, 0, 0), src(6, 3, 0, 0);
     src.fill_random(11);
     a.fill_random(12);
     b.fill_random(12);
@@ -149,7 +144,7 @@ TEST(RstBlitMode, ModeIsLowFourBitsAndClipBit)
     EXPECT_TRUE(a.same_rect(b, 0, 0, 5, 2));
 
     // 0x101: behind, clipped to columns 2..3, rows 1..2.
-    guarded_image c(6, 3), orig(6, 3);
+    guarded_image c(6, 3, 0, 0), orig(6, 3, 0, 0);
     c.fill_random(13);
     orig.fill_random(13);
     rst_set_clip(2, 1, 3, 2);
@@ -171,7 +166,7 @@ TEST(RstBlitMode, TwoPixelPathMatchesKernelsOnEveryLength)
                 for (uint32_t seed = 1; seed <= 6; seed++) {
                     SCOPED_TRACE(testing::Message()
                                  << "mode " << mode << " length " << len << " offset " << offset << " seed " << seed);
-                    guarded_image src(len, 1), plain(len + 2, 1), simd(len + 2, 1);
+                    guarded_image src(len, 1, 0, 0), plain(len + 2, 1, 0, 0), simd(len + 2, 1, 0, 0);
                     src.fill_random(seed);
                     plain.fill_random(seed + 100);
                     // Pairs of equal weights take the shortcuts; make some rows all solid or all clear.
@@ -206,7 +201,7 @@ TEST(RstBlitMode, SourceWindowsOutsideTheSource)
 {
     // sx2 = 99 on an 80-pixel source: the scale is that of 100 columns (50 onto 100 doubles) and
     // destination columns mapping to source columns 80..99 keep their pixels.
-    guarded_image src(80, 1), dst(200, 1);
+    guarded_image src(80, 1, 0, 0), dst(200, 1, 0, 0);
     src.fill_random(3);
     for (int32_t x = 0; x < 80; x++)
         src.at(x, 0) &= 0x00FFFFFF; // solid, so over stores the source
@@ -217,10 +212,10 @@ TEST(RstBlitMode, SourceWindowsOutsideTheSource)
     EXPECT_TRUE(ok);
     for (int32_t x = 0; x < 200; x++)
         EXPECT_EQ(x < 160 ? src.at(x / 2, 0) : 0x5A5A5A5Au, dst.at(x, 0)) << x;
-    EXPECT_TRUE(dst.padding_intact());
+    EXPECT_TRUE(dst.frame_intact());
 
     // A scroll offset above the first row: rows mapping to source rows -5..-1 are left alone.
-    guarded_image tall(3, 10, 0, guarded_image::fence_before), out(3, 10);
+    guarded_image tall(3, 10, 0, 0, guarded_image::fence_before), out(3, 10, 0, 0);
     tall.fill_random(4);
     for (int32_t y = 0; y < 10; y++)
         for (int32_t x = 0; x < 3; x++)
@@ -233,7 +228,7 @@ TEST(RstBlitMode, SourceWindowsOutsideTheSource)
         EXPECT_EQ(y < 5 ? 0x11111111u : tall.at(1, y - 5), out.at(1, y)) << y;
 
     // Stretch copy from sx1 = -3 at equal scale: the first three columns keep their pixels.
-    guarded_image s2(8, 2, 0, guarded_image::fence_before), d2(8, 2);
+    guarded_image s2(8, 2, 0, 0, guarded_image::fence_before), d2(8, 2, 0, 0);
     s2.fill_random(5);
     d2.fill(0x22222222u);
     auto call3 = [&] { ok = rst_stretch_copy(&d2.img, 0, 0, 7, 1, &s2.img, -3, 0, 4, 1, 0) == 1; };
@@ -245,7 +240,7 @@ TEST(RstBlitMode, SourceWindowsOutsideTheSource)
 
     // And scaled: 6 source columns from -3 onto 12 (doubling) start at destination column 6.
     d2.fill(0x22222222u);
-    guarded_image d3(12, 1);
+    guarded_image d3(12, 1, 0, 0);
     d3.fill(0x22222222u);
     auto call4 = [&] { ok = rst_stretch_copy(&d3.img, 0, 0, 11, 0, &s2.img, -3, 0, 2, 0, 0) == 1; };
     ASSERT_TRUE(guarded(call4));
@@ -255,32 +250,32 @@ TEST(RstBlitMode, SourceWindowsOutsideTheSource)
 
 TEST(RstStretchCopy, EqualDoubledHalvedAndExtremeRatios)
 {
-    guarded_image src(100, 3), dst(200, 3);
+    guarded_image src(100, 3, 0, 0), dst(200, 3, 0, 0);
     src.fill_random(7);
     ASSERT_EQ(1, rst_stretch_copy(&dst.img, 0, 0, 99, 2, &src.img, 0, 0, 99, 2, 0));
     EXPECT_TRUE(dst.same_rect(src, 0, 0, 99, 2)); // transparency included
     ASSERT_EQ(1, rst_stretch_copy(&dst.img, 0, 0, 199, 2, &src.img, 0, 0, 99, 2, 0));
     for (int32_t x = 0; x < 200; x++)
         EXPECT_EQ(src.at(x / 2, 1), dst.at(x, 1)) << x;
-    guarded_image half(50, 3);
+    guarded_image half(50, 3, 0, 0);
     ASSERT_EQ(1, rst_stretch_copy(&half.img, 0, 0, 49, 2, &src.img, 0, 0, 99, 2, 0));
     for (int32_t x = 0; x < 50; x++)
         EXPECT_EQ(src.at(2 * x, 2), half.at(x, 2)) << x;
 
     // Enlarged both ways: rows that sample the same source row repeat it.
     for (int32_t dh : {5, 9, 13}) {
-        guarded_image s35(3, 5), d(7, dh, 1);
+        guarded_image s35(3, 5, 0, 0), d(7, dh, 0, 1);
         s35.fill_random(9);
         ASSERT_EQ(1, rst_stretch_copy(&d.img, 0, 0, 6, dh - 1, &s35.img, 0, 0, 2, 4, 0));
         std::vector<uint32_t> want = oracle_resample(s35, 7, dh, om_copy, false, false);
         for (int32_t y = 0; y < dh; y++)
             for (int32_t x = 0; x < 7; x++)
                 EXPECT_EQ(want[(size_t)y * 7 + x], d.at(x, y)) << x << "," << y << " of " << dh;
-        EXPECT_TRUE(d.padding_intact());
+        EXPECT_TRUE(d.frame_intact());
     }
 
     // One destination column from 256 source columns: the single column is drawn (offset 0).
-    guarded_image wide(256, 1), one(1, 1);
+    guarded_image wide(256, 1, 0, 0), one(1, 1, 0, 0);
     wide.fill_random(8);
     one.fill(0x33333333u);
     ASSERT_EQ(1, rst_stretch_copy(&one.img, 0, 0, 0, 0, &wide.img, 0, 0, 255, 0, 0));
@@ -288,7 +283,7 @@ TEST(RstStretchCopy, EqualDoubledHalvedAndExtremeRatios)
 
     // One source column spread over 40 million destination columns: the step is 0, every
     // column samples the source column, and rows stop at the image's last row.
-    guarded_image dot(1, 1), strip(8, 2);
+    guarded_image dot(1, 1, 0, 0), strip(8, 2, 0, 0);
     dot.at(0, 0) = 0x44556677u;
     bool ok = false;
     auto call = [&] { ok = rst_stretch_copy(&strip.img, -5, 0, 40000000, 1000, &dot.img, 0, 0, 0, 0, 0) == 1; };
@@ -301,7 +296,7 @@ TEST(RstStretchCopy, EqualDoubledHalvedAndExtremeRatios)
 
 TEST(RstBlitMode, RefusalsAndBounds)
 {
-    guarded_image src(4, 4), dst(4, 4);
+    guarded_image src(4, 4, 0, 0), dst(4, 4, 0, 0);
     src.fill(0x00010203u);
     dst.fill(0x0A0A0A0Au);
     EXPECT_EQ(0, rst_blit_mode(&dst.img, 0, 0, 3, 3, &src.img, 0, -1, 3, 0)); // negative sx2

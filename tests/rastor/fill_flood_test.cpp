@@ -38,14 +38,12 @@ std::vector<uint32_t> flood_oracle(std::vector<uint32_t> px, int32_t w, int32_t 
 }
 
 // Draws rows of characters: '.' the background colour, '#' a wall, 'o' another colour.
-guarded_image picture(const std::vector<const char *> &rows)
+// g is as wide as a row and as tall as the list.
+void draw_picture(guarded_image &g, const std::vector<const char *> &rows)
 {
-    int32_t w = (int32_t)strlen(rows[0]), h = (int32_t)rows.size();
-    guarded_image g(w, h, 0);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
+    for (int32_t y = 0; y < g.h; ++y)
+        for (int32_t x = 0; x < g.w; ++x)
             g.at(x, y) = rows[y][x] == '.' ? 0x00336699 : rows[y][x] == '#' ? 0x00000000 : 0x80336699;
-    return g;
 }
 
 } // namespace
@@ -61,11 +59,12 @@ TEST(RstFlood, Shapes)
         {"."},
     };
     for (auto &shape : shapes) {
-        guarded_image g = picture(shape);
+        guarded_image g((int32_t)strlen(shape[0]), (int32_t)shape.size());
+        draw_picture(g, shape);
         std::vector<uint32_t> want = flood_oracle(g.pixels(), g.w, g.h);
         rst_flood_clear_corner(&g.img);
         EXPECT_EQ(want, g.pixels()) << shape[0];
-        EXPECT_TRUE(g.guards_intact());
+        EXPECT_TRUE(g.frame_intact());
     }
     guarded_image done(3, 3, filled);
     done.at(1, 1) = 5;
@@ -93,7 +92,7 @@ TEST(RstFlood, RandomPicturesMatchSearch)
         std::vector<uint32_t> want = flood_oracle(g.pixels(), w, h);
         rst_flood_clear_corner(&g.img);
         ASSERT_EQ(want, g.pixels()) << "seed " << seed << " size " << w << "x" << h;
-        ASSERT_TRUE(g.guards_intact()) << seed;
+        ASSERT_TRUE(g.frame_intact()) << seed;
     }
 }
 
@@ -110,5 +109,5 @@ TEST(RstFlood, CombDeeperThanTheFirstStack)
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             ASSERT_EQ(y > 0 && (x & 1) ? 0u : filled, g.at(x, y)) << x << "," << y;
-    EXPECT_TRUE(g.guards_intact());
+    EXPECT_TRUE(g.frame_intact());
 }

@@ -37,7 +37,7 @@ TEST(RstGradient, WorkedExampleRow)
         for (uint32_t blue : {0u, 84u, 169u, 255u})
             want.push_back(oracle::over(0x000000FF, 0x80000000 | blue));
         EXPECT_EQ(want, b.pixels());
-        EXPECT_TRUE(g.guards_intact() && b.guards_intact());
+        EXPECT_TRUE(g.frame_intact() && b.frame_intact());
     }
 }
 
@@ -82,7 +82,7 @@ TEST(RstGradient, MatchesTheMixRule)
                         << "blend " << x << "," << y << " corner " << c[0];
                 }
             }
-            EXPECT_TRUE(s.guards_intact() && b.guards_intact());
+            EXPECT_TRUE(s.frame_intact() && b.frame_intact());
         }
     }
 }
@@ -128,7 +128,7 @@ TEST(RstGradient, AddedGradient)
                     ASSERT_EQ(inside ? oracle::add(old, c) : old, g.at(x, y)) << x << "," << y << " end " << e[0];
                 }
             }
-            EXPECT_TRUE(g.guards_intact());
+            EXPECT_TRUE(g.frame_intact());
         }
     }
 }

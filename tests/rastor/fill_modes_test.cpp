@@ -61,7 +61,7 @@ uint32_t mode_px(uint32_t p, uint32_t c, int32_t mode, int32_t x = 0, int32_t y 
 {
     guarded_image g(x + 1, y + 1, p);
     rst_fill_rect_mode(&g.img, x, y, x, y, c, mode, 0);
-    EXPECT_TRUE(g.guards_intact());
+    EXPECT_TRUE(g.frame_intact());
     return g.at(x, y);
 }
 
@@ -136,7 +136,7 @@ TEST(RstFillModes, PathsMatchFormula)
                     }
                 }
             }
-            ASSERT_TRUE(plain.guards_intact() && simd.guards_intact()) << "mode " << mode;
+            ASSERT_TRUE(plain.frame_intact() && simd.frame_intact()) << "mode " << mode;
         }
     }
 }

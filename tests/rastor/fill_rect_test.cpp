@@ -93,7 +93,7 @@ TEST(RstFillRect, PreparationChangesExactlyTheRectangle)
                 int got = op.op(&g.img, c.x1, c.y1, c.x2, c.y2, c.flags);
                 bool empty = c.want[0] > c.want[2];
                 EXPECT_EQ(empty ? 0 : 1, got) << op.name << ": " << c.name;
-                EXPECT_TRUE(g.guards_intact()) << op.name << ": " << c.name;
+                EXPECT_TRUE(g.frame_intact()) << op.name << ": " << c.name;
                 for (int32_t y = 0; y < H; ++y) {
                     for (int32_t x = 0; x < W; ++x) {
                         bool inside = !empty && x >= c.want[0] && x <= c.want[2] && y >= c.want[1] && y <= c.want[3];
@@ -140,7 +140,7 @@ TEST(RstFillRect, BlendFill)
             std::vector<uint32_t> after = g.pixels();
             for (size_t i = 0; i < before.size(); ++i)
                 ASSERT_EQ(oracle::over(before[i], r.colour), after[i]) << std::hex << r.colour << " at " << i;
-            EXPECT_TRUE(g.guards_intact());
+            EXPECT_TRUE(g.frame_intact());
         }
     }
     // The worked examples: a solid colour is stored, a clear one leaves the pixels.
@@ -192,7 +192,7 @@ TEST(RstFillRect, ClippedDrawEqualsUnclippedInsideTheClip)
                         << op.name << " at " << x << "," << y << " level " << level;
                 }
             }
-            EXPECT_TRUE(clipped.guards_intact());
+            EXPECT_TRUE(clipped.frame_intact());
         }
     }
 }

@@ -50,7 +50,7 @@ TEST(RstStatusTexture, TilesTheTopRowsInsideTheClip)
                     << x << "," << y << " x_end " << r.x_end;
             }
         }
-        EXPECT_TRUE(g.guards_intact());
+        EXPECT_TRUE(g.frame_intact());
     }
     guarded_image g(8, 10, untouched);
     rst_set_clip(0, 0, 100, 100);

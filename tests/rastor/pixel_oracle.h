@@ -1,11 +1,13 @@
 // Test helpers for the pixel kernels and fills: byte formulas written straight from the rules of
 // the blends and modes (independent of the engine's two-lane and vector arithmetic), seeded
-// random inputs, a processor-level switch, and plain-memory images with guard pixels.
+// random inputs; the processor-level switch and the image fixture come with it.
 #pragma once
 #include <stdint.h>
 
 #include <vector>
 
+#include "guarded_image.h"
+#include "level_scope.h"
 #include "rst_core.h"
 
 namespace oracle {
@@ -177,60 +179,3 @@ inline uint32_t test_pixel(uint64_t r)
     return w;
 }
 
-// Sets the processor level for the life of the object (the engine is started first, so that its
-// start-up does not overwrite the level afterwards).
-struct level_scope {
-    int32_t saved;
-    explicit level_scope(int32_t level)
-    {
-        rst_init();
-        saved = rst_cpu_level;
-        rst_cpu_level = level;
-    }
-    ~level_scope() { rst_cpu_level = saved; }
-};
-
-// A plain-memory image (kind 2) inside a larger buffer: `guard` rows and columns on every side
-// hold a pattern that no drawing may change.
-struct guarded_image {
-    int32_t w, h, g, stride;
-    std::vector<uint32_t> buf;
-    rst_image img;
-
-    guarded_image(int32_t width, int32_t height, uint32_t fill, int32_t guard = 2)
-        : w(width), h(height), g(guard), stride(width + 2 * guard),
-          buf((size_t)(width + 2 * guard) * (height + 2 * guard)), img()
-    {
-        for (size_t i = 0; i < buf.size(); ++i)
-            buf[i] = guard_word(i);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                at(x, y) = fill;
-        img.width = (uint32_t)w;
-        img.height = (uint32_t)h;
-        img.stride = (uint32_t)stride;
-        img.pixels = buf.data() + (size_t)g * stride + g;
-        img.kind = RST_KIND_MEM;
-        img.bits_per_pixel = 32;
-    }
-    static uint32_t guard_word(size_t i) { return 0x5EC0DE00u ^ (uint32_t)(i * 2654435761u); }
-    uint32_t &at(int32_t x, int32_t y) { return buf[(size_t)(y + g) * stride + x + g]; }
-    bool guards_intact() const
-    {
-        for (size_t i = 0; i < buf.size(); ++i) {
-            int32_t x = (int32_t)(i % stride) - g, y = (int32_t)(i / stride) - g;
-            bool inside = x >= 0 && x < w && y >= 0 && y < h;
-            if (!inside && buf[i] != guard_word(i))
-                return false;
-        }
-        return true;
-    }
-    std::vector<uint32_t> pixels()
-    {
-        std::vector<uint32_t> v;
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                v.push_back(at(x, y));
-        return v;
-    }
-};

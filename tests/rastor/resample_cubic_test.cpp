@@ -1,15 +1,10 @@
 // Bicubic kernel: the worked values on both processor paths and where the two paths part.
 #include <gtest/gtest.h>
 
+#include "level_scope.h"
 #include "rst_blit.h"
 
 namespace {
-
-struct level_scope {
-    int32_t saved = rst_cpu_level;
-    explicit level_scope(int32_t level) { rst_cpu_level = level; }
-    ~level_scope() { rst_cpu_level = saved; }
-};
 
 uint32_t grey(uint32_t v)
 {

@@ -3,7 +3,7 @@
 #include <stdint.h>
 #include <vector>
 
-#include "blit_fixture.h"
+#include "guarded_image.h"
 
 enum oracle_method { om_bilinear, om_cubic, om_mean2, om_area, om_copy };
 

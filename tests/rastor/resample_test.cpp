@@ -1,17 +1,12 @@
 // Resampler: method choice, the worked values, level-dependent area mean, partial-clip consistency.
 #include <gtest/gtest.h>
 
-#include "blit_fixture.h"
+#include "guarded_image.h"
+#include "level_scope.h"
 #include "resample_oracle.h"
 #include "rst_blit.h"
 
 namespace {
-
-struct level_scope {
-    int32_t saved = rst_cpu_level;
-    explicit level_scope(int32_t level) { rst_cpu_level = level; }
-    ~level_scope() { rst_cpu_level = saved; }
-};
 
 template <class F> bool guarded(F &f)
 {
@@ -64,7 +59,7 @@ TEST(RstResample, MethodChoiceTable)
             for (guarded_image::fence fence : {guarded_image::fence_after, guarded_image::fence_before}) {
                 SCOPED_TRACE(testing::Message() << "level " << level << " " << r.sw << "x" << r.sh << " -> " << r.dw
                                                 << "x" << r.dh << " flags " << r.flags << " fence " << fence);
-                guarded_image src(r.sw, r.sh, 0, fence), dst(r.dw, r.dh, 1);
+                guarded_image src(r.sw, r.sh, 0, 0, fence), dst(r.dw, r.dh, 0, 1);
                 src.fill_random((uint32_t)(r.sw * 131 + r.dw * 7 + r.flags));
                 int result = -1;
                 auto call = [&] {
@@ -76,7 +71,7 @@ TEST(RstResample, MethodChoiceTable)
                 for (int32_t y = 0; y < r.dh; y++)
                     for (int32_t x = 0; x < r.dw; x++)
                         ASSERT_EQ(want[(size_t)y * r.dw + x], dst.at(x, y)) << "pixel " << x << "," << y;
-                EXPECT_TRUE(dst.padding_intact());
+                EXPECT_TRUE(dst.frame_intact());
             }
         }
     }
@@ -88,7 +83,7 @@ TEST(RstResample, WorkedValues)
         level_scope ls(level);
         SCOPED_TRACE(testing::Message() << "level " << level);
         // 4 x 4 onto 2 x 2: each pixel the floor mean of its block, with and without 0x200.
-        guarded_image s4(4, 4), d2(2, 2);
+        guarded_image s4(4, 4, 0, 0), d2(2, 2, 0, 0);
         const uint8_t v[4][4] = {{0, 1, 10, 20}, {2, 4, 30, 41}, {255, 255, 7, 8}, {254, 255, 9, 9}};
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 4; x++)
@@ -101,7 +96,7 @@ TEST(RstResample, WorkedValues)
             EXPECT_EQ(grey(8), d2.at(1, 1)) << flags;   // 33 / 4
         }
         // 3 columns onto 2 without 0x200: column 0 alone, then the floor mean of columns 1 and 2.
-        guarded_image s3(3, 1), d1(2, 1);
+        guarded_image s3(3, 1, 0, 0), d1(2, 1, 0, 0);
         s3.at(0, 0) = grey(9);
         s3.at(1, 0) = grey(100);
         s3.at(2, 0) = grey(201);
@@ -109,13 +104,13 @@ TEST(RstResample, WorkedValues)
         EXPECT_EQ(grey(9), d1.at(0, 0));
         EXPECT_EQ(grey(150), d1.at(1, 0));
         // 3 x 1 of 255 onto 1 x 1 with 0x200 (area mean, n = 3): 255 at level 2, 254 below.
-        guarded_image white(3, 1), dot(1, 1);
+        guarded_image white(3, 1, 0, 0), dot(1, 1, 0, 0);
         white.fill(0xFFFFFFFFu);
         ASSERT_EQ(1, rst_resample(&dot.img, 0, 0, 0, 0, &white.img, 2, 0, 0x200));
         EXPECT_EQ(level >= 2 ? 0xFFFFFFFFu : 0xFEFEFEFEu, dot.at(0, 0));
         // 2 x 2 onto 4 x 4 bilinear: (0, 0) is P(0, 0), (1, 0) the floor of the pair's mean,
         // columns 2 and 3 take column 1 (its right neighbour is itself).
-        guarded_image s22(2, 2), d44(4, 4);
+        guarded_image s22(2, 2, 0, 0), d44(4, 4, 0, 0);
         s22.at(0, 0) = 0x10203040u;
         s22.at(1, 0) = 0x11FF0041u;
         s22.at(0, 1) = 0x00000000u;
@@ -127,7 +122,7 @@ TEST(RstResample, WorkedValues)
         EXPECT_EQ(0x11FF0041u, d44.at(3, 0));
         // A uniform source stays as it is under bilinear and the 2 x 2 mean (the area mean too at
         // level 2; below, n = 3 of 255 gives 254, as above).
-        guarded_image flat(7, 5), out(3, 2), big(11, 9);
+        guarded_image flat(7, 5, 0, 0), out(3, 2, 0, 0), big(11, 9, 0, 0);
         flat.fill(0x80FF7F01u);
         ASSERT_EQ(1, rst_resample(&out.img, 0, 0, 2, 1, &flat.img, 6, 4, 0));
         ASSERT_EQ(1, rst_resample(&big.img, 0, 0, 10, 8, &flat.img, 6, 4, 0));
@@ -158,7 +153,7 @@ TEST(RstResample, PartialDrawsMatchTheWholeDraw)
     for (int32_t level : {0, 2}) {
         level_scope ls(level);
         for (const row &r : rows) {
-            guarded_image src(sw, sh), whole(r.dw, r.dh);
+            guarded_image src(sw, sh, 0, 0), whole(r.dw, r.dh, 0, 0);
             src.fill_random((uint32_t)(r.dw * 17 + r.flags));
             ASSERT_EQ(1, rst_resample(&whole.img, 0, 0, r.dw - 1, r.dh - 1, &src.img, sw - 1, sh - 1, r.flags));
             for (const clip &c : clips)
@@ -166,7 +161,7 @@ TEST(RstResample, PartialDrawsMatchTheWholeDraw)
                     SCOPED_TRACE(testing::Message() << "level " << level << " -> " << r.dw << "x" << r.dh << " flags "
                                                     << r.flags << " clip " << c.l << "," << c.t << "," << c.r << ","
                                                     << c.b << " at " << o[0] << "," << o[1]);
-                    guarded_image part(20, 14, 1), orig(20, 14);
+                    guarded_image part(20, 14, 0, 1), orig(20, 14, 0, 0);
                     part.fill_random(99);
                     orig.fill_random(99);
                     rst_set_clip(c.l, c.t, c.r, c.b);
@@ -186,7 +181,7 @@ TEST(RstResample, PartialDrawsMatchTheWholeDraw)
                             uint32_t want = in ? whole.at(x - o[0], y - o[1]) : orig.at(x, y);
                             ASSERT_EQ(want, part.at(x, y)) << "pixel " << x << "," << y;
                         }
-                    EXPECT_TRUE(part.padding_intact());
+                    EXPECT_TRUE(part.frame_intact());
                 }
         }
     }
@@ -194,7 +189,7 @@ TEST(RstResample, PartialDrawsMatchTheWholeDraw)
 
 TEST(RstResample, RefusalsAndOversizedWindows)
 {
-    guarded_image src(8, 8), dst(4, 4);
+    guarded_image src(8, 8, 0, 0), dst(4, 4, 0, 0);
     src.fill_random(1);
     dst.fill(0x01010101u);
     EXPECT_EQ(0, rst_resample(&dst.img, 0, 0, 3, 3, &src.img, -1, 7, 0));
@@ -208,7 +203,7 @@ TEST(RstResample, RefusalsAndOversizedWindows)
     EXPECT_EQ(0x01010101u, dst.at(0, 0));
     // A window larger than the source (11 onto 4 from 7 pixels): the last column and row drawn
     // end their spans at index 7, past the source; the means keep their reads inside it.
-    guarded_image seven(7, 7);
+    guarded_image seven(7, 7, 0, 0);
     seven.fill_random(2);
     for (uint32_t flags : {0u, 0x200u}) {
         int result = -1;
@@ -217,7 +212,7 @@ TEST(RstResample, RefusalsAndOversizedWindows)
         EXPECT_EQ(1, result);
     }
     // A huge reduction onto one pixel (a 64-bit step) reads only the source.
-    guarded_image wide(300, 2), one(1, 1);
+    guarded_image wide(300, 2, 0, 0), one(1, 1, 0, 0);
     wide.fill(0x00808080u);
     for (uint32_t flags : {0u, 0x200u}) {
         int result = -1;

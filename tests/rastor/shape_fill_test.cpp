@@ -41,7 +41,7 @@ TEST(ShapeTriangle, WorkedSpansInEveryVertexOrder)
         int order = 0;
         do {
             SCOPED_TRACE(testing::Message() << "triangle " << t << " order " << order++);
-            guarded_image g(16, 16);
+            guarded_image g(16, 16, 0, shape_frame);
             const int *p = tri[t];
             expect_fp_kept("triangle", [&] {
                 EXPECT_EQ(1, rst_fill_triangle_solid(&g.img, p[2 * v[0]], p[2 * v[0] + 1], p[2 * v[1]], p[2 * v[1] + 1],
@@ -61,7 +61,7 @@ TEST(ShapeTriangle, WorkedSpansInEveryVertexOrder)
 TEST(ShapeTriangle, RejectionClipAndBlend)
 {
     clip_reset cr;
-    guarded_image g(16, 16);
+    guarded_image g(16, 16, 0, shape_frame);
     rst_set_clip(0, 0, 1000, 1000);
     EXPECT_EQ(0, rst_fill_triangle_solid(&g.img, -9, 0, -1, 5, -3, 9, 5));
     EXPECT_EQ(0, rst_fill_triangle_solid(&g.img, 16, 0, 20, 5, 30, 9, 5));
@@ -71,7 +71,7 @@ TEST(ShapeTriangle, RejectionClipAndBlend)
     rst_set_clip(2, 1, 3, 2);
     EXPECT_EQ(1, rst_fill_triangle_solid(&g.img, 0, 0, 4, 0, 0, 4, 5));
     EXPECT_EQ((pixel_set{{2, 1}, {3, 1}, {2, 2}}), g.changed(0));
-    g.clear(0x00FFFFFFu);
+    g.fill(0x00FFFFFFu);
     rst_set_clip(0, 0, 1000, 1000);
     uint32_t once = 0x00FFFFFFu;
     rst_k_px_blend(&once, 0x80000000u);
@@ -83,10 +83,10 @@ TEST(ShapeTriangle, RejectionClipAndBlend)
 
 TEST(ShapeEllipse, WorkedSpans)
 {
-    guarded_image g(12, 12);
+    guarded_image g(12, 12, 0, shape_frame);
     expect_fp_kept("solid ellipse", [&] { EXPECT_EQ(1, rst_fill_ellipse_solid(&g.img, 4, 4, 0, 0, 3)); });
     EXPECT_EQ(spans(0, {{1, 4}, {0, 4}, {0, 5}, {0, 4}, {1, 4}}), g.changed(0));
-    g.clear(0);
+    g.fill(0);
     EXPECT_EQ(1, rst_fill_ellipse_solid(&g.img, 0, 0, 9, 9, 3));
     EXPECT_EQ(spans(0, {{2, 7}, {1, 8}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {1, 8}, {2, 7}}), g.changed(0));
     EXPECT_TRUE(g.frame_intact());
@@ -94,17 +94,17 @@ TEST(ShapeEllipse, WorkedSpans)
 
 TEST(ShapeEllipse, RadialWeights)
 {
-    guarded_image g(12, 12, 0x11111111u);
+    guarded_image g(12, 12, 0x11111111u, shape_frame);
     expect_fp_kept("radial ellipse",
                    [&] { EXPECT_EQ(1, rst_fill_ellipse_radial(&g.img, 0, 0, 9, 9, 0x00FFFFFFu, 0x00000000u)); });
     EXPECT_EQ(0x00E6E6E6u, g.at(4, 4));
     EXPECT_EQ(0x00000000u, g.at(9, 4));
     // Same span set as the solid ellipse.
-    guarded_image s(12, 12, 0x11111111u);
+    guarded_image s(12, 12, 0x11111111u, shape_frame);
     rst_fill_ellipse_solid(&s.img, 0, 0, 9, 9, 0x22222222u);
     EXPECT_EQ(s.changed(0x11111111u), g.changed(0x11111111u));
     // Equal colours hand over to the solid ellipse; no row inside gives 0.
-    g.clear(0);
+    g.fill(0);
     EXPECT_EQ(1, rst_fill_ellipse_radial(&g.img, 0, 0, 4, 4, 7, 7));
     EXPECT_EQ(spans(0, {{1, 4}, {0, 4}, {0, 5}, {0, 4}, {1, 4}}), g.changed(0));
     EXPECT_EQ(0, rst_fill_ellipse_radial(&g.img, 0, 20, 4, 30, 7, 8));
@@ -116,10 +116,10 @@ TEST(ShapeEllipse, RadialWeights)
 // (or upward). Worked out apart from the engine with the formula evaluated under each mode.
 TEST(ShapeEllipse, RadialWeightsTruncateWhateverTheCallersMode)
 {
-    guarded_image g(8, 8, 0x11111111u);
+    guarded_image g(8, 8, 0x11111111u, shape_frame);
     expect_fp_kept("radial ellipse", [&] { rst_fill_ellipse_radial(&g.img, 0, 0, 4, 4, 0x00000000u, 0x00FFFFFFu); });
     EXPECT_EQ(0x00FEFEFEu, g.at(3, 0));
-    g.clear(0x11111111u);
+    g.fill(0x11111111u);
     rst_fill_ellipse_radial(&g.img, 0, 0, 4, 4, 0x00000000u, 0x00FFFFFFu);
     EXPECT_EQ(0x00FEFEFEu, g.at(3, 0));
 }
@@ -135,7 +135,7 @@ TEST(ShapeEllipse, FarOffShapesFinishAndStayInside)
         {big, big, -big, -big}, {-big, -big, -big + 3, big},
         {20, 20, big, big},
     };
-    guarded_image g(24, 24);
+    guarded_image g(24, 24, 0, shape_frame);
     for (const auto &b : boxes) {
         SCOPED_TRACE(testing::Message() << b[0] << "," << b[1] << " " << b[2] << "," << b[3]);
         rst_fill_ellipse_solid(&g.img, b[0], b[1], b[2], b[3], 1);

@@ -31,7 +31,7 @@ TEST(ShapeLine, WorkedPixelSets)
     };
     for (const line_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")");
-        guarded_image g(8, 8);
+        guarded_image g(8, 8, 0, shape_frame);
         EXPECT_EQ(c.count, rst_draw_line(&g.img, c.x1, c.y1, c.x2, c.y2, 0x80112233u, 0));
         EXPECT_EQ(c.pixels, g.changed(0));
         for (const auto &p : c.pixels)
@@ -49,7 +49,7 @@ TEST(ShapeLine, EveryDirectionReachesBothEnds)
             if (dx == 0 || dy == 0)
                 continue;
             SCOPED_TRACE(testing::Message() << "delta " << dx << "," << dy);
-            guarded_image g(41, 41);
+            guarded_image g(41, 41, 0, shape_frame);
             int n = rst_draw_line(&g.img, cx, cy, cx + dx, cy + dy, 1, 0);
             int major = abs(dx) > abs(dy) ? abs(dx) : abs(dy);
             EXPECT_EQ(major + 1, n);
@@ -68,17 +68,17 @@ TEST(ShapeLine, EveryDirectionReachesBothEnds)
 
 TEST(ShapeLine, StraightLinesClip)
 {
-    guarded_image g(16, 16);
+    guarded_image g(16, 16, 0, shape_frame);
     rst_set_clip(3, 0, 10, 10);
     EXPECT_EQ(3, rst_draw_line(&g.img, 5, 3, 2, 3, 7, RST_F_CLIP));
     EXPECT_EQ((pixel_set{{3, 3}, {4, 3}, {5, 3}}), g.changed(0));
-    g.clear(0);
+    g.fill(0);
     rst_set_clip(0, 20, 15, 30);
     EXPECT_EQ(0, rst_draw_line(&g.img, 0, 0, 0, 9, 7, RST_F_CLIP));
     EXPECT_TRUE(g.changed(0).empty());
     // Without the flag the clip rectangle plays no part.
     EXPECT_EQ(10, rst_draw_line(&g.img, 0, 0, 0, 9, 7, 0));
-    g.clear(0);
+    g.fill(0);
     EXPECT_EQ(0, rst_draw_line(&g.img, -5, -5, -1, 10, 7, 0));
     EXPECT_EQ(0, rst_draw_line(&g.img, 3, 16, 9, 40, 7, 0));
     // A slanted line counts its steps even where they were cut away.
@@ -91,7 +91,7 @@ TEST(ShapeLine, StraightLinesClip)
 
 TEST(ShapeLine, BlendLineCompositesOnce)
 {
-    guarded_image g(8, 8, 0x00FFFFFFu);
+    guarded_image g(8, 8, 0x00FFFFFFu, shape_frame);
     const uint32_t colour = 0x80000000u;
     uint32_t once = 0x00FFFFFFu;
     rst_k_px_blend(&once, colour);
@@ -109,7 +109,7 @@ TEST(ShapeOutline, EachPixelOnce)
     const uint32_t colour = 0x80204060u;
     uint32_t once = 0x00FFFFFFu;
     rst_k_px_blend(&once, colour);
-    guarded_image g(8, 8, 0x00FFFFFFu);
+    guarded_image g(8, 8, 0x00FFFFFFu, shape_frame);
     int r = rst_draw_rect_blend(&g.img, 3, 2, 0, 0, colour, 0);
     EXPECT_EQ(1, r & 1);
     EXPECT_EQ(11, r); // 3 + 2 + 3 + 2 pixels, bit 0 set
@@ -124,13 +124,13 @@ TEST(ShapeOutline, EachPixelOnce)
     for (const auto &p : ring)
         EXPECT_EQ(once, g.at(p.first, p.second)) << p.first << "," << p.second;
 
-    g.clear(0x00FFFFFFu);
+    g.fill(0x00FFFFFFu);
     rst_draw_rect_blend(&g.img, 0, 0, 3, 2, 0x00204060u, 0);
     for (const auto &p : ring)
         EXPECT_EQ(0x00204060u, g.at(p.first, p.second));
 
     // A degenerate outline is the line along its top row; a far-off one still answers with bit 0.
-    g.clear(0);
+    g.fill(0);
     EXPECT_EQ(4, rst_draw_rect(&g.img, 1, 5, 4, 5, 9, 0));
     EXPECT_EQ(1, rst_draw_rect(&g.img, 100, 100, 200, 200, 9, 0));
     EXPECT_EQ((pixel_set{{1, 5}, {2, 5}, {3, 5}, {4, 5}}), g.changed(0));
@@ -150,7 +150,7 @@ TEST(ShapeLine, FarOffEndsFinishAndStayInside)
         {0, 0, big, 1},
         {-big, -big, -big + 5, big},
     };
-    guarded_image g(32, 32);
+    guarded_image g(32, 32, 0, shape_frame);
     for (const auto &e : ends) {
         SCOPED_TRACE(testing::Message() << e[0] << "," << e[1] << " " << e[2] << "," << e[3]);
         rst_draw_line(&g.img, e[0], e[1], e[2], e[3], 1, 0);
@@ -160,7 +160,7 @@ TEST(ShapeLine, FarOffEndsFinishAndStayInside)
         EXPECT_TRUE(g.frame_intact());
     }
     // The diagonal through the whole range crosses the image on its diagonal.
-    g.clear(0);
+    g.fill(0);
     rst_draw_line(&g.img, -big, -big, big, big, 1, 0);
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(1u, g.at(i, i));

@@ -9,57 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "guarded_image.h"
 #include "rst_core.h"
 
-// A record of kind 2 whose pixels sit inside a frame of `guard` sentinel pixels on every side
-// (the stride runs through the side bands), so a write outside the image shows in the frame.
-struct guarded_image {
-    static const uint32_t sentinel = 0xA5C3E187u;
-    int32_t w, h, guard;
-    std::vector<uint32_t> buf;
-    rst_image img;
-
-    guarded_image(int32_t width, int32_t height, uint32_t fill = 0, int32_t guard_px = 48)
-        : w(width), h(height), guard(guard_px),
-          buf((size_t)(width + 2 * guard_px) * (size_t)(height + 2 * guard_px), sentinel), img()
-    {
-        img.width = (uint32_t)w;
-        img.height = (uint32_t)h;
-        img.stride = (uint32_t)(w + 2 * guard);
-        img.pixels = buf.data() + (size_t)guard * img.stride + guard;
-        img.kind = 2;
-        img.bits_per_pixel = 32;
-        clear(fill);
-    }
-    void clear(uint32_t fill)
-    {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                at(x, y) = fill;
-    }
-    uint32_t &at(int32_t x, int32_t y) { return img.pixels[(size_t)y * img.stride + x]; }
-    bool frame_intact() const
-    {
-        const int64_t s = (int64_t)w + 2 * guard;
-        for (int64_t y = 0; y < (int64_t)h + 2 * guard; ++y)
-            for (int64_t x = 0; x < s; ++x) {
-                bool inside = y >= guard && y < guard + h && x >= guard && x < guard + w;
-                if (!inside && buf[(size_t)(y * s + x)] != sentinel)
-                    return false;
-            }
-        return true;
-    }
-    // Coordinates of every pixel that differs from `background`.
-    std::set<std::pair<int, int>> changed(uint32_t background)
-    {
-        std::set<std::pair<int, int>> out;
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (at(x, y) != background)
-                    out.insert({x, y});
-        return out;
-    }
-};
+// The frame around the shape tests' images: wide enough that a shape spilling past the clip
+// rectangle by a few pixels shows in it instead of wrapping into other rows.
+const int32_t shape_frame = 48;
 
 typedef std::set<std::pair<int, int>> pixel_set;
 

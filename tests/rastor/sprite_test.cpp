@@ -1,7 +1,7 @@
 // Sprite blits: the scaled icon, the sprite add and the additive scaled blit.
 #include <gtest/gtest.h>
 
-#include "blit_fixture.h"
+#include "guarded_image.h"
 #include "resample_oracle.h"
 #include "rst_blit.h"
 
@@ -52,7 +52,7 @@ void copy_icon(const guarded_image &from, guarded_image &icon)
 
 TEST(RstSprite, IconExactSizeIsTheModeBlit)
 {
-    guarded_image src(40, 40), a(50, 50), b(50, 50);
+    guarded_image src(40, 40, 0, 0), a(50, 50, 0, 0), b(50, 50, 0, 0);
     src.fill_random(21);
     a.fill_random(22);
     b.fill_random(22);
@@ -75,7 +75,7 @@ TEST(RstSprite, IconScaledMatchesTheOracle)
                         {64, 64, om_bilinear}, {64, 16, om_bilinear}, {33, 33, om_bilinear}};
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
-        guarded_image src(32, 32), dst(r.w + 3, r.h + 2, 1), orig(r.w + 3, r.h + 2);
+        guarded_image src(32, 32, 0, 0), dst(r.w + 3, r.h + 2, 0, 1), orig(r.w + 3, r.h + 2, 0, 0);
         src.fill_random((uint32_t)r.w * 3 + (uint32_t)r.h);
         dst.fill_random(5);
         orig.fill_random(5);
@@ -91,10 +91,10 @@ TEST(RstSprite, IconScaledMatchesTheOracle)
                     in ? oracle_over(orig.at(x, y), want[(size_t)(y - 1) * r.w + (x - 2)]) : orig.at(x, y);
                 ASSERT_EQ(expect, dst.at(x, y)) << x << "," << y;
             }
-        EXPECT_TRUE(dst.padding_intact());
+        EXPECT_TRUE(dst.frame_intact());
     }
     // 16 x 16 by hand: (0, 0) is source (0, 0), (1, 1) the floor mean of (1..2, 1..2).
-    guarded_image src(32, 32), dst(16, 16);
+    guarded_image src(32, 32, 0, 0), dst(16, 16, 0, 0);
     src.fill(0);
     src.at(1, 1) = 0x00000004u;
     src.at(2, 1) = 0x00000003u;
@@ -108,7 +108,7 @@ TEST(RstSprite, IconScaledMatchesTheOracle)
 
 TEST(RstSprite, IconEnlargedBorrowsTheNextColumnOfALargerSource)
 {
-    guarded_image big(40, 40), icon(32, 32), d_big(64, 64), d_icon(64, 64);
+    guarded_image big(40, 40, 0, 0), icon(32, 32, 0, 0), d_big(64, 64, 0, 0), d_icon(64, 64, 0, 0);
     big.fill_random(31);
     for (int32_t y = 0; y < 40; y++)
         for (int32_t x = 0; x < 40; x++)
@@ -137,7 +137,7 @@ TEST(RstSprite, IconEnlargedBorrowsTheNextColumnOfALargerSource)
 TEST(RstSprite, AddSprite)
 {
     // A 120-pixel-wide source: destination columns 0..7 gain source columns 112..119.
-    guarded_image src(120, 150), dst(40, 40, 1), orig(40, 40);
+    guarded_image src(120, 150, 0, 0), dst(40, 40, 0, 1), orig(40, 40, 0, 0);
     src.fill_random(41);
     dst.fill_random(42);
     orig.fill_random(42);
@@ -150,9 +150,9 @@ TEST(RstSprite, AddSprite)
             uint32_t want = x < 8 && y < 32 ? oracle_add(orig.at(x, y), src.at(112 + x, 112 + y)) : orig.at(x, y);
             ASSERT_EQ(want, dst.at(x, y)) << x << "," << y;
         }
-    EXPECT_TRUE(dst.padding_intact());
+    EXPECT_TRUE(dst.frame_intact());
     // Saturation, and a source only 120 rows high: rows 8..31 have no source row.
-    guarded_image s2(200, 120), d2(32, 32);
+    guarded_image s2(200, 120, 0, 0), d2(32, 32, 0, 0);
     s2.fill(0x64646464u);
     d2.fill(0xC8C8C8C8u);
     auto call2 = [&] { result = rst_add_sprite32(&d2.img, &s2.img); };
@@ -161,7 +161,7 @@ TEST(RstSprite, AddSprite)
     EXPECT_EQ(0xFFFFFFFFu, d2.at(31, 7));
     EXPECT_EQ(0xC8C8C8C8u, d2.at(0, 8));
     // Not wider than 112 pixels: refused.
-    guarded_image narrow(112, 200);
+    guarded_image narrow(112, 200, 0, 0);
     EXPECT_EQ(0, rst_add_sprite32(&d2.img, &narrow.img));
 }
 
@@ -169,7 +169,7 @@ TEST(RstSprite, AddScaled)
 {
     rst_set_clip(0, 0, 1000, 1000);
     // Equal sizes: each pixel gains its own source pixel.
-    guarded_image src(9, 5), dst(12, 8), orig(12, 8);
+    guarded_image src(9, 5, 0, 0), dst(12, 8, 0, 0), orig(12, 8, 0, 0);
     src.fill_random(51);
     dst.fill_random(52);
     orig.fill_random(52);
@@ -180,7 +180,7 @@ TEST(RstSprite, AddScaled)
 
     // 8 columns onto 2: column 0 adds source column 0, column 1 the mean of columns 1..4 (its
     // reciprocal form: 255 over 4 columns is exact, 1 + 2 + 3 + 5 = 11 gives 2).
-    guarded_image s8(8, 1), d8(2, 1);
+    guarded_image s8(8, 1, 0, 0), d8(2, 1, 0, 0);
     const uint32_t b[8] = {7, 1, 2, 3, 5, 200, 200, 200};
     for (int x = 0; x < 8; x++)
         s8.at(x, 0) = b[x] | 0xFF00FF00u;
@@ -200,7 +200,7 @@ TEST(RstSprite, AddScaled)
                         {3, 1, 1, 1, om_area}};
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.sw << "x" << r.sh << " -> " << r.dw << "x" << r.dh);
-        guarded_image s(r.sw, r.sh), d(r.dw, r.dh, 1), o(r.dw, r.dh);
+        guarded_image s(r.sw, r.sh, 0, 0), d(r.dw, r.dh, 0, 1), o(r.dw, r.dh, 0, 0);
         s.fill_random((uint32_t)r.sw + (uint32_t)r.dw * 5);
         d.fill_random(3);
         o.fill_random(3);
@@ -217,7 +217,7 @@ TEST(RstSprite, AddScaled)
     }
 
     // Always clipped: a clip rectangle that excludes the destination changes nothing.
-    guarded_image d3(12, 8), o3(12, 8);
+    guarded_image d3(12, 8, 0, 0), o3(12, 8, 0, 0);
     d3.fill_random(62);
     o3.fill_random(62);
     rst_set_clip(20, 20, 30, 30);
@@ -242,17 +242,17 @@ TEST(RstSprite, PartialDrawsMatchTheWholeDraw)
     };
     const clip clips[] = {{0, 0, 1000, 1000}, {3, 2, 9, 7}, {0, 5, 19, 5}, {11, 0, 11, 13}};
     const int32_t offsets[][2] = {{0, 0}, {-5, -3}, {4, 2}, {-1, -7}};
-    guarded_image src(30, 20);
+    guarded_image src(30, 20, 0, 0);
     src.fill_random(71);
     for (const row &r : rows) {
-        guarded_image whole(r.dw, r.dh);
+        guarded_image whole(r.dw, r.dh, 0, 0);
         rst_set_clip(0, 0, 1000, 1000);
         ASSERT_EQ(1, rst_blit_add_scaled(&whole.img, 0, 0, r.dw - 1, r.dh - 1, &src.img, 29, 19));
         for (const clip &c : clips)
             for (const auto &o : offsets) {
                 SCOPED_TRACE(testing::Message() << r.dw << "x" << r.dh << " clip " << c.l << "," << c.t << "," << c.r
                                                 << "," << c.b << " at " << o[0] << "," << o[1]);
-                guarded_image part(20, 14, 1);
+                guarded_image part(20, 14, 0, 1);
                 rst_set_clip(c.l, c.t, c.r, c.b);
                 int result = -1;
                 auto call = [&] {
@@ -273,7 +273,7 @@ TEST(RstSprite, PartialDrawsMatchTheWholeDraw)
     }
     // The icon blit drawn partly outside its destination gives the inside of the whole draw.
     for (const row &r : rows) {
-        guarded_image icon(32, 32), whole(r.dw, r.dh), part(12, 10, 1);
+        guarded_image icon(32, 32, 0, 0), whole(r.dw, r.dh, 0, 0), part(12, 10, 0, 1);
         icon.fill_random(72);
         ASSERT_EQ(1, rst_blit_icon32_scaled(&whole.img, 0, 0, r.dw - 1, r.dh - 1, &icon.img));
         ASSERT_EQ(1, rst_blit_icon32_scaled(&part.img, -3, -4, r.dw - 4, r.dh - 5, &icon.img));
