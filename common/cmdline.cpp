@@ -3,6 +3,8 @@
 
 #include "file_util.h"
 
+#include <windows.h>
+
 #include <string.h>
 #include <wchar.h>
 
@@ -41,6 +43,16 @@ static bool cmd_ends_lnk(const wchar_t *path)
     return ext[0] == L'.' && (ext[1] | 0x20) == L'l' && (ext[2] | 0x20) == L'n' && (ext[3] | 0x20) == L'k';
 }
 
+// True for a file on a disk and for a device or pipe (which only the opener refuses).
+static bool cmd_names_something(const wchar_t *path)
+{
+    int status = FILE_OPEN_MISSING;
+    HANDLE h = file_open_disk(path, &status);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return status != FILE_OPEN_MISSING;
+}
+
 int cmdline_split(const wchar_t *cmdline, wchar_t *out_path, wchar_t *out_switches)
 {
     if (out_path)
@@ -71,12 +83,13 @@ int cmdline_split(const wchar_t *cmdline, wchar_t *out_path, wchar_t *out_switch
         ++end;
     cmd_copy_range(out_path, cmdline + start, end - start);
 
-    if (!file_exists(out_path)) {
+    // A path that names a device or pipe is kept: the opener refuses it with a text of its own.
+    if (!cmd_names_something(out_path)) {
         const wchar_t *q1 = wcschr(cmdline, L'"');
         const wchar_t *q2 = wcsrchr(cmdline, L'"');
         if (q1 && q2 > q1) {
             cmd_copy_range(out_path, q1 + 1, (size_t)(q2 - q1 - 1));
-            if (!file_exists(out_path))
+            if (!cmd_names_something(out_path))
                 out_path[0] = 0;
         }
     }

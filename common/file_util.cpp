@@ -37,17 +37,70 @@ int file_is_directory(const wchar_t *path)
 
 int file_exists(const wchar_t *path)
 {
-    if (!path)
-        return 0;
-    size_t len = file_bounded_len(path, FILE_PATH_CHARS);
-    if (len < 3 || len >= FILE_PATH_CHARS)
-        return 0;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = file_open_disk(path, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     CloseHandle(h);
     return 1;
+}
+
+static bool file_is_sep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Device and raw namespaces (\\.\, \\?\, \??\ and their '/' spellings) reach pipes, consoles and
+// volumes; \\host\pipe\ and \\host\mailslot\ reach another program, on this machine or another.
+static bool file_names_device(const wchar_t *p)
+{
+    if (file_is_sep(p[0]) && file_is_sep(p[1]) && (p[2] == L'.' || p[2] == L'?') && file_is_sep(p[3]))
+        return true;
+    if (p[0] == L'\\' && p[1] == L'?' && p[2] == L'?' && p[3] == L'\\')
+        return true;
+    if (!file_is_sep(p[0]) || !file_is_sep(p[1]))
+        return false;
+    const wchar_t *share = p + 2;
+    while (*share && !file_is_sep(*share))
+        ++share;
+    if (!*share)
+        return false;
+    ++share;
+    static const wchar_t *const kinds[] = {L"pipe", L"mailslot"};
+    for (const wchar_t *kind : kinds) {
+        size_t n = wcslen(kind);
+        if (_wcsnicmp(share, kind, n) == 0 && (share[n] == 0 || file_is_sep(share[n])))
+            return true;
+    }
+    return false;
+}
+
+void *file_open_disk(const wchar_t *path, int *status)
+{
+    int st = FILE_OPEN_MISSING;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    size_t len = path ? file_bounded_len(path, FILE_PATH_CHARS) : 0;
+    if (len >= 3 && len < FILE_PATH_CHARS) {
+        if (file_names_device(path)) {
+            st = FILE_OPEN_NOT_DISK;
+        } else {
+            h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+            BY_HANDLE_FILE_INFORMATION info;
+            if (h == INVALID_HANDLE_VALUE) {
+                st = FILE_OPEN_MISSING;
+            } else if (GetFileType(h) != FILE_TYPE_DISK) {
+                st = FILE_OPEN_NOT_DISK;
+            } else if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                st = FILE_OPEN_MISSING;
+            } else {
+                st = FILE_OPEN_OK;
+            }
+            if (st != FILE_OPEN_OK && h != INVALID_HANDLE_VALUE) {
+                CloseHandle(h);
+                h = INVALID_HANDLE_VALUE;
+            }
+        }
+    }
+    if (status)
+        *status = st;
+    return h;
 }
 
 const wchar_t *file_make_dirs(const wchar_t *path)

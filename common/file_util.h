@@ -6,8 +6,24 @@ enum { FILE_PATH_CHARS = 260 };
 
 // 1 when path (3 to 259 characters; trailing blanks and separators ignored) names an existing folder.
 int file_is_directory(const wchar_t *path);
-// 1 when path (3 to 259 characters) names an existing file that can be opened for shared reading.
+// 1 when path (3 to 259 characters) names an existing file on a disk that file_open_disk opens.
 int file_exists(const wchar_t *path);
+
+// What file_open_disk found.
+enum file_open_status {
+    FILE_OPEN_OK,       // a file on a disk, open
+    FILE_OPEN_MISSING,  // nothing that could be opened (missing, no access, a folder, a bad length)
+    FILE_OPEN_NOT_DISK, // a device, pipe or mailslot, or anything else that is not a file on a disk
+};
+// Opens path (3 to 259 characters) for shared reading when it names a file on a disk, a local one
+// or one on a network share. Device and raw namespaces (\\.\, \\?\, \??\ in either slash) and the
+// pipes and mailslots of any host are refused before anything is opened, so no server at the other
+// end is ever reached; whatever still opens as something other than a disk file (NUL, COM1, a
+// console) is closed again and refused. Should a pipe answer all the same, it gets identification
+// rights only: it cannot act as the caller. The path stays UTF-16 throughout, with no code-page
+// conversion that could turn a look-alike character into a separator. Returns the handle (the
+// caller closes it) or INVALID_HANDLE_VALUE; *status (when given) says which.
+void *file_open_disk(const wchar_t *path, int *status);
 // Creates every missing folder named by a prefix of path that ends before a separator; the part after
 // the last separator is never created. Failures are ignored. Returns path.
 const wchar_t *file_make_dirs(const wchar_t *path);

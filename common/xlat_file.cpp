@@ -30,36 +30,6 @@ int lang_read_registry_file(wchar_t *out)
     return out[0];
 }
 
-// Device and raw namespaces (\\.\, \\?\, \??\ and their '/' spellings) reach pipes, consoles and volumes.
-static bool is_device_namespace(const wchar_t *p)
-{
-    auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    if (!p[0] || !p[1] || !p[2] || !p[3])
-        return false;
-    if (sep(p[0]) && sep(p[1]) && (p[2] == L'.' || p[2] == L'?') && sep(p[3]))
-        return true;
-    return p[0] == L'\\' && p[1] == L'?' && p[2] == L'?' && p[3] == L'\\';
-}
-
-// Opens path for reading when it is a plain disk file; a named pipe at the other end gets no right to
-// act as the caller (Config runs elevated and reads the same choice).
-static HANDLE open_disk_file(const wchar_t *path)
-{
-    if (!path || !path[0] || is_device_namespace(path))
-        return INVALID_HANDLE_VALUE;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return h;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CloseHandle(h);
-        return INVALID_HANDLE_VALUE;
-    }
-    return h;
-}
-
 static bool read_all(HANDLE h, BYTE *dst, DWORD size)
 {
     DWORD done = 0;
@@ -74,7 +44,9 @@ static bool read_all(HANDLE h, BYTE *dst, DWORD size)
 
 wchar_t *xlat_read_text_file(const wchar_t *path)
 {
-    HANDLE h = open_disk_file(path);
+    // Only a file on a disk: a named pipe given as the language file would otherwise learn who
+    // reads it (Config runs elevated and reads the same choice).
+    HANDLE h = file_open_disk(path, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return nullptr;
     LARGE_INTEGER li;

@@ -8,7 +8,14 @@ kds_setup
 kds_fetch_libraw
 kds_build x86_64
 kds_build i686
+# The x86_64 programs once more without optimisation, so that what -O2 hides (a broken link, code
+# whose result depends on the optimiser) shows; their tests run as well.
+kds_build x86_64 Debug
 kds_wine_prefix "$KDS_BUILD/x86_64/wineprefix" null
+rm -rf "$KDS_BUILD/x86_64-Debug/wineprefix"
+cp -a "$KDS_BUILD/x86_64/wineprefix" "$KDS_BUILD/x86_64-Debug/wineprefix"
+kds_log "running tests (unoptimised build)"
+(cd "$KDS_BUILD/x86_64-Debug" && ctest --output-on-failure -j "${KDS_TEST_JOBS:-4}" "$@")
 kds_log "running tests"
 cd "$KDS_BUILD/x86_64"
 ctest --output-on-failure -j "${KDS_TEST_JOBS:-4}" "$@"

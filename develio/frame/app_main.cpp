@@ -148,7 +148,7 @@ static void app_open_command_line(void *arg)
     const wchar_t *command_line = static_cast<const wchar_t *>(arg);
     util_pump_messages();
     wchar_t path[FILE_PATH_CHARS], switches[FILE_PATH_CHARS];
-    if (cmdline_split(command_line, path, switches) && file_exists(path))
+    if (cmdline_split(command_line, path, switches) && path[0])
         doc_open_file(path);
     view_paint(nullptr, true);
 }

@@ -15,6 +15,7 @@
 #include "view_geometry.h"
 
 static const wchar_t doc_title_suffix[] = L" | Kaldris Draw KDS Develio";
+const wchar_t doc_not_disk_text[] = L"LOADER\nNot a file on a disk: devices and pipes are not opened...";
 
 static void doc_new_processor()
 {
@@ -42,22 +43,29 @@ static void doc_set_name_and_title(const wchar_t *path)
 int doc_open_file(const wchar_t *path)
 {
     view_show_bubble(nullptr, 0);
-    // file_exists takes only paths that fit the 260-character buffers.
-    if (!path || !file_exists(path))
+    // Only a file on a disk (of a length that fits the 260-character buffers): a missing one is
+    // passed over in silence, a device or pipe is refused with a text.
+    int status = FILE_OPEN_MISSING;
+    HANDLE probe = file_open_disk(path, &status);
+    if (probe != INVALID_HANDLE_VALUE)
+        CloseHandle(probe);
+    if (status == FILE_OPEN_NOT_DISK)
+        doc_show_status(doc_not_disk_text);
+    if (status != FILE_OPEN_OK)
         return 0;
     // The caller may pass the document's own path (a reload of the same file), which the steps
     // below overwrite.
     wchar_t wanted[FILE_PATH_CHARS];
-    wcsncpy(wanted, path, 259);
-    wanted[259] = 0;
+    wcsncpy(wanted, path, FILE_PATH_CHARS - 1);
+    wanted[FILE_PATH_CHARS - 1] = 0;
     path = wanted;
     doc_new_processor();
     doc_show_status(L"LOADER\nLoading file...");
 
     wchar_t kept[FILE_PATH_CHARS];
     memcpy(kept, view_state.raw_path, sizeof(kept));
-    wcsncpy(view_state.raw_path, path, 259);
-    view_state.raw_path[259] = 0;
+    wcsncpy(view_state.raw_path, path, FILE_PATH_CHARS - 1);
+    view_state.raw_path[FILE_PATH_CHARS - 1] = 0;
 
     if (!raw_develop()) {
         memcpy(view_state.raw_path, kept, sizeof(kept));

@@ -10,6 +10,7 @@
 #include "meta_block.h"
 #include "raw_metadata.h"
 #include "raw_params.h"
+#include "raw_stream.h"
 #include "raw_take.h"
 #include "status_bar.h"
 #include "util_window.h"
@@ -40,6 +41,24 @@ void raw_show_error(int code)
         text[n++] = (wchar_t)(unsigned char)*s;
     text[n] = 0;
     doc_show_status(text);
+}
+
+// The document's file as the decoder reads it (the decoder keeps pointing at this one object).
+static raw_memory_stream raw_document_stream;
+
+// Damaged pixel data that the decoder met and read past: it reports it here once per development
+// (its own handler only prints it) and goes on, so the development must be failed by hand.
+static int raw_data_errors;
+
+static void raw_count_data_error(void *, const char *, const int) { raw_data_errors++; }
+
+// True (after showing the decoder's data-error text) when the decoder met damaged pixel data.
+static bool raw_met_data_error()
+{
+    if (raw_data_errors == 0)
+        return false;
+    raw_show_error(LIBRAW_DATA_ERROR);
+    return true;
 }
 
 // The previous development's pixel block, detached from the record at the start of a development
@@ -121,6 +140,8 @@ static int raw_process(LibRaw *lr)
         if (raw_fatal(rc))
             return 0;
     }
+    if (raw_met_data_error())
+        return 0;
 
     doc_show_status(L"RAW\nUnpacking data... ");
     rc = lr->dcraw_process();
@@ -129,6 +150,8 @@ static int raw_process(LibRaw *lr)
         if (raw_fatal(rc))
             return 0;
     }
+    if (raw_met_data_error())
+        return 0;
 
     doc_show_status(L"RAW\nProcessing 48-bit image... ");
     return raw_finish(lr);
@@ -145,22 +168,27 @@ int raw_develop()
     view_state.raw48_image.pixels = nullptr;
     lr->recycle();
     lr->set_progress_handler(doc_raw_progress, nullptr);
+    lr->set_dataerror_handler(raw_count_data_error, nullptr);
+    raw_data_errors = 0;
     raw_set_params(&lr->imgdata.params, &view_state.camera_options);
 
-    // The wide form: an ANSI conversion would turn a fullwidth reverse solidus into a real
-    // separator and drop characters the code page lacks, opening another file or none.
+    // Read through the disk-only opener, never by the decoder from the path: a device or pipe name
+    // is refused before anything is opened, and the path stays UTF-16 (an ANSI conversion would
+    // turn a fullwidth reverse solidus into a real separator, opening another file).
     doc_show_status(L"RAW\nLoading file to raw processor... ");
-    int rc = lr->open_file(view_state.raw_path);
+    int rc = raw_stream_load(&raw_document_stream, view_state.raw_path);
+    if (rc == LIBRAW_SUCCESS)
+        rc = lr->open_datastream(&raw_document_stream);
     int result = 0;
     if (rc != LIBRAW_SUCCESS) {
         raw_show_error(rc);
         lr->recycle();
     } else {
         result = raw_process(lr);
-        // The decoder would keep the file open (and locked against replacing, renaming or
-        // deleting it) until the next development; nothing reads it after processing.
         lr->recycle_datastream();
     }
+    // Nothing reads the file after processing; its bytes need not stay in memory.
+    raw_stream_release(&raw_document_stream);
     if (raw_spare_block) {
         GlobalFree(raw_spare_block);
         raw_spare_block = nullptr;

@@ -156,3 +156,60 @@ TEST_F(FileTest, ResolveShortcutKeepsTheCallersApartment)
     EXPECT_EQ(1, resolved);
     EXPECT_EQ(S_OK, after);
 }
+
+// The disk-only opener: which paths it refuses before opening, which after, and that a pipe server
+// listening under a refused name is never reached.
+TEST_F(FileTest, OpenDiskRefusesDevicesAndPipes)
+{
+    wchar_t pipe_name[64];
+    swprintf(pipe_name, 64, L"kds_open_disk_%lu", (unsigned long)GetCurrentProcessId());
+    std::wstring local = std::wstring(L"\\\\.\\pipe\\") + pipe_name;
+    HANDLE server = CreateNamedPipeW(local.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, 4, 512, 512, 0,
+                                     nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, server);
+
+    struct open_case {
+        std::wstring path;
+        int status;
+    } cases[] = {
+        {file, FILE_OPEN_OK},
+        {dir + L"/photo.cr2", FILE_OPEN_OK},
+        {dir, FILE_OPEN_MISSING},
+        {dir + L"\\missing.cr2", FILE_OPEN_MISSING},
+        {L"ab", FILE_OPEN_MISSING},
+        {L"C:\\" + std::wstring(257, L'x'), FILE_OPEN_MISSING}, // 260 characters
+        {local, FILE_OPEN_NOT_DISK},
+        {std::wstring(L"//./pipe/") + pipe_name, FILE_OPEN_NOT_DISK},
+        {std::wstring(L"\\\\127.0.0.1\\pipe\\") + pipe_name, FILE_OPEN_NOT_DISK},
+        {std::wstring(L"\\\\localhost\\PIPE\\") + pipe_name, FILE_OPEN_NOT_DISK},
+        {L"\\\\server\\mailslot\\x", FILE_OPEN_NOT_DISK},
+        {L"\\\\?\\" + file, FILE_OPEN_NOT_DISK},
+        {L"\\??\\" + file, FILE_OPEN_NOT_DISK},
+        {L"\\\\.\\NUL", FILE_OPEN_NOT_DISK},
+        {L"NUL", FILE_OPEN_NOT_DISK},
+        {L"\\\\server\\pipes\\photo.cr2", FILE_OPEN_MISSING}, // a share named like a pipe folder, not one
+    };
+    for (const open_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.path.begin(), c.path.end()));
+        int status = -1;
+        HANDLE h = file_open_disk(c.path.c_str(), &status);
+        EXPECT_EQ(c.status, status);
+        EXPECT_EQ(c.status == FILE_OPEN_OK, h != INVALID_HANDLE_VALUE);
+        if (h != INVALID_HANDLE_VALUE) {
+            char buf[8] = {};
+            DWORD got = 0;
+            EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &got, nullptr));
+            EXPECT_EQ(std::string("raw"), std::string(buf, got));
+            CloseHandle(h);
+        }
+        EXPECT_EQ(c.status == FILE_OPEN_OK, file_exists(c.path.c_str()) == 1);
+    }
+    int status = -1;
+    EXPECT_EQ(INVALID_HANDLE_VALUE, file_open_disk(nullptr, &status));
+    EXPECT_EQ(FILE_OPEN_MISSING, status);
+
+    // No client ever connected: a listening server in no-wait mode still answers "listening".
+    EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+    EXPECT_EQ((DWORD)ERROR_PIPE_LISTENING, GetLastError());
+    CloseHandle(server);
+}

@@ -212,6 +212,7 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         {"cut inside the tags", dng_truncated(opt, 150), L"RAW ERROR\n"},
         {"cut inside the pixels", dng_truncated(opt, whole / 2), L"RAW ERROR\n"},
         {"last byte missing", dng_truncated(opt, whole - 1), L"RAW ERROR\n"},
+        {"damaged pixel data read past", dng_damaged_lossless(opt), L"RAW ERROR\nCorrupted data or unexpected EOF"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,6 +245,27 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         ASSERT_NE(rst_lock(&view_state.display_image, 0), nullptr);
         EXPECT_EQ(display_px(5, 5), corner);
         rst_unlock(&view_state.display_image, 0);
+    }
+}
+
+// Device and pipe names are refused with a text before anything is opened; the document stays.
+TEST_F(RawDevelop, DevicesAndPipesAreRefusedWithAText)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    std::wstring good = write(L"good.dng", dng_build(opt));
+    ASSERT_EQ(doc_open_file(good.c_str()), 1);
+    const wchar_t *refused[] = {L"\\\\.\\pipe\\kds_doc_none", L"\\\\localhost\\pipe\\kds_doc_none", L"NUL",
+                                L"\\\\.\\COM1", L"\\\\?\\C:\\windows\\win.ini"};
+    for (size_t i = 0; i < sizeof refused / sizeof *refused; ++i) {
+        SCOPED_TRACE(testing::Message() << "path " << i);
+        shown.clear();
+        EXPECT_EQ(doc_open_file(refused[i]), 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], doc_not_disk_text);
+        EXPECT_STREQ(view_state.raw_path, good.c_str());
+        EXPECT_EQ(title(), L"good.dng | Kaldris Draw KDS Develio");
     }
 }
 

@@ -386,6 +386,40 @@ std::vector<uint8_t> dng_truncated(const dng_options &opt, size_t keep)
     return file;
 }
 
+std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt)
+{
+    std::vector<uint8_t> file = dng_build(opt);
+    if (file.empty())
+        return file;
+    // The first directory's entries: tag, type, count, value (12 bytes each) after their count.
+    uint8_t *ifd = file.data() + 8;
+    uint32_t entries = (uint32_t)ifd[0] | (uint32_t)ifd[1] << 8, strip = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+        uint8_t *e = ifd + 2 + 12 * i;
+        uint32_t tag = (uint32_t)e[0] | (uint32_t)e[1] << 8;
+        if (tag == 259)
+            put16(e + 8, 7); // Compression: lossless JPEG
+        if (tag == 273)
+            strip = (uint32_t)e[8] | (uint32_t)e[9] << 8 | (uint32_t)e[10] << 16 | (uint32_t)e[11] << 24;
+    }
+    const uint32_t half = opt.width / 2;
+    const uint8_t stream[] = {
+        0xFF, 0xD8,                                           // start of image
+        0xFF, 0xC4, 0x00, 0x14, 0x00,                         // one table: id 0,
+        1,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, // one code of one bit
+        0,    0,    0,                                        // (16 counts in all)
+        0,                                                    // for difference class 0
+        0xFF, 0xC3, 0x00, 0x0E, 16,                           // lossless frame, 16 bits,
+        (uint8_t)(opt.height >> 8), (uint8_t)opt.height, (uint8_t)(half >> 8), (uint8_t)half, 2, // rows, columns, two components
+        1,    0x11, 0,    2,    0x11, 0,                                                      // both 1x1, table 0
+        0xFF, 0xDA, 0x00, 0x0A, 2,    1, 0x00, 2, 0x00, 1, 0, 0, // scan: both, predictor 1
+        0xFF, 0xD9,                                              // the data ends at once
+    };
+    std::fill(file.begin() + strip, file.end(), 0);
+    std::copy(stream, stream + sizeof stream, file.begin() + strip);
+    return file;
+}
+
 std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header)
 {
     std::vector<uint8_t> b(std::max<size_t>(size, 4096));

@@ -61,6 +61,11 @@ bool dng_write_file(const std::wstring &path, const dng_options &opt);
 // Damaged files for error paths.
 // The file cut after its first `keep` bytes (keep >= size gives the whole file).
 std::vector<uint8_t> dng_truncated(const dng_options &opt, size_t keep);
+// The file marked as lossless-JPEG compressed, its strip a valid stream header (two components of
+// half the width, one Huffman table) whose data ends at once in an end-of-image marker, followed
+// by zeros to the strip's end: a decoder reads past the damaged data without reaching the end of
+// the file.
+std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt);
 // max(size, 4096) pseudo-random bytes from `seed`: enough that a reader parses well into them. When
 // tiff_header is set the first eight bytes are a valid little-endian TIFF header pointing at
 // offset 8, so a reader goes on into the noise.

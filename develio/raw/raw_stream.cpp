@@ -1,0 +1,121 @@
+// The document's RAW file in memory, read through the disk-only opener, as the decoder's stream.
+#include "raw_stream.h"
+
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "file_util.h"
+
+raw_memory_stream::~raw_memory_stream() { raw_stream_release(this); }
+
+int raw_memory_stream::read(void *ptr, size_t size, size_t count)
+{
+    if (size == 0 || count == 0 || pos_ >= size_)
+        return 0;
+    size_t items = (size_ - pos_) / size;
+    if (items > count)
+        items = count;
+    size_t bytes = items * size;
+    // A last partial item is copied too, as the decoder's own file stream does, but not counted.
+    if (items < count && pos_ + bytes < size_)
+        bytes = size_ - pos_;
+    memcpy(ptr, data_ + pos_, bytes);
+    pos_ += bytes;
+    return (int)items;
+}
+
+int raw_memory_stream::seek(INT64 offset, int whence)
+{
+    INT64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (INT64)pos_ : whence == SEEK_END ? (INT64)size_ : -1;
+    if (base < 0)
+        return -1;
+    INT64 to = base + offset;
+    if (to < 0)
+        to = 0;
+    pos_ = (uint64_t)to > size_ ? size_ : (size_t)to;
+    return 0;
+}
+
+char *raw_memory_stream::gets(char *s, int capacity)
+{
+    if (capacity < 1 || pos_ >= size_)
+        return nullptr;
+    int n = 0;
+    while (n < capacity - 1 && pos_ < size_) {
+        char c = (char)data_[pos_++];
+        s[n++] = c;
+        if (c == '\n')
+            break;
+    }
+    s[n] = 0;
+    return s;
+}
+
+int raw_memory_stream::scanf_one(const char *format, void *value)
+{
+    if (pos_ >= size_)
+        return 0;
+    // The bytes end in a 0, so the scan stops at the end of the file at the latest.
+    int result = sscanf(reinterpret_cast<const char *>(data_ + pos_), format, value);
+    if (result > 0) {
+        // Past the scanned token, as the decoder's own streams do.
+        int skipped = 0;
+        while (pos_ < size_) {
+            ++pos_;
+            ++skipped;
+            if (pos_ >= size_ || data_[pos_] == 0 || data_[pos_] == ' ' || data_[pos_] == '\t' ||
+                data_[pos_] == '\n' || skipped > 24)
+                break;
+        }
+    }
+    return result;
+}
+
+void raw_stream_release(raw_memory_stream *stream)
+{
+    if (stream->data_)
+        VirtualFree(stream->data_, 0, MEM_RELEASE);
+    stream->data_ = nullptr;
+    stream->size_ = stream->pos_ = 0;
+}
+
+int raw_stream_load(raw_memory_stream *stream, const wchar_t *path)
+{
+    raw_stream_release(stream);
+    HANDLE h = file_open_disk(path, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return LIBRAW_IO_ERROR;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0 || (uint64_t)size.QuadPart >= (uint64_t)SIZE_MAX / 2) {
+        CloseHandle(h);
+        return LIBRAW_IO_ERROR;
+    }
+    size_t bytes = (size_t)size.QuadPart;
+    unsigned char *data =
+        static_cast<unsigned char *>(VirtualAlloc(nullptr, bytes + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!data) {
+        CloseHandle(h);
+        return LIBRAW_UNSUFFICIENT_MEMORY;
+    }
+    size_t done = 0;
+    while (done < bytes) {
+        DWORD want = bytes - done > 0x40000000u ? 0x40000000u : (DWORD)(bytes - done), got = 0;
+        if (!ReadFile(h, data + done, want, &got, nullptr) || got == 0)
+            break;
+        done += got;
+    }
+    CloseHandle(h);
+    if (done != bytes) {
+        VirtualFree(data, 0, MEM_RELEASE);
+        return LIBRAW_IO_ERROR;
+    }
+    data[bytes] = 0;
+    stream->data_ = data;
+    stream->size_ = bytes;
+    stream->pos_ = 0;
+    wcsncpy(stream->path_, path, FILE_PATH_CHARS - 1);
+    stream->path_[FILE_PATH_CHARS - 1] = 0;
+    return LIBRAW_SUCCESS;
+}

@@ -1,0 +1,35 @@
+// The document's RAW file as the decoder reads it: opened by the disk-only opener, read whole.
+#pragma once
+#include "libraw.h"
+
+#include "file_util.h" // FILE_PATH_CHARS
+
+// One file's bytes in memory behind the decoder's stream interface. The decoder keeps a pointer to
+// its stream after a development, so the one object lives as long as the program and only its
+// contents change: raw_stream_load fills it, raw_stream_release empties it.
+class raw_memory_stream : public LibRaw_abstract_datastream {
+public:
+    ~raw_memory_stream() override;
+    int valid() override { return data_ != nullptr; }
+    int read(void *ptr, size_t size, size_t count) override;
+    int seek(INT64 offset, int whence) override;
+    INT64 tell() override { return (INT64)pos_; }
+    INT64 size() override { return (INT64)size_; }
+    int get_char() override { return pos_ < size_ ? data_[pos_++] : -1; }
+    char *gets(char *s, int capacity) override;
+    int scanf_one(const char *format, void *value) override;
+    int eof() override { return pos_ >= size_; }
+    void *make_jas_stream() override { return nullptr; }
+    const wchar_t *wfname() override { return path_; }
+
+    unsigned char *data_ = nullptr; // size_ bytes and a terminating 0
+    size_t size_ = 0, pos_ = 0;
+    wchar_t path_[FILE_PATH_CHARS] = {};
+};
+
+// Reads path (through file_open_disk: a file on a disk only) into stream. Returns LIBRAW_SUCCESS;
+// LIBRAW_IO_ERROR when it cannot be opened or read, LIBRAW_UNSUFFICIENT_MEMORY without room for it.
+// On failure the stream is empty.
+int raw_stream_load(raw_memory_stream *stream, const wchar_t *path);
+// Frees the bytes; the stream stays valid as an object and reads as empty.
+void raw_stream_release(raw_memory_stream *stream);
