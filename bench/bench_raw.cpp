@@ -15,6 +15,8 @@
 #include "dng_writer.h"
 #include "doc_open.h"
 #include "raw_develop.h"
+#include "raw_develop.h"
+#include "raw_develop.h"
 #include "raw_params.h"
 #include "raw_take.h"
 #include "rst_core.h"
@@ -164,7 +166,7 @@ int main(int argc, char **argv)
     // load varies over runs this long.
     LibRaw *lr = new LibRaw();
     decoder_only_ms(lr, path);
-    double reload_ms = 1e300, lib_ms = 1e300;
+    double reload_ms = 1e300, lib_ms = 1e300, own_ms = 0, own_of_ms = 0;
     for (int i = 0; i < 3; i++) {
         double t = decoder_only_ms(lr, path);
         if (t < lib_ms)
@@ -172,8 +174,12 @@ int main(int argc, char **argv)
         t0 = bench_now_ms();
         raw_develop();
         t = bench_now_ms() - t0;
-        if (t < reload_ms)
+        if (t < reload_ms) {
             reload_ms = t;
+            // Within this one development: the time outside the decoder's calls.
+            own_ms = t - raw_decoder_seconds * 1000.0;
+            own_of_ms = t;
+        }
     }
 
     // The decoder's stages, and the program's own steps on top of them.
@@ -215,6 +221,9 @@ int main(int argc, char **argv)
     bench_report("doc_open_file, 24 MP (ms)", whole_ms, "decoder calls alone", lib_ms, "ms");
     bench_report("raw_develop again, 24 MP (ms)", reload_ms, "decoder calls alone", lib_ms, "ms");
     printf("target: at most 1.3x the decoder's calls, under 1500 ms on 8 processors\n");
+    printf("wrapper share, measured inside the fastest development (time outside the decoder's calls): "
+           "%.1f ms of %.1f ms, %.1f%%\n",
+           own_ms, own_of_ms, 100.0 * own_ms / own_of_ms);
     printf("decoder stages (ms): open %.1f, unpack %.1f (the whole file read by the system alone: %.1f), "
            "process %.1f, memory image %.1f\n",
            open_ms, unpack_ms, read_ms, process_ms, mem_ms);

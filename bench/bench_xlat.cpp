@@ -1,6 +1,8 @@
 // Translator: whole-text translation of 30, 230 and 4,096-character texts with tables of 100, 5,000 and
 // 65,535 entries against a plain copy of the same text (target: a 230-character status text in under
-// 0.1 ms with a full table), and loading a 65,535-line language file against reading it alone.
+// 0.1 ms with a full table), loading a 65,535-line language file against reading it alone, and loading
+// 16,384 keys made to share one hash under the hash's fixed start against as many ordinary keys of
+// the same length.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fnv_collisions.h"
 #include "timing.h"
 #include "xlat_table.h"
 
@@ -150,6 +153,31 @@ int main()
     double load = bench_best_ms(run_load, &l, 5);
     double read = bench_best_ms(run_read, &l, 5);
     bench_report("load 65,535-line file", load, "read the file alone", read, "ms");
+
+    // Keys that all share one hash under FNV's fixed start, against random keys of the same length.
+    std::vector<std::wstring> crafted = fnv1a_multicollision(L"k", 14);
+    std::wstring craft = L"#XLAT_BEGIN\r\n", plain = craft;
+    unsigned seed = 5;
+    for (const std::wstring &k : crafted) {
+        craft += k + L"=x\r\n";
+        std::wstring r = L"k";
+        for (size_t c = 1; c < k.size(); ++c) {
+            seed = seed * 1103515245u + 12345u;
+            r += (wchar_t)(0x4E00 + (seed >> 16) % 0x5200);
+        }
+        plain += r + L"=x\r\n";
+    }
+    std::wstring craft_path = path + L".crafted", plain_path = path + L".plain";
+    if (crafted.empty() || !write_utf16(craft_path, craft) || !write_utf16(plain_path, plain)) {
+        printf("could not write the colliding-key files\n");
+        return 1;
+    }
+    load_arg lc = {craft_path.c_str()}, lp = {plain_path.c_str()};
+    double crafted_ms = bench_best_ms(run_load, &lc, 5);
+    double plain_ms = bench_best_ms(run_load, &lp, 5);
+    bench_report("load 16,384 keys of one FNV hash", crafted_ms, "16,384 random keys", plain_ms, "ms");
+    DeleteFileW(craft_path.c_str());
+    DeleteFileW(plain_path.c_str());
     xlat_unload();
     DeleteFileW(path.c_str());
     return 0;

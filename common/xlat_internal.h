@@ -10,9 +10,13 @@ inline wchar_t xlat_fold(wchar_t c)
     return (c >= L'A' && c <= L'Z') ? (wchar_t)(c + 32) : c;
 }
 
-// FNV-1a over code units. It is computed front to back, so the hash of every prefix of a text falls out
-// of one pass, which is what lets the text translator try each cut without hashing again.
-enum : uint32_t { XLAT_HASH_SEED = 2166136261u, XLAT_HASH_PRIME = 16777619u };
+// FNV-1a over code units, started from a seed drawn afresh for every loaded table. It is computed front
+// to back, so the hash of every prefix of a text falls out of one pass, which is what lets the text
+// translator try each cut without hashing again. The seed is what keeps loading linear for any file:
+// with FNV's fixed start, keys that share a hash or an index slot can be made at will, and each of them
+// would walk the whole chain of the ones before it.
+enum : uint32_t { XLAT_HASH_BASIS = 2166136261u, XLAT_HASH_PRIME = 16777619u };
+extern uint32_t xlat_hash_seed;
 inline uint32_t xlat_hash_step(uint32_t h, wchar_t c)
 {
     return (h ^ (uint32_t)c) * XLAT_HASH_PRIME;
@@ -20,15 +24,22 @@ inline uint32_t xlat_hash_step(uint32_t h, wchar_t c)
 
 inline uint32_t xlat_hash(const wchar_t *s, size_t len, bool fold)
 {
-    uint32_t h = XLAT_HASH_SEED;
+    uint32_t h = xlat_hash_seed;
     for (size_t i = 0; i < len; ++i)
         h = xlat_hash_step(h, fold ? xlat_fold(s[i]) : s[i]);
     return h;
 }
 
+// The hash's bits mixed through a full avalanche, so that hashes that differ anywhere spread over
+// all slots; the top 17 bits pick the slot.
 inline uint32_t xlat_slot_of(uint32_t hash)
 {
-    return (hash * 0x9E3779B1u) >> (32 - 17);
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
+    return hash >> (32 - 17);
 }
 
 // Entry number of the first key equal to s[0..len), or -1.

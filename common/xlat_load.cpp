@@ -1,6 +1,10 @@
 // Building the language table from a file's "#XLAT_BEGIN" block, its lookup indexes, and unloading it.
+#define _CRT_RAND_S // rand_s: the system's random numbers
+#include <stdlib.h>
 #include <windows.h>
 #include <wchar.h>
+
+#include "util_time.h"
 
 #include "file_util.h"
 #include "util_text.h"
@@ -8,6 +12,19 @@
 #include "xlat_table.h"
 
 xlat_table xlat_lang_table;
+uint32_t xlat_hash_seed = XLAT_HASH_BASIS;
+
+// A seed no file can be made for in advance. Should the system give no random number, the counter and
+// the clock still differ between runs.
+static uint32_t xlat_new_seed()
+{
+    unsigned int r = 0;
+    if (rand_s(&r) != 0) {
+        uint64_t c = time_now();
+        r = (uint32_t)c ^ (uint32_t)(c >> 32) ^ GetCurrentProcessId() * 2654435761u;
+    }
+    return XLAT_HASH_BASIS ^ (uint32_t)r;
+}
 
 int xlat_unload()
 {
@@ -161,6 +178,7 @@ int xlat_load_file(const wchar_t *path)
     }
     xlat_table &t = xlat_lang_table;
     t.pool = pool;
+    xlat_hash_seed = xlat_new_seed();
     parse_block(t, lf, pool_cap);
     build_indexes(t);
     GlobalFree(text);

@@ -91,7 +91,7 @@ int xlat_translate_text(wchar_t *out, size_t out_chars, const wchar_t *src)
         // One pass gives the hashes of every cut: the text before each separator, and the whole
         // candidate when it ends within reach.
         size_t k = 0, ncuts = 0;
-        uint32_t h = XLAT_HASH_SEED, hf = XLAT_HASH_SEED;
+        uint32_t h = xlat_hash_seed, hf = xlat_hash_seed;
         while (k < most && k <= limit && s[k]) {
             if (is_separator(s[k]))
                 cuts[ncuts++] = {k, h, hf};

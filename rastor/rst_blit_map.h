@@ -88,14 +88,6 @@ static inline uint32_t rst_bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint
     return ((rb >> 8) & m) | (gt & 0xFF00FF00u);
 }
 
-// True when the pixel memory of the two (locked) images may overlap.
-static inline bool rst_overlaps(const rst_image *a, const rst_image *b)
-{
-    const uint32_t *a_end = a->pixels + (size_t)a->stride * a->height,
-                   *b_end = b->pixels + (size_t)b->stride * b->height;
-    return a->pixels < b_end && b->pixels < a_end;
-}
-
 static inline int32_t rst_clampi(int32_t v, int32_t lo, int32_t hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);

@@ -7,21 +7,6 @@
 
 #include <stdlib.h>
 
-// First and one-past-last byte that an image's rows occupy.
-static void pixel_range(const rst_image *img, uintptr_t *lo, uintptr_t *hi)
-{
-    *lo = (uintptr_t)img->pixels;
-    *hi = *lo + ((uintptr_t)img->stride * (img->height ? img->height - 1 : 0) + img->width) * 4;
-}
-
-static bool pixels_overlap(const rst_image *a, const rst_image *b)
-{
-    uintptr_t alo, ahi, blo, bhi;
-    pixel_range(a, &alo, &ahi);
-    pixel_range(b, &blo, &bhi);
-    return alo < bhi && blo < ahi;
-}
-
 static int copy_pixels(rst_image *dst, rst_image *src)
 {
     bool dst_locked = rst_lock(dst, 0) != nullptr;
@@ -60,7 +45,7 @@ int rst_image_copy(rst_image *dst, const rst_image *src_in)
     }
     if (dst->pixels == src->pixels && dst->stride == src->stride)
         return 1; // the same pixels under two records
-    if (!pixels_overlap(dst, src))
+    if (!rst_pixels_overlap(dst, src))
         return copy_pixels(dst, src);
 
     // Records sharing part of their pixels (a view and its parent, say): copying row by row

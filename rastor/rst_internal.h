@@ -26,6 +26,15 @@ struct rst_rect {
 bool rst_prepare_rect(const rst_image *img, const rst_thread_ctx *ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                       uint32_t flags, rst_rect *out);
 
+// True when the pixel memory of two images, from the first row's first pixel to the last row's
+// last, overlaps.
+static inline bool rst_pixels_overlap(const rst_image *a, const rst_image *b)
+{
+    const uint32_t *a_end = a->pixels + (size_t)a->stride * (a->height ? a->height - 1 : 0) + a->width;
+    const uint32_t *b_end = b->pixels + (size_t)b->stride * (b->height ? b->height - 1 : 0) + b->width;
+    return a->pixels < b_end && b->pixels < a_end;
+}
+
 // First pixel of row y.
 static inline uint32_t *rst_row(const rst_image *img, int64_t y)
 {

@@ -28,7 +28,7 @@ int rst_stretch_copy(rst_image *dst, int32_t dx1, int32_t dy1, int32_t dx2, int3
         const int32_t n = m.x_end - m.x_start + 1;
         // An enlarged row repeats the row above when both sample the same source row; it is
         // copied instead of sampled again, unless the two images share memory.
-        const bool apart = !rst_overlaps(dst, src);
+        const bool apart = !rst_pixels_overlap(dst, src);
         int32_t prev_sy = -1, prev_y = INT32_MIN;
         for (int32_t y = m.y_start; y <= m.y_end; y++) {
             int32_t sy;

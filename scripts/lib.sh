@@ -5,24 +5,34 @@ KDS_JOBS=${KDS_JOBS:-$(nproc)}
 
 kds_log() { printf '== %s\n' "$*"; }
 
-# Installs the Debian packages given that are not installed yet (one apt-get update first).
+# Installs the Debian packages given that are not installed yet (one apt-get update first). It never
+# removes a package: when installing would remove one, it names them and stops with nothing changed.
 kds_install() {
-    local missing=() p
+    local missing=() p removals
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     kds_log "installing ${missing[*]}"
     apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    removals=$(apt-get install -s -q --no-install-recommends "${missing[@]}" 2>/dev/null |
+        sed -n 's/^Remv \([^ ]*\).*/\1/p' | tr '\n' ' ' || true)
+    if [ -n "$removals" ]; then
+        echo "installing ${missing[*]} would remove installed packages: ${removals% }" >&2
+        echo "nothing was changed; make room for them yourself and run again" >&2
+        return 1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove "${missing[@]}" >/dev/null
 }
 
 # What building and testing needs. wine32 is never installed: on these kernels it makes the
-# wine launcher fail with "Exec format error".
+# wine launcher fail with "Exec format error". A wine32 the user has is left alone: the set-up says
+# so and stops.
 kds_setup() {
     if dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -q 'install ok installed'; then
-        kds_log "removing wine32"
-        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q wine32 >/dev/null
+        echo "wine32 is installed; on this kernel it makes the wine launcher fail (\"Exec format error\")." >&2
+        echo "It is not removed here: remove it yourself (apt-get remove wine32) and run again." >&2
+        return 1
     fi
     kds_install cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools \
         wine64 wine xvfb xauth googletest fonts-liberation fonts-crosextra-carlito dpkg-dev xz-utils \

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "file_util.h" // FILE_PATH_CHARS
 
 // The version that the check compares the published one against.
 #define UPD_OWN_VERSION 3.6602
@@ -35,7 +36,7 @@ extern upd_script_info upd_script;
 // Run state: the instance that holds the dialog templates, the data folder "Kaldris Draw KDS\Version" in
 // the common application-data folder, and the progress window while it exists.
 extern HINSTANCE upd_instance;
-extern wchar_t upd_data_folder[MAX_PATH];
+extern wchar_t upd_data_folder[FILE_PATH_CHARS];
 extern HWND upd_progress_window;
 
 // Program entry: the single-instance mutex, then upd_run under the fault guard. Returns the exit code.

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "file_util.h" // FILE_PATH_CHARS
 
 // Largest information picture that is fetched or decoded.
 enum { UPD_PICTURE_MAX_BYTES = 8 * 1024 * 1024 };
@@ -27,7 +28,7 @@ upd_notice_places upd_notice_layout(const upd_notice_sizes &sizes);
 // last '/' or '\'), or "temp.bin" when there is none. Returns 0 when that last part holds any character
 // outside [A-Za-z0-9._-] or the name would exceed 259 characters.
 int upd_picture_file_name(const wchar_t *url, wchar_t *name);
-// Fetches url (a web address, checked) into the temporary folder; path (MAX_PATH characters) receives the
+// Fetches url (a web address, checked) into the temporary folder; path (FILE_PATH_CHARS characters) receives the
 // file's path. Returns 1 when at least one byte was stored, every write was whole and the picture stayed
 // within UPD_PICTURE_MAX_BYTES.
 int upd_download_to_temp(const wchar_t *url, wchar_t *path);

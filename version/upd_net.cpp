@@ -5,16 +5,17 @@
 #include <wchar.h>
 
 #include "path_util.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
-wchar_t upd_program_folder[MAX_PATH];
+wchar_t upd_program_folder[FILE_PATH_CHARS];
 
 static int upd_fill_program_folder(void)
 {
     if (upd_program_folder[0])
         return 1;
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
+    wchar_t path[FILE_PATH_CHARS];
+    DWORD n = GetModuleFileNameW(nullptr, path, FILE_PATH_CHARS);
+    if (n == 0 || n >= FILE_PATH_CHARS)
         return 0;
     if (!path_dirname(path, nullptr))
         return 0;
@@ -27,7 +28,7 @@ upd_inet_status upd_inet_load(upd_inet *inet, int with_size)
     memset(inet, 0, sizeof *inet);
     if (!upd_fill_program_folder())
         return UPD_INET_MISSING;
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, upd_program_folder);
     path_join(path, L"kdsinet.dll");
     if (!path[0])
@@ -114,9 +115,9 @@ int upd_endpoint_url_from(const wchar_t *server, int allow_http, wchar_t *url)
     while (n > 0 && server[n - 1] == L'/')
         --n;
     size_t path_len = wcslen(UPD_UPDATE_PATH);
-    if (n + path_len >= MAX_PATH)
+    if (n + path_len >= FILE_PATH_CHARS)
         return 0;
-    wchar_t work[MAX_PATH];
+    wchar_t work[FILE_PATH_CHARS];
     wmemcpy(work, server, n);
     wcscpy(work + n, UPD_UPDATE_PATH);
     if (!upd_is_web_address(work) || (!allow_http && !upd_is_https(work)))
@@ -127,12 +128,12 @@ int upd_endpoint_url_from(const wchar_t *server, int allow_http, wchar_t *url)
 
 int upd_endpoint_url(int which, wchar_t *url)
 {
-    wchar_t server[MAX_PATH];
+    wchar_t server[FILE_PATH_CHARS];
     wcscpy(server, which == 0 ? UPD_DEFAULT_PRIMARY : UPD_DEFAULT_FALLBACK);
     DWORD allow_http = 0;
     HKEY key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        wchar_t value[MAX_PATH];
+        wchar_t value[FILE_PATH_CHARS];
         DWORD type = 0, size = sizeof value - sizeof(wchar_t);
         if (RegQueryValueExW(key, which == 0 ? UPD_SETTING_PRIMARY : UPD_SETTING_FALLBACK, nullptr, &type,
                              reinterpret_cast<BYTE *>(value), &size) == ERROR_SUCCESS &&

@@ -2,6 +2,7 @@
 // that an address must pass before it is fetched or handed to the browser.
 #pragma once
 #include <windows.h>
+#include "file_util.h" // FILE_PATH_CHARS
 
 // kdsinet.dll's entry points. A connection is an opaque non-null handle; 0 means none.
 typedef void *(WINAPI *inet_connect_fn)(const wchar_t *url);
@@ -21,7 +22,7 @@ enum upd_inet_status { UPD_INET_OK, UPD_INET_MISSING, UPD_INET_INCOMPLETE };
 
 // The folder that kdsinet.dll is loaded from: the program's own folder, filled from the module path on
 // first use. Tests may set it beforehand.
-extern wchar_t upd_program_folder[MAX_PATH];
+extern wchar_t upd_program_folder[FILE_PATH_CHARS];
 
 // Loads kdsinet.dll from upd_program_folder by its full path (never along the search path) and looks up
 // its entry points; with_size adds inet_GetSize. On UPD_INET_OK the caller ends with upd_inet_release;
@@ -40,7 +41,7 @@ void upd_inet_release(upd_inet *inet);
 #define UPD_DEFAULT_PRIMARY L"https://www.kaldrisdraw.example"
 #define UPD_DEFAULT_FALLBACK L"https://mirror.kaldrisdraw.example"
 
-// The update definition's address on endpoint 0 (primary) or 1 (fallback), into url (MAX_PATH
+// The update definition's address on endpoint 0 (primary) or 1 (fallback), into url (FILE_PATH_CHARS
 // characters). Returns 0, url empty, when the setting gives no usable address: not a web address, or
 // plain http while the settings do not allow it.
 int upd_endpoint_url(int which, wchar_t *url);

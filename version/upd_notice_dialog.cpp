@@ -4,6 +4,7 @@
 #include "upd_check.h"
 #include "util_window.h"
 #include "version_res.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 SIZE upd_notice_client_size(int picture_w, int picture_h, int download_h)
 {
@@ -40,7 +41,7 @@ static void upd_move(HWND window, POINT at)
 // layout (no picture).
 static int upd_notice_show_picture(HWND dialog)
 {
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     if (!upd_download_to_temp(upd_script.info, path))
         return 0;
     HBITMAP bitmap = pic_from_file(path);

@@ -8,6 +8,7 @@
 
 #include "path_util.h"
 #include "upd_net.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 static int upd_is_name_char(wchar_t c)
 {
@@ -27,7 +28,7 @@ int upd_picture_file_name(const wchar_t *url, wchar_t *name)
             return 0;
     static const wchar_t prefix[] = L"_kds_infopage_";
     size_t plen = wcslen(prefix), llen = wcslen(last);
-    if (plen + llen > MAX_PATH - 1)
+    if (plen + llen > FILE_PATH_CHARS - 1)
         return 0;
     wcscpy(name, prefix);
     wcscpy(name + plen, last);
@@ -56,7 +57,7 @@ int upd_store_body(const upd_inet &inet, void *handle, HANDLE file)
 int upd_download_to_temp(const wchar_t *url, wchar_t *path)
 {
     path[0] = 0;
-    wchar_t name[MAX_PATH];
+    wchar_t name[FILE_PATH_CHARS];
     if (!upd_is_web_address(url) || !upd_picture_file_name(url, name))
         return 0;
     upd_inet inet;
@@ -68,10 +69,10 @@ int upd_download_to_temp(const wchar_t *url, wchar_t *path)
         return 0;
     }
     inet.get_size(handle);
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    wchar_t temp[FILE_PATH_CHARS + 1];
+    DWORD n = GetTempPathW(FILE_PATH_CHARS + 1, temp);
     int ok = 0;
-    if (n > 0 && n < MAX_PATH) {
+    if (n > 0 && n < FILE_PATH_CHARS) {
         wcscpy(path, temp);
         path_join(path, name);
     }

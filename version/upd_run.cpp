@@ -47,7 +47,7 @@ static int upd_fail(int forced, const wchar_t *text)
 static void *upd_connect_endpoint(const upd_inet &inet)
 {
     for (int which = 0; which < 2; ++which) {
-        wchar_t url[MAX_PATH];
+        wchar_t url[FILE_PATH_CHARS];
         if (!upd_endpoint_url(which, url))
             continue;
         void *handle = inet.connect(url);
@@ -80,14 +80,14 @@ static void upd_hand_to_browser(void)
 int upd_run(HINSTANCE instance, const wchar_t *command_line)
 {
     upd_instance = instance;
-    wchar_t common[MAX_PATH];
+    wchar_t common[FILE_PATH_CHARS];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common)))
         return -99;
     wcscpy(upd_data_folder, common);
     path_join(upd_data_folder, L"Kaldris Draw KDS\\Version");
     if (!upd_data_folder[0])
         return -99;
-    wchar_t every_level[MAX_PATH];
+    wchar_t every_level[FILE_PATH_CHARS];
     wcscpy(every_level, upd_data_folder);
     file_make_dirs(path_join(every_level, L"*"));
 

@@ -7,7 +7,7 @@
 #include "path_util.h"
 
 upd_settings upd_settings_data;
-wchar_t upd_data_folder[MAX_PATH];
+wchar_t upd_data_folder[FILE_PATH_CHARS];
 
 static const wchar_t upd_settings_name[] = L"settings.bin";
 
@@ -27,9 +27,9 @@ static void upd_put_u32(unsigned char *p, uint32_t v)
 int upd_settings_load(void)
 {
     memset(&upd_settings_data, 0, sizeof upd_settings_data);
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     // Looked up in the data folder only.
-    if (!SearchPathW(upd_data_folder, upd_settings_name, nullptr, MAX_PATH, path, nullptr))
+    if (!SearchPathW(upd_data_folder, upd_settings_name, nullptr, FILE_PATH_CHARS, path, nullptr))
         return 0;
     HANDLE file =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -49,7 +49,7 @@ int upd_settings_load(void)
 
 int upd_settings_save(void)
 {
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, upd_data_folder);
     path_join(path, upd_settings_name);
     if (!path[0])

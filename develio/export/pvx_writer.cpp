@@ -240,6 +240,22 @@ static bool pvx_write_layer(HANDLE file, const pvx_layer_desc *layer, uint32_t f
     return ok;
 }
 
+// What can be known before the file exists is checked before it is created, so that a refusal leaves
+// a file already at the path as it was: the size and stride of a record whose size the lock keeps
+// (every kind but a DIB section, which the lock refreshes from its bitmap) and the metadata block.
+// pvx_layer_fits checks the locked record again.
+static bool pvx_refused_before_creating(const pvx_layer_desc *layer)
+{
+    const rst_image *img = &layer->image;
+    if (layer->meta_size && !fault_probe_read(layer->meta, layer->meta_size))
+        return true;
+    if ((img->kind & RST_KIND_MASK) == RST_KIND_DIB)
+        return false;
+    uint64_t w = img->width, h = img->height;
+    return w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF || img->stride < w ||
+           w * h * 4 + 1024 + layer->meta_size > 0xFFFFFFFFu;
+}
+
 int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options)
 {
     pvx_save_options unused = {};
@@ -248,6 +264,10 @@ int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_o
     options->status = PVX_STATUS_OK;
     if (!layers)
         return 0;
+    if (pvx_refused_before_creating(&layers[0])) {
+        options->status = PVX_STATUS_FAILED;
+        return 0;
+    }
     HANDLE file =
         path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
              : INVALID_HANDLE_VALUE;

@@ -41,8 +41,10 @@ struct pvx_save_options {
 extern uint8_t pvx_codec_level;
 
 // Writes the first layer of `layers` (the only one read) to `path`, replacing any file there.
-// Returns the number of layers written (1), or 0 with options->status 2 or 3. A file that failed after
-// it was created is left as far as it was written.
+// Returns the number of layers written (1), or 0 with options->status 2 or 3. A size the format cannot
+// hold, or a metadata block that cannot be read, is refused (status 3) before the file is created, so
+// a file at path stays as it was; a file that failed after it was created is left as far as it was
+// written.
 int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options);
 
 // The platform calls of the writer, replaceable by tests; pvx_sys_reset() puts the real ones back.

@@ -35,16 +35,10 @@ int app_run_sibling(const wchar_t *name, const wchar_t *parameters)
 
 int update_launch_checker(HWND owner)
 {
-    static wchar_t folder[FILE_PATH_CHARS];
-    if (!folder[0]) {
-        wchar_t module[FILE_PATH_CHARS];
-        DWORD n = GetModuleFileNameW(nullptr, module, FILE_PATH_CHARS);
-        // A cut module path would name another folder.
-        if (n == 0 || n >= FILE_PATH_CHARS || !path_dirname(module, folder)) {
-            folder[0] = 0;
-            return 0;
-        }
-    }
+    // The program's folder as start-up found it from the module path.
+    const wchar_t *folder = app_program_folder;
+    if (!folder[0])
+        return 0;
     // These two boxes stand as they are, untranslated: the checker is the suite's, not this program's.
     wchar_t found[FILE_PATH_CHARS];
     if (!util_find_in_folder(folder, L"Version.exe", found, FILE_PATH_CHARS)) {

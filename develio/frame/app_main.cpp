@@ -153,8 +153,8 @@ static void app_open_command_line(void *arg)
     view_paint(nullptr, true);
 }
 
-// Shut-down, also after a fault that could not be continued: the switches are still saved.
-static void app_shut_down(HRESULT com)
+// The steps of shut-down, run under the guard: a fault in one is reported and the process still ends.
+static void app_shut_down_body(void *)
 {
     cfg_save_settings();
     xlat_unload();
@@ -164,8 +164,27 @@ static void app_shut_down(HRESULT com)
     }
     app_delete_fonts();
     rst_shutdown();
+}
+
+// Shut-down, also after a fault that could not be continued: the switches are still saved.
+static void app_shut_down(HRESULT com)
+{
+    fault_info info;
+    if (!fault_call_guarded(app_shut_down_body, nullptr, &info))
+        app_handle_fault(&info, nullptr, 0);
     if (SUCCEEDED(com))
         CoUninitialize();
+}
+
+// Start-up from the settings to the framework windows, run under the guard (a hostile language
+// file is read here). *created tells whether the main window exists.
+static void app_start_body(void *created)
+{
+    cfg_load_settings();
+    rst_init();
+    xlat_load();
+    app_create_fonts();
+    *static_cast<bool *>(created) = app_create_windows() != 0;
 }
 
 int app_win_main(HINSTANCE instance, const wchar_t *command_line)
@@ -178,11 +197,13 @@ int app_win_main(HINSTANCE instance, const wchar_t *command_line)
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     wnd_fault_handler = app_window_fault;
 
-    cfg_load_settings();
-    rst_init();
-    xlat_load();
-    app_create_fonts();
-    if (!app_create_windows()) {
+    bool created = false;
+    fault_info info;
+    if (!fault_call_guarded(app_start_body, &created, &info)) {
+        app_handle_fault(&info, nullptr, 0);
+        created = false;
+    }
+    if (!created) {
         if (SUCCEEDED(com))
             CoUninitialize();
         return 0;
@@ -192,7 +213,6 @@ int app_win_main(HINSTANCE instance, const wchar_t *command_line)
     InitCommonControls();
     // The first pump, the command-line file and the first paint already run window handlers
     // and the decoder: they are guarded like the loop, so a bad file cannot take the program down.
-    fault_info info;
     if (!fault_call_guarded(app_open_command_line, const_cast<wchar_t *>(command_line), &info) &&
         !app_handle_fault(&info, nullptr, 0)) {
         app_shut_down(com);

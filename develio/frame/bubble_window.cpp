@@ -12,6 +12,7 @@
 #include "rst_fill.h"
 #include "rst_image_ops.h"
 #include "xlat_ui.h"
+#include "wnd_guard.h"
 
 fader_state bubble_fader;
 rst_image bubble_back_image;
@@ -48,7 +49,7 @@ int bubble_show(const wchar_t *text)
     }
     if (!exists) {
         WNDCLASSW wc = {};
-        wc.lpfnWndProc = bubble_wndproc;
+        wc.lpfnWndProc = wnd_guarded<bubble_wndproc>;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"Vitrelle_Bubble";
         RegisterClassW(&wc); // already registered: fine

@@ -9,6 +9,7 @@
 #include "util_window.h"
 #include "xlat_table.h"
 #include "xlat_ui.h"
+#include "wnd_guard.h"
 
 enum { ZOOM_TEXT_KEEP = 126, ZOOM_TEXT_TOO_LONG = 125 };
 
@@ -28,7 +29,8 @@ int dlg_input_zoom(HWND owner, wchar_t *text)
     req.title = L"Enter Zoom";
     req.prompt = L"Enter the zoom level (1% - 6400%)";
     dlg_input_start_text(text, req.text);
-    INT_PTR r = DialogBoxParamW(app_instance, MAKEINTRESOURCEW(IDD_INPUT), owner, dlg_input_proc, (LPARAM)&req);
+    INT_PTR r = DialogBoxParamW(app_instance, MAKEINTRESOURCEW(IDD_INPUT), owner, wnd_guarded_dialog<dlg_input_proc>,
+                                (LPARAM)&req);
     if (r != 1)
         return 0;
     size_t n = 0;

@@ -8,6 +8,7 @@
 #include "rst_fill.h"
 #include "rst_shapes.h"
 #include "util_time.h"
+#include "wnd_guard.h"
 
 enum { EXPLODE_SIZE = 256, EXPLODE_HALF = 128, EXPLODE_SPRITE = 32, EXPLODE_MS = 150 };
 
@@ -73,7 +74,7 @@ int guifx_explode_at(HWND window, int x, int y)
     HINSTANCE inst = GetModuleHandleW(nullptr);
     WNDCLASSW wc = {};
     wc.style = CS_OWNDC;
-    wc.lpfnWndProc = guifx_explode_wndproc;
+    wc.lpfnWndProc = wnd_guarded<guifx_explode_wndproc>;
     wc.hInstance = inst;
     wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     wc.lpszClassName = L"guifx_Explode";

@@ -28,6 +28,7 @@
 #include "view_paint.h"
 #include "view_state.h"
 #include "xlat_ui.h"
+#include "wnd_guard.h"
 
 enum {
     APP_MIN_SIZE = 600,     // the main window is never smaller than this either way
@@ -217,7 +218,7 @@ static void app_command(HWND window, int id)
         app_dock_all();
         break;
     case CMD_ABOUT:
-        DialogBoxParamW(app_instance, MAKEINTRESOURCEW(IDD_ABOUT), window, dlg_about_proc, 0);
+        DialogBoxParamW(app_instance, MAKEINTRESOURCEW(IDD_ABOUT), window, wnd_guarded_dialog<dlg_about_proc>, 0);
         break;
     case CMD_HELP_CONTENTS:
         help_open_page(0x4001, window);

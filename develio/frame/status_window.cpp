@@ -20,6 +20,7 @@
 #include "util_time.h"
 #include "util_window.h"
 #include "view_geometry.h"
+#include "view_paint.h"
 #include "view_state.h"
 #include "xlat_ui.h"
 
@@ -132,10 +133,10 @@ static void status_paint(HWND window, HDC screen, RECT update)
     if (w < 4 || h < 4 || w > 99999 || h > 99999)
         return;
     rst_image *bb = &status_backbuf;
-    if (!rst_image_is_valid(bb) || (int)bb->width < w || (int)bb->height < h || (int)bb->width > w + 32 ||
-        (int)bb->height > h + 32) {
-        rst_image_free(bb);
-        rst_image_create(bb, w + 32, h + 32);
+    bool made_ok = true;
+    if (view_fit_back_buffer(bb, w, h, &made_ok)) {
+        if (!made_ok)
+            return;
         update = rc;
     }
     if (IsRectEmpty(&update))

@@ -54,7 +54,7 @@ int view_zoom_fit_snapped();
 
 // Clamps to VIEW_ZOOM_MIN..VIEW_ZOOM_MAX (a NaN gives fallback).
 double view_clamp_zoom(double zoom, double fallback);
-// Target of view_zoom_command's step 1 for the current zoom.
+// The zoom that view_zoom_command aims at from zoom (mode and factor as there), before clamping.
 double view_zoom_target(double zoom, int mode, double factor);
 // True when a and b differ by at least the given ratio (1.01 = 1 %) either way.
 bool view_zoom_differs(double a, double b, double ratio);

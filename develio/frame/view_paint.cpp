@@ -46,11 +46,8 @@ bool view_repaint_rect(const RECT *area, const RECT *client, const RECT *bubble,
     return out->right > out->left && out->bottom > out->top;
 }
 
-// Keeps the back buffer within 32 pixels of slack of the client. True when it was made anew (its
-// pixels are then undefined, so the whole client must be drawn).
-static bool view_prepare_back_buffer(int w, int h, bool *ok)
+bool view_fit_back_buffer(rst_image *bb, int w, int h, bool *ok)
 {
-    rst_image *bb = &view_back_buffer;
     *ok = true;
     if (rst_image_is_valid(bb) && rst_image_refresh(bb)) {
         const int bw = (int)bb->width, bh = (int)bb->height;
@@ -123,7 +120,7 @@ int view_paint(const RECT *area, bool update_now)
     if (w < 4 || h < 4 || w > view_client_max || h > view_client_max)
         return 0;
     bool buffer_ok;
-    if (view_prepare_back_buffer(w, h, &buffer_ok))
+    if (view_fit_back_buffer(&view_back_buffer, w, h, &buffer_ok))
         area = nullptr;
     if (!buffer_ok)
         return 0;

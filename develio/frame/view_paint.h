@@ -24,6 +24,11 @@ int view_update_histogram();
 // The workspace timer's step; returns the next period in ms (20 with a notification, else 500).
 int view_timer_tick();
 
+// Keeps a window's back buffer (the workspace's, the status bar's) between the client size w x h
+// and 32 pixels more in each direction, making it anew otherwise. True when it was made anew (its
+// pixels are then undefined, so the whole client must be drawn); *ok is false when it could not be.
+bool view_fit_back_buffer(rst_image *bb, int w, int h, bool *ok);
+
 // Pure parts, for tests.
 
 // The repaint rectangle for area (null: the whole client): small areas widened, the notification

@@ -8,12 +8,14 @@
 #include "develio_res.h"
 #include "main_window.h"
 #include "xlat_ui.h"
+#include "wnd_guard.h"
 
 static fader_state adj_curves_fader;
 
 HWND adj_curves_open(HWND owner)
 {
-    return CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_CURVES), owner, adj_curves_dlg_proc, 0);
+    return CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_CURVES), owner,
+                              wnd_guarded_dialog<adj_curves_dlg_proc>, 0);
 }
 
 static void adj_curves_notify_control(HWND window)

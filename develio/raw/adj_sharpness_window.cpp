@@ -10,12 +10,14 @@
 #include "develio_res.h"
 #include "main_window.h"
 #include "xlat_ui.h"
+#include "wnd_guard.h"
 
 static fader_state adj_sharpness_fader;
 
 HWND adj_sharpness_open(HWND owner)
 {
-    return CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_SHARPNESS), owner, adj_sharpness_dlg_proc, 0);
+    return CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_SHARPNESS), owner,
+                              wnd_guarded_dialog<adj_sharpness_dlg_proc>, 0);
 }
 
 static void adj_sharpness_init(HWND window)

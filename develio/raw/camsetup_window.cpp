@@ -14,6 +14,7 @@
 #include "view_paint.h"
 #include "view_state.h"
 #include "xlat_ui.h"
+#include "wnd_guard.h"
 
 enum { CAMSETUP_HELP_PAGE = 0x4002 };
 
@@ -22,7 +23,8 @@ static camsetup_controls camsetup_model;
 
 int camsetup_show_window()
 {
-    HWND w = CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_CAMSETUP), app_main_window, dlg_camsetup_proc, 0);
+    HWND w = CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_CAMSETUP), app_main_window,
+                                wnd_guarded_dialog<dlg_camsetup_proc>, 0);
     return w != nullptr;
 }
 

@@ -22,7 +22,7 @@ static void doc_dialog_record(OPENFILENAMEW *ofn, HWND owner, wchar_t *file)
     ofn->hwndOwner = owner;
     ofn->hInstance = app_instance;
     ofn->lpstrFile = file;
-    ofn->nMaxFile = DOC_PATH_CHARS;
+    ofn->nMaxFile = FILE_PATH_CHARS;
 }
 
 // Starts the dialog at path: with it as the file name when it is a file, inside it when it is a folder.
@@ -32,7 +32,7 @@ static bool doc_dialog_seed(OPENFILENAMEW *ofn, const wchar_t *path)
     if (!path[0])
         return false;
     if (file_exists(path)) {
-        wcsncpy(ofn->lpstrFile, path, DOC_PATH_CHARS - 1);
+        wcsncpy(ofn->lpstrFile, path, FILE_PATH_CHARS - 1);
         return true;
     }
     if (file_is_directory(path)) {
@@ -54,7 +54,7 @@ int doc_open_dialog(wchar_t *path, HWND owner)
 {
     if (!path)
         return 0;
-    wchar_t file[DOC_PATH_CHARS] = {};
+    wchar_t file[FILE_PATH_CHARS] = {};
     OPENFILENAMEW ofn;
     doc_dialog_record(&ofn, owner, file);
     ofn.lpstrFilter = L"All Files\0*.*\0";
@@ -64,7 +64,7 @@ int doc_open_dialog(wchar_t *path, HWND owner)
     doc_dialog_seed(&ofn, path);
     if (!wnd_open_file_dialog(&ofn))
         return 0;
-    file[DOC_PATH_CHARS - 1] = 0;
+    file[FILE_PATH_CHARS - 1] = 0;
     wcscpy(path, file);
     doc_follow_shortcut(path);
     return 1;
@@ -76,7 +76,7 @@ static bool doc_confirm_other_target(HWND owner, const wchar_t *target)
 {
     wchar_t question[DOC_CONFIRM_CHARS];
     xlat_translate_text(question, DOC_CONFIRM_CHARS, L"This file already exists.\nDo you want to replace it?");
-    wchar_t text[DOC_PATH_CHARS + DOC_CONFIRM_CHARS];
+    wchar_t text[FILE_PATH_CHARS + DOC_CONFIRM_CHARS];
     wcscpy(text, target);
     wcscat(text, L"\n");
     wcscat(text, question);
@@ -87,8 +87,8 @@ int doc_save_dialog(wchar_t *path, HWND owner)
 {
     if (!path)
         return 0;
-    wchar_t file[DOC_PATH_CHARS] = {};
-    wchar_t retry[DOC_PATH_CHARS] = {};
+    wchar_t file[FILE_PATH_CHARS] = {};
+    wchar_t retry[FILE_PATH_CHARS] = {};
     for (;;) {
         OPENFILENAMEW ofn;
         doc_dialog_record(&ofn, owner, file);
@@ -100,16 +100,16 @@ int doc_save_dialog(wchar_t *path, HWND owner)
         if (retry[0]) {
             wcscpy(file, retry);
         } else if (!doc_dialog_seed(&ofn, path) && view_state.raw_path[0]) {
-            wcsncpy(file, view_state.raw_path, DOC_PATH_CHARS - 1);
+            wcsncpy(file, view_state.raw_path, FILE_PATH_CHARS - 1);
             if (!doc_pvx_extension(file))
                 file[0] = 0;
         }
         if (!wnd_save_file_dialog(&ofn))
             return 0;
-        file[DOC_PATH_CHARS - 1] = 0;
+        file[FILE_PATH_CHARS - 1] = 0;
         if (!wcschr(file, L'.'))
             return 0;
-        wchar_t target[DOC_PATH_CHARS];
+        wchar_t target[FILE_PATH_CHARS];
         wcscpy(target, file);
         if (doc_pvx_extension(target) && CompareStringOrdinal(target, -1, file, -1, TRUE) != CSTR_EQUAL &&
             GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES && !doc_confirm_other_target(owner, target)) {

@@ -13,8 +13,8 @@ int doc_pvx_extension(wchar_t *path)
 {
     if (!path)
         return 0;
-    size_t n = wcsnlen(path, DOC_PATH_CHARS);
-    if (n == DOC_PATH_CHARS)
+    size_t n = wcsnlen(path, FILE_PATH_CHARS);
+    if (n == FILE_PATH_CHARS)
         return 0;
     size_t file = 0;
     for (size_t i = 0; i < n; ++i)
@@ -24,7 +24,7 @@ int doc_pvx_extension(wchar_t *path)
     for (size_t i = file; i < n; ++i)
         if (path[i] == L'.')
             ext = i;
-    if (ext + 4 > DOC_PATH_CHARS - 1)
+    if (ext + 4 > FILE_PATH_CHARS - 1)
         return 0;
     wcscpy(path + ext, L".pvx");
     return 1;
@@ -62,9 +62,9 @@ static bool doc_flush_file(const wchar_t *path)
 // removed and path is untouched.
 static int doc_write_replacing(const pvx_layer_desc *layer, const wchar_t *path, pvx_save_options *options)
 {
-    wchar_t folder[DOC_PATH_CHARS];
+    wchar_t folder[FILE_PATH_CHARS];
     doc_folder_of(path, folder);
-    wchar_t temp[MAX_PATH];
+    wchar_t temp[FILE_PATH_CHARS];
     if (!GetTempFileNameW(folder, L"pvx", 0, temp))
         return 0;
     bool ok = pvx_write_file(layer, temp, options) == 1 && doc_flush_file(temp) &&

@@ -2,8 +2,9 @@
 #pragma once
 #include <windows.h>
 
-// Every path buffer here is UTF-16 of DOC_PATH_CHARS characters, the terminator included.
-enum { DOC_PATH_CHARS = 260 };
+#include "file_util.h" // FILE_PATH_CHARS
+
+// Every path buffer here is UTF-16 of FILE_PATH_CHARS characters, the terminator included.
 
 // Asks for a RAW file to open, starting at path (a file or a folder). Returns 1 with the choice in
 // path (a shortcut named ".lnk" replaced by its target when it resolves), or 0 when the user cancelled
@@ -24,5 +25,5 @@ int doc_save_pvx(wchar_t *path);
 
 // The ".pvx" form of path in place: the file part is the text after the last '\' or '/'; from its last
 // "." on it is replaced by ".pvx", or ".pvx" is appended when it holds none. Returns 1, or 0 with path
-// unchanged when the result would not fit DOC_PATH_CHARS.
+// unchanged when the result would not fit FILE_PATH_CHARS.
 int doc_pvx_extension(wchar_t *path);

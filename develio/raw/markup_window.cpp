@@ -12,6 +12,7 @@
 #include "view_bubble.h"
 #include "view_state.h"
 #include "xlat_ui.h"
+#include "wnd_guard.h"
 
 enum {
     MARKUP_TIMER = 1,
@@ -60,7 +61,8 @@ int markup_show_window()
         SendMessageW(app_markup_window, msg_markup_load, 0, 0);
         return 0;
     }
-    HWND w = CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_MARKUP), app_main_window, dlg_markup_proc, 0);
+    HWND w = CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_MARKUP), app_main_window,
+                                wnd_guarded_dialog<dlg_markup_proc>, 0);
     return w ? 1 : 0;
 }
 

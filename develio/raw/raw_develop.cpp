@@ -13,6 +13,7 @@
 #include "raw_stream.h"
 #include "raw_take.h"
 #include "status_bar.h"
+#include "util_time.h"
 #include "util_window.h"
 #include "view_bubble.h"
 #include "view_state.h"
@@ -42,6 +43,13 @@ void raw_show_error(int code)
     text[n] = 0;
     doc_show_status(text);
 }
+
+double raw_decoder_seconds;
+static uint64_t raw_decoder_entered;
+
+// Brackets every call into the decoder, so that the time spent outside it can be told apart.
+static void raw_decoder_enter() { raw_decoder_entered = time_now(); }
+static void raw_decoder_leave() { raw_decoder_seconds += time_elapsed_seconds(raw_decoder_entered, time_now()); }
 
 // The document's file as the decoder reads it (the decoder keeps pointing at this one object).
 static raw_memory_stream raw_document_stream;
@@ -95,13 +103,15 @@ static void raw_build_metadata(LibRaw *lr)
     view_state.markup_block = ref.block;
 }
 
-// Steps 8 to 13 once the decoder has processed the file. The processed picture is written
-// straight into the 16-bit image's block; the decoder's own buffers are released before the
-// display image is made, so the two never stand side by side.
+// After the decoder has processed the file: the 16-bit image, the metadata block and the display
+// image. The processed picture is written straight into the 16-bit image's block; the decoder's own
+// buffers are released before the display image is made, so the two never stand side by side.
 static int raw_finish(LibRaw *lr)
 {
     doc_show_status(L"RAW\nGenerating final image... ");
+    raw_decoder_enter(); // the decoder writes its processed picture into the block
     raw_take_result taken = raw48_take_processed(lr, &view_state.raw48_image, &raw_spare_block);
+    raw_decoder_leave();
     if (raw_spare_block) {
         GlobalFree(raw_spare_block);
         raw_spare_block = nullptr;
@@ -112,7 +122,9 @@ static int raw_finish(LibRaw *lr)
         return 0;
     }
     raw_build_metadata(lr);
+    raw_decoder_enter();
     lr->recycle();
+    raw_decoder_leave();
 
     doc_show_status(L"RAW\nRefreshing buffers... ");
     adj_curves_build_lut8();
@@ -130,11 +142,13 @@ static int raw_finish(LibRaw *lr)
     return 1;
 }
 
-// Steps 6 to 8 on an opened file, then the rest.
+// Unpacking and processing an opened file, then the rest.
 static int raw_process(LibRaw *lr)
 {
     doc_show_status(L"RAW\nUnpacking image... ");
+    raw_decoder_enter();
     int rc = lr->unpack();
+    raw_decoder_leave();
     if (rc != LIBRAW_SUCCESS) {
         raw_show_error(rc);
         if (raw_fatal(rc))
@@ -144,7 +158,9 @@ static int raw_process(LibRaw *lr)
         return 0;
 
     doc_show_status(L"RAW\nUnpacking data... ");
+    raw_decoder_enter();
     rc = lr->dcraw_process();
+    raw_decoder_leave();
     if (rc != LIBRAW_SUCCESS) {
         raw_show_error(rc);
         if (raw_fatal(rc))
@@ -166,7 +182,10 @@ int raw_develop()
         GlobalFree(raw_spare_block);
     raw_spare_block = view_state.raw48_image.pixels;
     view_state.raw48_image.pixels = nullptr;
+    raw_decoder_seconds = 0;
+    raw_decoder_enter();
     lr->recycle();
+    raw_decoder_leave();
     lr->set_progress_handler(doc_raw_progress, nullptr);
     lr->set_dataerror_handler(raw_count_data_error, nullptr);
     raw_data_errors = 0;
@@ -178,7 +197,11 @@ int raw_develop()
     doc_show_status(L"RAW\nLoading file to raw processor... ");
     int rc = raw_stream_load(&raw_document_stream, view_state.raw_path);
     if (rc == LIBRAW_SUCCESS)
+    {
+        raw_decoder_enter();
         rc = lr->open_datastream(&raw_document_stream);
+        raw_decoder_leave();
+    }
     int result = 0;
     if (rc != LIBRAW_SUCCESS) {
         raw_show_error(rc);

@@ -11,3 +11,7 @@ void doc_show_status(const wchar_t *text);
 
 // Shows "RAW ERROR\n" and the decoder's text for code (at most 511 characters in all).
 void raw_show_error(int code);
+
+// Seconds the last raw_develop spent inside the decoder's calls (the progress texts they show
+// included); the rest of its time is the development's own work. Read by the benchmark.
+extern double raw_decoder_seconds;

@@ -2,6 +2,8 @@
 #include "raw_metadata.h"
 #include <stdio.h>
 #include <string.h>
+#include <math.h>
+
 #include "util_fraction.h"
 #include "util_text.h"
 
@@ -42,8 +44,16 @@ int raw_format_metadata(const raw_shot_info *shot, char *out, size_t out_bytes)
     raw_copy_trimmed(artist, sizeof(artist), shot->artist, shot->text_chars);
     raw_format_date(shot->timestamp, date);
     int num = 0, den = 1;
-    // Not finite or not positive gives 0/1 (the fraction routine bounds its own work).
-    util_fraction(&num, &den, 1000, shot->shutter);
+    if (shot->shutter > 0 && shot->shutter < 0.001) {
+        // Shorter than 1/1000 s the fraction's bound on the denominator would give 0/1 (1/2000 s is a
+        // tie between 0/1 and 1/1000): such times read as one over the nearest whole number.
+        double n = floor(1.0 / shot->shutter + 0.5);
+        num = 1;
+        den = n >= 2147483647.0 ? 2147483647 : (int)n;
+    } else {
+        // Not finite or not positive gives 0/1 (the fraction routine bounds its own work).
+        util_fraction(&num, &den, 1000, shot->shutter);
+    }
     // The fields are bounded (three texts of at most 255 bytes, numbers), so the whole text fits
     // here and is then cut to the caller's buffer.
     char text[4096];

@@ -6,6 +6,7 @@
 #include "cmdline.h"
 #include "shortcut_fixture.h"
 #include "test_util.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 namespace {
 
@@ -28,8 +29,8 @@ protected:
     }
     void enter_dir()
     {
-        wchar_t cwd[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, cwd);
+        wchar_t cwd[FILE_PATH_CHARS];
+        GetCurrentDirectoryW(FILE_PATH_CHARS, cwd);
         old_cwd = cwd;
         ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));
     }

@@ -1,4 +1,4 @@
-// Best small fraction: the Part's worked values, a brute-force search, and hostile values from RAW files.
+// Best small fraction: worked values, a brute-force search, and hostile values from RAW files.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <limits>

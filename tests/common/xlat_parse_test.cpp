@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
+
+#include "fnv_collisions.h"
 #include "test_util.h"
 #include "xlat_table.h"
 #include "xlat_test_util.h"
@@ -297,4 +300,41 @@ TEST_F(XlatParse, LoadReplacesAndUnloadClears)
     EXPECT_EQ(0, xlat_lookup(out, L"Open", 0));
     EXPECT_EQ(1, xlat_unload());
     EXPECT_EQ(nullptr, xlat_lang_table.keys[0]);
+}
+
+// Keys made to share one hash under FNV's fixed start (the generator is checked here too): with the
+// table's own seed they load like any others, the first of duplicate keys wins, every key finds its
+// own translation, and keys of the same hash that are not in the table find nothing.
+TEST_F(XlatParse, KeysMadeToCollideLoadAndLookUpLikeOthers)
+{
+    // A table's lines start at an ASCII letter: the keys share a prefix "k" and collide after it.
+    const std::vector<std::wstring> keys = fnv1a_multicollision(L"k", 13);
+    ASSERT_EQ(8192u, keys.size());
+    const uint32_t shared = fnv1a_standard(keys[0]);
+    std::set<std::wstring> distinct(keys.begin(), keys.end());
+    EXPECT_EQ(keys.size(), distinct.size());
+    for (const std::wstring &k : keys)
+        ASSERT_EQ(shared, fnv1a_standard(k));
+
+    // Even-numbered keys go in, twice (the second translation must never be found); odd ones stay out.
+    std::vector<std::wstring> lines;
+    for (size_t i = 0; i < keys.size(); i += 2)
+        lines.push_back(keys[i] + L"=first" + std::to_wstring(i));
+    for (size_t i = 0; i < keys.size(); i += 2)
+        lines.push_back(keys[i] + L"=second" + std::to_wstring(i));
+    ASSERT_TRUE(xlat_test_load_lines(lines));
+    wchar_t out[XLAT_PHRASE_CHARS];
+    int wrong = 0;
+    for (size_t i = 0; i < keys.size() && wrong < 5; ++i) {
+        for (int nocase = 0; nocase <= 1; ++nocase) {
+            wcscpy(out, L"untouched");
+            int found = xlat_lookup(out, keys[i].c_str(), nocase);
+            std::wstring want = i % 2 ? L"untouched" : L"first" + std::to_wstring(i);
+            if (found != (i % 2 ? 0 : 1) || out != want) {
+                ++wrong;
+                ADD_FAILURE() << "key " << i << " nocase " << nocase << ": " << found;
+            }
+        }
+    }
+    xlat_unload();
 }

@@ -5,6 +5,7 @@
 #include "test_util.h"
 #include "xlat_table.h"
 #include "xlat_test_util.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 namespace {
 
@@ -74,13 +75,13 @@ TEST_F(XlatRegistry, ValueForms)
     for (const value_case &c : cases) {
         SCOPED_TRACE(c.name);
         set_value(c.type, c.data, c.bytes);
-        wchar_t out[MAX_PATH];
-        wmemset(out, L'#', MAX_PATH);
+        wchar_t out[FILE_PATH_CHARS];
+        wmemset(out, L'#', FILE_PATH_CHARS);
         EXPECT_EQ(c.expect.empty() ? 0 : (int)c.expect[0], lang_read_registry_file(out));
         EXPECT_EQ(c.expect, std::wstring(out));
     }
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L"KaldrisDrawKDS.Lang");
-    wchar_t out[MAX_PATH] = L"stale";
+    wchar_t out[FILE_PATH_CHARS] = L"stale";
     EXPECT_EQ(0, lang_read_registry_file(out));
     EXPECT_STREQ(L"", out);
 }

@@ -9,6 +9,7 @@
 #include "develio_res.h"
 #include "dng_writer.h"
 #include "test_util.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 namespace {
 
@@ -105,8 +106,8 @@ struct develio_run {
 
 std::wstring settings_file()
 {
-    wchar_t data[MAX_PATH];
-    GetEnvironmentVariableW(L"ALLUSERSPROFILE", data, MAX_PATH);
+    wchar_t data[FILE_PATH_CHARS];
+    GetEnvironmentVariableW(L"ALLUSERSPROFILE", data, FILE_PATH_CHARS);
     return std::wstring(data) + L"\\Kaldris Draw KDS\\Develio\\settings.bin";
 }
 

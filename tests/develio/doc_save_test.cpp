@@ -131,7 +131,7 @@ TEST(DocPvxExtension, ReplacesOrAppendsInTheFilePartOnly)
         {too_long, too_long, 0},
     };
     for (const auto &c : cases) {
-        wchar_t buf[DOC_PATH_CHARS] = {};
+        wchar_t buf[FILE_PATH_CHARS] = {};
         wcscpy(buf, c.in.c_str());
         EXPECT_EQ(c.result, doc_pvx_extension(buf)) << c.in.size();
         EXPECT_EQ(c.out, std::wstring(buf)) << c.in.size();
@@ -152,7 +152,7 @@ TEST_F(DocFiles, OpenDialogRecordAndSeeding)
         seen.initial_dir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : L"";
         return FALSE;
     };
-    wchar_t path[DOC_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
 
     wcscpy(path, raw.c_str());
     EXPECT_EQ(0, doc_open_dialog(path, owner));
@@ -193,7 +193,7 @@ TEST_F(DocFiles, OpenDialogResolvesOnlyLowerCaseLnk)
     for (const auto &c : cases) {
         modal_answers answers;
         answers.open_answer = choose(c.chosen);
-        wchar_t path[DOC_PATH_CHARS] = {};
+        wchar_t path[FILE_PATH_CHARS] = {};
         EXPECT_EQ(1, doc_open_dialog(path, owner));
         EXPECT_EQ(c.result, std::wstring(path));
     }
@@ -218,7 +218,7 @@ TEST_F(DocFiles, SaveDialogRecordAndSeedFromTheRawPath)
             seed = ofn->lpstrFile;
             return FALSE;
         };
-        wchar_t path[DOC_PATH_CHARS] = {};
+        wchar_t path[FILE_PATH_CHARS] = {};
         EXPECT_EQ(0, doc_save_dialog(path, owner));
         EXPECT_EQ(c.seed, seed);
         EXPECT_EQ(L"", std::wstring(path));
@@ -255,7 +255,7 @@ TEST_F(DocFiles, SaveDialogChoices)
         modal_answers answers;
         answers.box_answer = IDYES;
         answers.save_answer = choose(c.chosen);
-        wchar_t path[DOC_PATH_CHARS];
+        wchar_t path[FILE_PATH_CHARS];
         wcscpy(path, pvx.c_str());
         EXPECT_EQ(c.result, doc_save_dialog(path, owner)) << c.what;
         EXPECT_EQ(c.path, std::wstring(path)) << c.what;
@@ -278,7 +278,7 @@ TEST_F(DocFiles, SaveDialogAsksBeforeTheExtensionRuleNamesAnExistingFile)
         wcscpy(ofn->lpstrFile, chosen.c_str());
         return TRUE;
     };
-    wchar_t path[DOC_PATH_CHARS] = L"";
+    wchar_t path[FILE_PATH_CHARS] = L"";
     EXPECT_EQ(0, doc_save_dialog(path, owner));
     EXPECT_EQ(L"", std::wstring(path));
     ASSERT_EQ(1u, answers.boxes.size());
@@ -300,7 +300,7 @@ TEST_F(DocFiles, SaveWritesTheDocumentAndReplacesTheOldFile)
 {
     make_document(3, 2, "Title=first");
     std::wstring target = file(L"out.pvx");
-    wchar_t path[DOC_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, (dir + L"\\out.png").c_str());
     EXPECT_EQ(1, doc_save_pvx(path));
     EXPECT_EQ(target, std::wstring(path));
@@ -345,7 +345,7 @@ TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
             pvx_sys.write_file = short_write;
         }
         shown.clear();
-        wchar_t path[DOC_PATH_CHARS];
+        wchar_t path[FILE_PATH_CHARS];
         wcscpy(path, target.c_str());
         EXPECT_EQ(0, doc_save_pvx(path)) << c.what;
         EXPECT_EQ("previous file", test_read_file(target)) << c.what;
@@ -418,7 +418,7 @@ TEST_F(DocFiles, TheSystemSaveDialogAnsweredFromATimer)
     driven = &d;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, answer_dialog);
     ASSERT_NE(0u, timer);
-    wchar_t path[DOC_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, dir.c_str()); // starts in the folder
     int result = doc_save_dialog(path, owner);
     KillTimer(nullptr, timer);
@@ -445,7 +445,7 @@ TEST_F(DocFiles, AnOpenedDngSavesItsDisplayImageAndEditedMetadata)
     memcpy(text, "Edited=yes\r\n", 12);
 
     std::wstring base = pvx_test_case_dir() + L"\\doc_save_opened_dng";
-    wchar_t path[DOC_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, (base + L".dng").c_str());
     ASSERT_EQ(1, doc_save_pvx(path));
     EXPECT_EQ(base + L".pvx", std::wstring(path));

@@ -191,7 +191,7 @@ TEST_F(MarkupWindow, AppliedTextIsSavedWithThePictureAndUnappliedTextIsNot)
     const char *cases[] = {"markup_applied", "markup_not_applied"};
     for (const char *name : cases) {
         std::wstring base = pvx_test_case_dir() + L"\\" + pvx_test_widen(name);
-        wchar_t path[DOC_PATH_CHARS];
+        wchar_t path[FILE_PATH_CHARS];
         wcscpy(path, (base + L".pvx").c_str());
         ASSERT_EQ(doc_save_pvx(path), 1);
         // The reader checks the file against the display image and the block above after this

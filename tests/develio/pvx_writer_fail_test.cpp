@@ -224,7 +224,9 @@ TEST_F(PvxWriterFailures, NoFileWhenItCannotBeCreated)
 }
 
 // Images the format cannot describe, pixels or a metadata block that cannot be read, are refused with
-// status 3 before the layer chunk: the file holds the header and the creator note only.
+// status 3. What the record and the block show is refused before the file is created: a file already
+// at the path keeps its bytes. What only the lock shows (the pixels) is refused before the layer
+// chunk: the file holds the header and the creator note only.
 TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
 {
     static uint32_t row[65536 + 16];
@@ -237,17 +239,18 @@ TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
         uint32_t *pixels;
         const void *meta;
         uint32_t meta_size;
+        bool before_creating;
     } cases[] = {
-        {"all-zero record", 0, 0, 0, 0, nullptr, nullptr, 0},
-        {"plain memory without pixels", 16, 16, 16, RST_KIND_MEM, nullptr, nullptr, 0},
-        {"width of 65,536", 65536, 1, 65536, RST_KIND_MEM, row, nullptr, 0},
-        {"height of 65,536", 1, 65536, 1, RST_KIND_MEM, row, nullptr, 0},
-        {"zero width", 0, 5, 0, RST_KIND_MEM, row, nullptr, 0},
-        {"stream beyond 32-bit sizes", 65535, 65535, 65535, RST_KIND_MEM, row, nullptr, 0},
-        {"rows overlapping", 8, 4, 4, RST_KIND_MEM, row, nullptr, 0},
-        {"unreadable pixels", 16, 16, 16, RST_KIND_MEM, reserved, nullptr, 0},
-        {"metadata size without a block", 4, 4, 4, RST_KIND_MEM, row, nullptr, 16},
-        {"unreadable metadata block", 4, 4, 4, RST_KIND_MEM, row, reserved, 4096},
+        {"all-zero record", 0, 0, 0, 0, nullptr, nullptr, 0, true},
+        {"plain memory without pixels", 16, 16, 16, RST_KIND_MEM, nullptr, nullptr, 0, false},
+        {"width of 65,536", 65536, 1, 65536, RST_KIND_MEM, row, nullptr, 0, true},
+        {"height of 65,536", 1, 65536, 1, RST_KIND_MEM, row, nullptr, 0, true},
+        {"zero width", 0, 5, 0, RST_KIND_MEM, row, nullptr, 0, true},
+        {"stream beyond 32-bit sizes", 65535, 65535, 65535, RST_KIND_MEM, row, nullptr, 0, true},
+        {"rows overlapping", 8, 4, 4, RST_KIND_MEM, row, nullptr, 0, true},
+        {"unreadable pixels", 16, 16, 16, RST_KIND_MEM, reserved, nullptr, 0, false},
+        {"metadata size without a block", 4, 4, 4, RST_KIND_MEM, row, nullptr, 16, true},
+        {"unreadable metadata block", 4, 4, 4, RST_KIND_MEM, row, reserved, 4096, true},
     };
     for (const refuse_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,11 +266,21 @@ TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
         layer.meta_size = c.meta_size;
         pvx_save_options opt = {};
         std::wstring path = dir + L"\\refused.pvx";
+        const std::string before = "a picture saved earlier";
+        ASSERT_TRUE(test_write_file(path, before.data(), before.size()));
         EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
         EXPECT_EQ(opt.status, 3u);
         std::string left = test_read_file(path);
-        EXPECT_EQ(left.size(), header_and_note(left));
-        EXPECT_GT(left.size(), 20u);
+        if (c.before_creating) {
+            EXPECT_EQ(before, left);
+            // Nor is a file made where there was none.
+            DeleteFileW(path.c_str());
+            EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+        } else {
+            EXPECT_EQ(left.size(), header_and_note(left));
+            EXPECT_GT(left.size(), 20u);
+        }
         EXPECT_EQ(seam.allocs, 0) << "refused before any buffer was taken";
         expect_all_released();
     }

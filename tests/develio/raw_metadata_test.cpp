@@ -67,10 +67,21 @@ TEST(RawMetadata, ExposureFractions)
         double shutter;
         const char *line;
     } cases[] = {
-        {1.0 / 3, "exif.exposure_time=1/3 sec;"}, {0.3, "exif.exposure_time=3/10 sec;"},
-        {0.004, "exif.exposure_time=1/250 sec;"}, {2.0, "exif.exposure_time=2/1 sec;"},
-        {0.0, "exif.exposure_time=0/1 sec;"},     {-1.0, "exif.exposure_time=0/1 sec;"},
-        {NAN, "exif.exposure_time=0/1 sec;"},     {INFINITY, "exif.exposure_time=0/1 sec;"},
+        {1.0 / 3, "exif.exposure_time=1/3 sec;"},
+        {0.3, "exif.exposure_time=3/10 sec;"},
+        {0.004, "exif.exposure_time=1/250 sec;"},
+        {2.0, "exif.exposure_time=2/1 sec;"},
+        {0.0, "exif.exposure_time=0/1 sec;"},
+        {-1.0, "exif.exposure_time=0/1 sec;"},
+        {NAN, "exif.exposure_time=0/1 sec;"},
+        {INFINITY, "exif.exposure_time=0/1 sec;"},
+        // Shorter than 1/1000 s: one over the nearest whole number, as a camera shows it.
+        {1.0 / 1000, "exif.exposure_time=1/1000 sec;"},
+        {1.0 / 1250, "exif.exposure_time=1/1250 sec;"},
+        {1.0 / 2000, "exif.exposure_time=1/2000 sec;"},
+        {1.0 / 4000, "exif.exposure_time=1/4000 sec;"},
+        {1.0 / 8000, "exif.exposure_time=1/8000 sec;"},
+        {1e-12, "exif.exposure_time=1/2147483647 sec;"},
     };
     for (auto &c : cases) {
         raw_shot_info s = shot_with((float)c.shutter);

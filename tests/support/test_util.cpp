@@ -2,11 +2,12 @@
 #include "test_util.h"
 
 #include <stdio.h>
+#include "file_util.h" // FILE_PATH_CHARS
 
 std::wstring test_bin_dir()
 {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    wchar_t path[FILE_PATH_CHARS * 4];
+    DWORD n = GetModuleFileNameW(nullptr, path, FILE_PATH_CHARS * 4);
     std::wstring s(path, n);
     size_t cut = s.find_last_of(L"\\/");
     return cut == std::wstring::npos ? L"." : s.substr(0, cut);
@@ -14,11 +15,11 @@ std::wstring test_bin_dir()
 
 std::wstring test_make_temp_dir(const wchar_t *tag)
 {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
+    wchar_t tmp[FILE_PATH_CHARS];
+    GetTempPathW(FILE_PATH_CHARS, tmp);
     for (unsigned i = 0;; ++i) {
-        wchar_t name[MAX_PATH * 2];
-        swprintf(name, MAX_PATH * 2, L"%lskds_%ls_%lu_%u", tmp, tag, GetCurrentProcessId(), i);
+        wchar_t name[FILE_PATH_CHARS * 2];
+        swprintf(name, FILE_PATH_CHARS * 2, L"%lskds_%ls_%lu_%u", tmp, tag, GetCurrentProcessId(), i);
         if (CreateDirectoryW(name, nullptr))
             return name;
     }

@@ -6,6 +6,7 @@
 #include "upd_dialogs.h"
 #include "upd_net.h"
 #include "version_fixture.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(UpdAddress, PictureFileNameComesFromTheLastPartOnly)
         {L"http://h/caf\u00E9.jpg", nullptr},
     };
     for (const name_case &c : cases) {
-        wchar_t name[MAX_PATH];
+        wchar_t name[FILE_PATH_CHARS];
         int ok = upd_picture_file_name(c.url, name);
         EXPECT_EQ(c.name != nullptr, ok != 0) << narrow(c.url);
         EXPECT_STREQ(c.name ? c.name : L"", name) << narrow(c.url);
@@ -73,7 +74,7 @@ TEST(UpdAddress, PictureFileNameComesFromTheLastPartOnly)
     // The name may hold 259 characters, no more.
     std::wstring fits = L"http://h/" + std::wstring(259 - 14, L'a');
     std::wstring longer = fits + L"a";
-    wchar_t name[MAX_PATH];
+    wchar_t name[FILE_PATH_CHARS];
     EXPECT_EQ(1, upd_picture_file_name(fits.c_str(), name));
     EXPECT_EQ(259u, wcslen(name));
     EXPECT_EQ(0, upd_picture_file_name(longer.c_str(), name));
@@ -96,18 +97,18 @@ TEST(UpdAddress, EndpointsAreHttpsUnlessPlainHttpIsAllowed)
         {L"", 1, L""},
     };
     for (const endpoint_case &c : cases) {
-        wchar_t url[MAX_PATH];
+        wchar_t url[FILE_PATH_CHARS];
         EXPECT_EQ(c.url[0] != 0, upd_endpoint_url_from(c.server, c.allow_http, url) != 0) << narrow(c.server);
         EXPECT_STREQ(c.url, url) << narrow(c.server);
     }
     std::wstring too_long = L"https://" + std::wstring(230, L'h');
-    wchar_t url[MAX_PATH];
+    wchar_t url[FILE_PATH_CHARS];
     EXPECT_EQ(0, upd_endpoint_url_from(too_long.c_str(), 0, url));
 }
 
 TEST(UpdAddress, EndpointSettingsComeFromTheRegistryWithSecureDefaults)
 {
-    wchar_t url[MAX_PATH];
+    wchar_t url[FILE_PATH_CHARS];
     {
         endpoint_settings settings(L"http://127.0.0.1:1", L"https://mirror.example.org", false);
         EXPECT_EQ(0, upd_endpoint_url(0, url)) << "plain http without the setting";

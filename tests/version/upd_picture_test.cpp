@@ -10,6 +10,7 @@
 #include "upd_dialogs.h"
 #include "upd_net.h"
 #include "version_fixture.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 namespace {
 
@@ -29,8 +30,8 @@ struct library_scope {
 
 std::wstring temp_file(const wchar_t *name)
 {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
+    wchar_t temp[FILE_PATH_CHARS];
+    GetTempPathW(FILE_PATH_CHARS, temp);
     std::wstring path = temp;
     if (!path.empty() && path.back() != L'\\')
         path += L'\\';
@@ -55,7 +56,7 @@ TEST(UpdPicture, DownloadStoresTheWholeBodyUnderTheNameFromTheAddress)
     reply.body = bmp;
     server.serve("/pics/news.bmp", reply);
 
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     ASSERT_EQ(1, upd_download_to_temp((server.base() + L"/pics/news.bmp").c_str(), path));
     EXPECT_EQ(temp_file(L"_kds_infopage_news.bmp"), std::wstring(path));
     EXPECT_EQ(bmp, test_read_file(path));
@@ -98,7 +99,7 @@ TEST(UpdPicture, FailedFetchesGiveNoPicture)
         {base + L"/a b.bmp", "blank in the address"},
     };
     for (const fetch_case &c : cases) {
-        wchar_t path[MAX_PATH];
+        wchar_t path[FILE_PATH_CHARS];
         EXPECT_EQ(0, upd_download_to_temp(c.url.c_str(), path)) << c.why;
     }
     std::vector<std::string> seen = server.requests();
@@ -120,7 +121,7 @@ TEST(UpdPicture, HugePictureIsCutAtTheCapAndRefused)
     at_cap.filler_bytes = (size_t)UPD_PICTURE_MAX_BYTES - at_cap.body.size();
     server.serve("/atcap.bmp", at_cap);
 
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     EXPECT_EQ(0, upd_download_to_temp((server.base() + L"/huge.bmp").c_str(), path));
     LONGLONG stored = file_size(temp_file(L"_kds_infopage_huge.bmp"));
     EXPECT_GE(stored, 0);
@@ -140,7 +141,7 @@ TEST(UpdPicture, NoLibraryNoPicture)
     server.serve("/p.bmp", reply);
     std::wstring empty = test_make_temp_dir(L"nolib");
     wcscpy(upd_program_folder, empty.c_str());
-    wchar_t path[MAX_PATH];
+    wchar_t path[FILE_PATH_CHARS];
     EXPECT_EQ(0, upd_download_to_temp((server.base() + L"/p.bmp").c_str(), path));
     upd_program_folder[0] = 0;
     test_remove_tree(empty);

@@ -5,6 +5,7 @@
 
 #include "test_util.h"
 #include "upd_net.h"
+#include "file_util.h" // FILE_PATH_CHARS
 
 struct endpoint_settings::saved {
     bool existed[3] = {false, false, false};
@@ -132,7 +133,7 @@ std::string bmp_file(int w, int h, uint32_t rgb)
 
 std::wstring version_settings_path()
 {
-    wchar_t common[MAX_PATH];
+    wchar_t common[FILE_PATH_CHARS];
     SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common);
     return std::wstring(common) + L"\\Kaldris Draw KDS\\Version\\settings.bin";
 }
