@@ -24,7 +24,7 @@ for p in "${programs[@]}"; do
     kds_log "$p alone: done"
     seed=$((RANDOM + 1))
     wine "bin/$p.exe" --gtest_shuffle --gtest_random_seed=$seed --gtest_color=no > /tmp/kds-alone.$$ 2>&1 ||
-        { failed+=("$p shuffled (seed $seed)"); grep -E '^\[  FAILED' /tmp/kds-alone.$$; }
+        { failed+=("$p shuffled (seed $seed)"); grep -E -A6 ': Failure$|^\[  FAILED' /tmp/kds-alone.$$; }
 done
 rm -f /tmp/kds-alone.$$
 if [ ${#failed[@]} -gt 0 ]; then

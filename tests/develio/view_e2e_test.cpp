@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "adj_curves.h"
 #include "doc_open.h"
 #include "dng_writer.h"
 #include "test_util.h"
@@ -53,8 +54,12 @@ TEST_F(ViewTest, OpenedDngIsFittedWithHistogramSizeTextAndRulers)
     dng_options opt = dng_options_default();
     opt.width = 1600;
     opt.height = 1000;
+    // Two flat halves: a few levels per channel, so most of the histogram panel stays dark between
+    // the bars (a smooth pattern fills nearly every level).
+    opt.fill = [](void *, uint32_t x, uint32_t, int) -> uint16_t { return x < 800 ? 0x1800 : 0x7000; };
     ASSERT_TRUE(dng_write_file(path, opt));
 
+    adj_curves_reset_luts(); // the program starts with identity curves
     view_init_state();
     ASSERT_EQ(window, view_state.workspace_window);
     ASSERT_EQ(1, doc_open_file(path.c_str()));
@@ -98,7 +103,10 @@ TEST_F(ViewTest, OpenedDngIsFittedWithHistogramSizeTextAndRulers)
     // the top ruler covers the background.
     const RECT hp = view_state.histogram_panel;
     EXPECT_EQ(h - 134, hp.top);
-    EXPECT_GT(count_in(this, 23, h - 131, 145, h - 9, lit), 20);
+    // Two flat halves light only the few columns of their levels.
+    const int lit_pixels = count_in(this, 23, h - 131, 145, h - 9, lit);
+    EXPECT_GT(lit_pixels, 20);
+    EXPECT_LT(lit_pixels, 123 * 123 / 4);
     EXPECT_GT(count_in(this, 23, h - 131, 145, h - 9, dark), 20);
     EXPECT_GT(count_in(this, w - 300, h - 18, w - 3, h - 3, bright), 10);
     EXPECT_NE(background, buffer_px(w / 2 + 40, 8));
