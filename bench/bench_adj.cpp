@@ -65,12 +65,18 @@ static void bench_render(uint32_t w, uint32_t h)
     rst_unlock(&dst, 0);
     double px = (double)w * h;
     char name[96];
-    for (double level : {0.0, 0.5}) {
-        adj_sharpness = level;
-        double ms = bench_best_ms(run_render, &a, 3);
-        snprintf(name, sizeof(name), "render %.0f MP, sharpness %.1f (ns/pixel)", px / 1e6, level);
-        bench_report(name, ms * 1e6 / px, "6-in 4-out pass", floor_ms * 1e6 / px, "ns");
-    }
+    // One thread shows the kernel against the single-threaded pass; the default count is what
+    // the program does (bands of rows on every processor, at most 8).
+    for (int threads : {1, 0})
+        for (double level : {0.0, 0.5}) {
+            adj_render_threads = threads;
+            adj_sharpness = level;
+            double ms = bench_best_ms(run_render, &a, 3);
+            snprintf(name, sizeof(name), "render %.0f MP, sharpness %.1f, %s (ns/pixel)", px / 1e6, level,
+                     threads == 1 ? "1 thread" : "bands");
+            bench_report(name, ms * 1e6 / px, "6-in 4-out pass", floor_ms * 1e6 / px, "ns");
+        }
+    adj_render_threads = 0;
     adj_sharpness = 0.0;
     rst_image_free(&dst);
     GlobalFree(src.pixels);

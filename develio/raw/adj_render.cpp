@@ -66,17 +66,20 @@ void adj_render_row_plain(const uint16_t *s, const uint16_t *up, uint32_t width,
 struct adj_render_job {
     const uint8_t *src;
     uint32_t src_stride; // bytes
-    uint32_t width, height;
+    uint32_t width;
+    uint32_t first_row, end_row; // the band: rows first_row .. end_row - 1
     uint32_t *dst;
     uint32_t dst_stride; // pixels
     int32_t k;
     bool simd;
+    int ok;
 };
 
+// The upper neighbours are source rows, so a band's first row reads the row above the band.
 static void adj_render_rows(void *arg)
 {
     const adj_render_job *job = (const adj_render_job *)arg;
-    for (uint32_t y = 0; y < job->height; y++) {
+    for (uint32_t y = job->first_row; y < job->end_row; y++) {
         const uint16_t *s = (const uint16_t *)(job->src + (size_t)y * job->src_stride);
         const uint16_t *up = y ? (const uint16_t *)(job->src + (size_t)(y - 1) * job->src_stride) : s;
         uint32_t *d = job->dst + (size_t)y * job->dst_stride;
@@ -85,6 +88,66 @@ static void adj_render_rows(void *arg)
         else
             adj_render_row_plain(s, up, job->width, job->k, d);
     }
+}
+
+static DWORD WINAPI adj_render_band(void *arg)
+{
+    adj_render_job *job = (adj_render_job *)arg;
+    job->ok = fault_call_guarded(adj_render_rows, job, nullptr);
+    return 0;
+}
+
+int adj_render_threads = 0;
+
+// Below this many pixels one thread converts the whole image (starting threads would cost more
+// than they save).
+static const uint64_t adj_band_min_pixels = 262144;
+enum { ADJ_MAX_BANDS = 8 };
+
+static uint32_t adj_band_count(uint32_t width, uint32_t height)
+{
+    uint32_t n = (uint32_t)adj_render_threads;
+    if (n == 0) {
+        if ((uint64_t)width * height < adj_band_min_pixels)
+            return 1;
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        n = info.dwNumberOfProcessors;
+    }
+    if (n > ADJ_MAX_BANDS)
+        n = ADJ_MAX_BANDS;
+    if (n > height)
+        n = height;
+    return n ? n : 1;
+}
+
+// Converts the rows in bands, one per thread, the last band on the calling thread; a band whose
+// thread cannot be started is converted here too. 1 when every band ran to its end.
+static int adj_render_bands(const adj_render_job *whole)
+{
+    const uint32_t n = adj_band_count(whole->width, whole->end_row);
+    adj_render_job bands[ADJ_MAX_BANDS];
+    HANDLE threads[ADJ_MAX_BANDS] = {};
+    for (uint32_t i = 0; i < n; i++) {
+        bands[i] = *whole;
+        bands[i].first_row = (uint32_t)((uint64_t)whole->end_row * i / n);
+        bands[i].end_row = (uint32_t)((uint64_t)whole->end_row * (i + 1) / n);
+        bands[i].ok = 0;
+    }
+    for (uint32_t i = 0; i + 1 < n; i++)
+        threads[i] = CreateThread(nullptr, 0, adj_render_band, &bands[i], 0, nullptr);
+    adj_render_band(&bands[n - 1]);
+    int ok = bands[n - 1].ok;
+    for (uint32_t i = 0; i + 1 < n; i++) {
+        if (threads[i]) {
+            WaitForSingleObject(threads[i], INFINITE);
+            CloseHandle(threads[i]);
+        } else {
+            adj_render_band(&bands[i]);
+        }
+        ok &= bands[i].ok;
+    }
+    return ok;
 }
 
 // The source must be a global block holding every row it claims, three samples per pixel.
@@ -125,12 +188,14 @@ int adj_render_display(const raw48_image *src, rst_image *dst)
     job.src = (const uint8_t *)src->pixels;
     job.src_stride = src->stride;
     job.width = src->width;
-    job.height = src->height;
+    job.first_row = 0;
+    job.end_row = src->height;
     job.dst = pixels;
     job.dst_stride = dst->stride;
     job.k = adj_filter_strength(adj_sharpness);
     job.simd = rst_cpu_level >= 2;
-    int ok = fault_call_guarded(adj_render_rows, &job, nullptr);
+    job.ok = 0;
+    int ok = adj_render_bands(&job);
     rst_unlock(dst, 0);
     return ok ? 1 : 0;
 }

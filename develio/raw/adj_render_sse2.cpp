@@ -18,10 +18,10 @@ static inline __m128i adj_filter8(const uint16_t *s, const uint16_t *up, __m128i
     __m128i c = _mm_xor_si128(_mm_loadu_si128((const __m128i *)s), bias);
     __m128i l = _mm_xor_si128(_mm_loadu_si128((const __m128i *)(s - 3)), bias);
     __m128i u = _mm_xor_si128(_mm_loadu_si128((const __m128i *)up), bias);
-    __m128i d0 = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, u), kk),
-                               _mm_madd_epi16(_mm_unpacklo_epi16(c, one), kc));
-    __m128i d1 = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, u), kk),
-                               _mm_madd_epi16(_mm_unpackhi_epi16(c, one), kc));
+    __m128i d0 =
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(l, u), kk), _mm_madd_epi16(_mm_unpacklo_epi16(c, one), kc));
+    __m128i d1 =
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(l, u), kk), _mm_madd_epi16(_mm_unpackhi_epi16(c, one), kc));
     return _mm_xor_si128(_mm_packs_epi32(_mm_srai_epi32(d0, 12), _mm_srai_epi32(d1, 12)), bias);
 }
 

@@ -45,6 +45,7 @@ protected:
         rst_image_free(&dst);
         adj_curves_reset_luts();
         adj_sharpness = 0.0;
+        adj_render_threads = 0;
     }
     uint32_t px(uint32_t x, uint32_t y) const { return dst.pixels[y * dst.stride + x]; }
 };
@@ -144,6 +145,66 @@ TEST_F(AdjRender, RandomImagesMatchTheDirectFilter)
             for (uint32_t x = 0; x < w; x++)
                 ASSERT_EQ(px(x, y), oracle_pixel(src, x, y, k)) << "seed " << seed << " at " << x << "," << y;
     }
+}
+
+// Rows converted in bands on several threads: every band's first row still takes the source row
+// above it as its upper neighbour, so the words are the oracle's at any band count.
+TEST_F(AdjRender, BandsOnSeveralThreadsGiveTheOracleWords)
+{
+    for (int c = 0; c < 3; c++)
+        for (int v = 0; v < ADJ_LUT_SIZE; v++)
+            curve_lut8[c][v] = (uint8_t)((v * 3 + c * 11) ^ (v >> 8));
+    std::mt19937 rng(7);
+    test_raw48 src(45, 23, 6);
+    for (uint32_t y = 0; y < src.img.height; y++)
+        for (uint32_t x = 0; x < src.img.width; x++)
+            src.set(x, y, (uint16_t)rng(), (uint16_t)rng(), (uint16_t)rng());
+    adj_sharpness = 0.77;
+    const int32_t k = adj_filter_strength(adj_sharpness);
+    for (int threads : {1, 2, 3, 8, 40}) {
+        adj_render_threads = threads;
+        rst_image_free(&dst);
+        ASSERT_EQ(adj_render_display(&src.img, &dst), 1) << threads;
+        for (uint32_t y = 0; y < src.img.height; y++)
+            for (uint32_t x = 0; x < src.img.width; x++)
+                ASSERT_EQ(px(x, y), oracle_pixel(src, x, y, k)) << threads << " threads at " << x << "," << y;
+    }
+    // A picture large enough for the automatic count.
+    adj_render_threads = 0;
+    test_raw48 big(700, 400);
+    for (uint32_t y = 0; y < 400; y++)
+        for (uint32_t x = 0; x < 700; x++)
+            big.set(x, y, (uint16_t)(x * 93 + y), (uint16_t)(y * 161), (uint16_t)rng());
+    ASSERT_EQ(adj_render_display(&big.img, &dst), 1);
+    for (uint32_t y = 0; y < 400; y += 3)
+        for (uint32_t x = 0; x < 700; x += 7)
+            ASSERT_EQ(px(x, y), oracle_pixel(big, x, y, k)) << "at " << x << "," << y;
+}
+
+// A fault in a band converted on another thread is caught there and fails the conversion; the
+// other bands' rows are written.
+TEST_F(AdjRender, AFaultInABandOnAnotherThreadFailsTheConversion)
+{
+    test_raw48 src(64, 64);
+    for (uint32_t y = 0; y < 64; y++)
+        for (uint32_t x = 0; x < 64; x++)
+            src.set(x, y, (uint16_t)(x * 1000), (uint16_t)(y * 1000), 500);
+    uint8_t *block = (uint8_t *)VirtualAlloc(nullptr, 64 * 64 * 4, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(block, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(block, 4096, PAGE_READONLY, &old)); // rows 0..15: the first band
+    dst.width = 64;
+    dst.height = 64;
+    dst.stride = 64;
+    dst.pixels = (uint32_t *)block;
+    dst.kind = RST_KIND_MEM;
+    adj_render_threads = 4;
+    EXPECT_EQ(adj_render_display(&src.img, &dst), 0);
+    EXPECT_EQ(dst.lock_count, 0);
+    EXPECT_EQ(px(5, 63), oracle_pixel(src, 5, 63, 0));
+    EXPECT_EQ(px(5, 16), oracle_pixel(src, 5, 16, 0));
+    memset(&dst, 0, sizeof dst);
+    VirtualFree(block, 0, MEM_RELEASE);
 }
 
 TEST_F(AdjRender, DisplayImageIsMadeOrRemadeAtTheSourceSize)
