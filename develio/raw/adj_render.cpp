@@ -73,6 +73,7 @@ struct adj_render_job {
     int32_t k;
     bool simd;
     int ok;
+    struct adj_band_set *set; // the pooled bands this one belongs to
 };
 
 // The upper neighbours are source rows, so a band's first row reads the row above the band.
@@ -90,10 +91,25 @@ static void adj_render_rows(void *arg)
     }
 }
 
-static DWORD WINAPI adj_render_band(void *arg)
+// The bands handed to the system's thread pool, and the count of those still running; the last
+// to end sets the event the caller waits on.
+struct adj_band_set {
+    volatile LONG running;
+    HANDLE done;
+};
+
+static void adj_render_band(adj_render_job *job)
+{
+    job->ok = fault_call_guarded(adj_render_rows, job, nullptr);
+}
+
+static DWORD WINAPI adj_render_pooled_band(void *arg)
 {
     adj_render_job *job = (adj_render_job *)arg;
-    job->ok = fault_call_guarded(adj_render_rows, job, nullptr);
+    adj_band_set *set = job->set;
+    adj_render_band(job);
+    if (InterlockedDecrement(&set->running) == 0)
+        SetEvent(set->done);
     return 0;
 }
 
@@ -121,32 +137,46 @@ static uint32_t adj_band_count(uint32_t width, uint32_t height)
     return n ? n : 1;
 }
 
-// Converts the rows in bands, one per thread, the last band on the calling thread; a band whose
-// thread cannot be started is converted here too. 1 when every band ran to its end.
+// Converts the rows in bands: all but the last on the system's thread pool (whose threads stay
+// for the next conversion), the last on the calling thread, which then waits for the others. When
+// the pool cannot be had, every band is converted here. 1 when every band ran to its end.
 static int adj_render_bands(const adj_render_job *whole)
 {
-    const uint32_t n = adj_band_count(whole->width, whole->end_row);
+    uint32_t n = adj_band_count(whole->width, whole->end_row);
     adj_render_job bands[ADJ_MAX_BANDS];
-    HANDLE threads[ADJ_MAX_BANDS] = {};
+    adj_band_set set = {0, nullptr};
+    if (n > 1 && !(set.done = CreateEventW(nullptr, TRUE, FALSE, nullptr)))
+        n = 1;
     for (uint32_t i = 0; i < n; i++) {
         bands[i] = *whole;
         bands[i].first_row = (uint32_t)((uint64_t)whole->end_row * i / n);
         bands[i].end_row = (uint32_t)((uint64_t)whole->end_row * (i + 1) / n);
         bands[i].ok = 0;
+        bands[i].set = &set;
     }
-    for (uint32_t i = 0; i + 1 < n; i++)
-        threads[i] = CreateThread(nullptr, 0, adj_render_band, &bands[i], 0, nullptr);
-    adj_render_band(&bands[n - 1]);
-    int ok = bands[n - 1].ok;
+    // The count starts above the number of pooled bands so that none of them can set the event
+    // before every one has been handed over; the caller takes its own share off at the end.
+    set.running = 1;
+    bool here[ADJ_MAX_BANDS] = {};
     for (uint32_t i = 0; i + 1 < n; i++) {
-        if (threads[i]) {
-            WaitForSingleObject(threads[i], INFINITE);
-            CloseHandle(threads[i]);
-        } else {
-            adj_render_band(&bands[i]);
+        InterlockedIncrement(&set.running);
+        if (!QueueUserWorkItem(adj_render_pooled_band, &bands[i], WT_EXECUTEDEFAULT)) {
+            InterlockedDecrement(&set.running);
+            here[i] = true;
         }
-        ok &= bands[i].ok;
     }
+    adj_render_band(&bands[n - 1]);
+    for (uint32_t i = 0; i + 1 < n; i++)
+        if (here[i])
+            adj_render_band(&bands[i]);
+    if (set.done) {
+        if (InterlockedDecrement(&set.running) != 0)
+            WaitForSingleObject(set.done, INFINITE);
+        CloseHandle(set.done);
+    }
+    int ok = 1;
+    for (uint32_t i = 0; i < n; i++)
+        ok &= bands[i].ok;
     return ok;
 }
 
