@@ -177,11 +177,21 @@ version_run::version_run(bool with_library)
 version_run::~version_run()
 {
     if (pi.hProcess) {
-        if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
+        const bool running = WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0;
+        if (running)
             TerminateProcess(pi.hProcess, 1);
         WaitForSingleObject(pi.hProcess, 5000);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
+        // A Version ended from outside may leave its single-instance mutex behind for a moment;
+        // the next test's Version would take it for a running one and end at once.
+        for (int waited = 0; running && waited < 5000; waited += 50) {
+            HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, L"kds_mutex_version.exe");
+            if (!m)
+                break;
+            CloseHandle(m);
+            Sleep(50);
+        }
     }
     test_remove_tree(dir);
 }
