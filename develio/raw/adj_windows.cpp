@@ -129,18 +129,6 @@ bool adj_dlg_common(HWND window, UINT message, fader_state *fader, HWND *handle,
     return false;
 }
 
-void adj_fader_begin(fader_state *fader, HWND window, bool keep_while_hovered)
-{
-    *fader = {};
-    fader->window = window;
-    fader->timer_id = ADJ_FADER_TIMER;
-    fader->full_alpha = 255;
-    fader->dim_alpha = 128;
-    fader->keep_while_hovered = keep_while_hovered ? 1 : 0;
-    fader->fade_off = app_settings.transparency_off;
-    fader_start(fader);
-}
-
 void adj_replace_window(HWND *handle, HWND window)
 {
     if (*handle && *handle != window && IsWindow(*handle))

@@ -12,6 +12,5 @@ INT_PTR adj_dlg_result(HWND window, LONG_PTR result);
 // when message was one of them, with the dialog procedure's return value in result.
 bool adj_dlg_common(HWND window, UINT message, fader_state *fader, HWND *handle, INT_PTR *result);
 // The fader of a tool window: timer 201, full 255, dim 128; started.
-void adj_fader_begin(fader_state *fader, HWND window, bool keep_while_hovered);
 // Destroys an older instance kept in *handle and records window there.
 void adj_replace_window(HWND *handle, HWND window);

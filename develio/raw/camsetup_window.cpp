@@ -16,7 +16,7 @@
 #include "xlat_ui.h"
 #include "wnd_guard.h"
 
-enum { CAMSETUP_HELP_PAGE = 0x4002 };
+enum { CAMSETUP_HELP_PAGE = 0x4002, CAMSETUP_FADER_TIMER = 201 };
 
 static fader_state camsetup_fader;
 static camsetup_controls camsetup_model;
@@ -136,14 +136,7 @@ static void camsetup_init(HWND window)
     ShowWindow(window, SW_SHOW);
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    camsetup_fader = {};
-    camsetup_fader.window = window;
-    camsetup_fader.timer_id = 201;
-    camsetup_fader.dim_alpha = 128;
-    camsetup_fader.full_alpha = 255;
-    camsetup_fader.keep_while_hovered = 1;
-    camsetup_fader.fade_off = app_settings.transparency_off;
-    fader_start(&camsetup_fader);
+    fader_start_tool_window(&camsetup_fader, window, CAMSETUP_FADER_TIMER, true, app_settings.transparency_off != 0);
 }
 
 static bool camsetup_stores_on(int id)

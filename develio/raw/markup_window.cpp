@@ -17,6 +17,7 @@
 enum {
     MARKUP_TIMER = 1,
     MARKUP_TIMER_MS = 200,
+    MARKUP_FADER_TIMER = 201,
     MARKUP_HELP_PAGE = 0x10C1,
     MARKUP_MIN_DRAG = 250, // pixels, both ways
     MARKUP_GRIP = 16,      // the square at the client's lower right that sizes the window
@@ -143,14 +144,7 @@ static void markup_init(HWND window)
     SendMessageW(window, msg_markup_load, 0, 0);
     PostMessageW(GetDlgItem(window, IDC_MU_TEXT), EM_SETSEL, (WPARAM)-1, 0);
     ShowWindow(window, SW_SHOW);
-    markup_fader = {};
-    markup_fader.window = window;
-    markup_fader.timer_id = 201;
-    markup_fader.dim_alpha = 128;
-    markup_fader.full_alpha = 255;
-    markup_fader.keep_while_hovered = 1;
-    markup_fader.fade_off = app_settings.transparency_off;
-    fader_start(&markup_fader);
+    fader_start_tool_window(&markup_fader, window, MARKUP_FADER_TIMER, true, app_settings.transparency_off != 0);
 }
 
 INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
