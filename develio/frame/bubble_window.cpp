@@ -7,6 +7,7 @@
 #include "fader.h"
 #include "fault_guard.h"
 #include "font_util.h"
+#include "guifx.h"
 #include "rect_util.h"
 #include "rst_aa.h"
 #include "rst_fill.h"
@@ -240,21 +241,6 @@ static void bubble_lay_out(HWND window, const wchar_t *text)
     SendMessageW(window, msg_bubble_wake, 0, 0);
 }
 
-static void bubble_paint(HWND window)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT area = ps.rcPaint;
-    if (IsRectEmpty(&area))
-        GetClientRect(window, &area);
-    else
-        rect_inflate(&area, 2, 2);
-    if (rst_image_is_valid(&bubble_back_image))
-        rst_blit_to_dc(dc, area.left, area.top, area.right, area.bottom, &bubble_back_image, area.left, area.top,
-                       area.right, area.bottom);
-    EndPaint(window, &ps);
-}
-
 LRESULT CALLBACK bubble_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
@@ -280,7 +266,7 @@ LRESULT CALLBACK bubble_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOSENDCHANGING | SWP_NOACTIVATE);
         break;
     case WM_PAINT:
-        bubble_paint(window);
+        guifx_paint_image(window, rst_image_is_valid(&bubble_back_image) ? &bubble_back_image : nullptr);
         return 0;
     case WM_SETCURSOR:
         return 0;

@@ -1,6 +1,7 @@
 // Block codecs of the pvx format: the worked examples, and properties over many sizes and kinds of block.
 #include <gtest/gtest.h>
 
+#include "test_util.h"
 #include "pvx_codecs.h"
 #include "pvx_oracle.h"
 
@@ -158,16 +159,7 @@ TEST(PvxCodecs, WorkedExamples)
 
 // ---- properties over sizes and kinds of block -------------------------------------------------------
 
-struct pvx_rng {
-    uint32_t s;
-    uint32_t next()
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-};
+using pvx_rng = test_xorshift;
 
 enum block_kind { random_kind, flat_kind, ramp_kind, photo_kind };
 

@@ -3,6 +3,7 @@
 // widths 1..67 and runs of every length, so that the four-pixel steps meet their heads and tails.
 #include <gtest/gtest.h>
 
+#include "test_util.h"
 #include "pvx_layer.h"
 #include "rst_core.h"
 
@@ -11,16 +12,7 @@
 
 namespace {
 
-struct rng {
-    uint32_t s;
-    uint32_t next()
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-};
+using rng = test_xorshift;
 
 struct oracle_plan {
     bool transparency = false, colour = false, abandoned = false;

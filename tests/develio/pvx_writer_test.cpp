@@ -21,16 +21,7 @@ uint32_t colour_word(uint32_t i)
     return (i & 255) << 16 | ((i * 5 + 1) & 255) << 8 | (i >> 8);
 }
 
-struct rng {
-    uint32_t s;
-    uint32_t next()
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-};
+using rng = test_xorshift;
 
 pvx_test_image gradient_grey(uint32_t w, uint32_t h)
 {
