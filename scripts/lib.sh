@@ -118,3 +118,16 @@ kds_wine_prefix() {
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1
     wineserver -w
 }
+
+# What the run commands share: the set-up with the extra packages named, the 64-bit build and a
+# prefix with the X display driver kept between runs. Sets bin and prefix and exports WINEPREFIX.
+kds_run_prepare() {
+    kds_setup
+    kds_install "$@"
+    kds_fetch_libraw
+    kds_build x86_64
+    bin=$KDS_BUILD/x86_64/bin
+    prefix=$KDS_BUILD/x86_64/wineprefix-run
+    [ -f "$prefix/system.reg" ] || kds_wine_prefix "$prefix" x11
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}

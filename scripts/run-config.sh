@@ -4,14 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-kds_setup
-kds_install imagemagick x11-utils
-kds_build x86_64
-
-bin=$KDS_BUILD/x86_64/bin
-prefix=$KDS_BUILD/x86_64/wineprefix-run
-[ -f "$prefix/system.reg" ] || kds_wine_prefix "$prefix" x11
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+kds_run_prepare imagemagick x11-utils
 
 if [ -n "${DISPLAY:-}" ]; then
     exec wine "$bin/Config.exe" "$@"

@@ -6,15 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 raw=${1:-}
-kds_setup
-kds_install imagemagick x11-utils
-kds_fetch_libraw
-kds_build x86_64
-
-bin=$KDS_BUILD/x86_64/bin
-prefix=$KDS_BUILD/x86_64/wineprefix-run
-[ -f "$prefix/system.reg" ] || kds_wine_prefix "$prefix" x11
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+kds_run_prepare imagemagick x11-utils
 
 if [ -z "$raw" ]; then
     raw=$KDS_BUILD/sample.dng
