@@ -137,8 +137,9 @@ static void lang_install(HWND dialog, const wchar_t *file)
         MessageBeep(MB_ICONWARNING);
         return;
     }
-    // The name part alone decides the target: no separator, "." or ".." can lead out of the folder.
-    if (!lang_install_target(source, lang_folder, target)) {
+    // Only a file on a disk is copied (never a pipe or device named by the user or a shortcut); the
+    // name part alone decides the target: no separator, "." or ".." can lead out of the folder.
+    if (!file_exists(source) || !lang_install_target(source, lang_folder, target)) {
         MessageBeep(MB_ICONWARNING);
         return;
     }

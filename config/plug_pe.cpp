@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "file_util.h"
+
 namespace {
 
 struct pe_file {
@@ -124,7 +126,9 @@ unsigned read_exports(const pe_file &f)
 
 unsigned plug_file_entry_points(const wchar_t *path)
 {
-    HANDLE handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    // The file is the user's (a dropped file or a shortcut's target): disk files only, so that a pipe
+    // or device named there is never opened by this elevated program.
+    HANDLE handle = (HANDLE)file_open_disk(path, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
     LARGE_INTEGER size;

@@ -15,7 +15,7 @@
 static const wchar_t SHX_FILE[] = L"kdsshell.dll";
 static const wchar_t SHX_APPROVED[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 
-enum { SHX_KEY_CHARS = 260, SHX_SERVER_BYTES = 8192 };
+enum { SHX_KEY_CHARS = 260 };
 
 int shx_file_version(shx_version *out, const wchar_t *path)
 {
@@ -53,12 +53,10 @@ int shx_is_current()
 {
     wchar_t clsid_key[SHX_KEY_CHARS], server_key[SHX_KEY_CHARS];
     shx_keys(clsid_key, server_key);
-    wchar_t server[SHX_SERVER_BYTES / sizeof(wchar_t)];
-    if (!reg_read_string(HKEY_LOCAL_MACHINE, server_key, nullptr, server, SHX_SERVER_BYTES / sizeof(wchar_t)))
-        return 0;
+    // A registered path too long for a path buffer is refused whole (cut, it would name another file).
     wchar_t installed[CFG_PATH_CHARS], local[CFG_PATH_CHARS];
-    wcsncpy(installed, server, CFG_PATH_CHARS - 1);
-    installed[CFG_PATH_CHARS - 1] = 0;
+    if (!reg_read_string(HKEY_LOCAL_MACHINE, server_key, nullptr, installed, CFG_PATH_CHARS))
+        return 0;
     wcscpy(local, cfg_folder);
     path_join(local, SHX_FILE);
     shx_version a, b;
