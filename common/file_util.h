@@ -24,6 +24,15 @@ enum file_open_status {
 // conversion that could turn a look-alike character into a separator. Returns the handle (the
 // caller closes it) or INVALID_HANDLE_VALUE; *status (when given) says which.
 void *file_open_disk(const wchar_t *path, int *status);
+// 1 when final_path (as GetFinalPathNameByHandleW gives it, \\?\ or \\?\UNC\ in front) lies
+// inside folder (a path without that prefix; trailing separators ignored).
+int file_path_inside(const wchar_t *final_path, const wchar_t *folder);
+// Writes size bytes as the file `name` in folder (created when missing) without writing through
+// anything planted there: a new file "<name>.new" is made afresh (never opened, never a link),
+// checked on its handle to have one name and to lie inside folder, written and flushed, then renamed
+// over `name`, whatever that name was (a file, a hard link, a symbolic link). On failure the old
+// file is as it was and the new one is gone. 1 on success, else 0.
+int file_replace_bytes(const wchar_t *folder, const wchar_t *name, const void *bytes, unsigned long size);
 // Creates every missing folder named by a prefix of path that ends before a separator; the part after
 // the last separator is never created. Failures are ignored. Returns path.
 const wchar_t *file_make_dirs(const wchar_t *path);

@@ -120,14 +120,15 @@ kds_wine_prefix() {
 }
 
 # What the run commands share: the set-up with the extra packages named, the 64-bit build and a
-# prefix with the X display driver kept between runs. Sets bin and prefix and exports WINEPREFIX.
+# prefix with the X display driver kept between runs (build/x86_64/wineprefix-run, or the name in
+# KDS_RUN_PREFIX). Sets bin and prefix and exports WINEPREFIX.
 kds_run_prepare() {
     kds_setup
     kds_install "$@"
     kds_fetch_libraw
     kds_build x86_64
     bin=$KDS_BUILD/x86_64/bin
-    prefix=$KDS_BUILD/x86_64/wineprefix-run
+    prefix=$KDS_BUILD/x86_64/${KDS_RUN_PREFIX:-wineprefix-run}
     [ -f "$prefix/system.reg" ] || kds_wine_prefix "$prefix" x11
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 }

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs Version under Wine against a local update server on 127.0.0.1 that publishes a newer version
 # with an information picture, so that the update notice and, after DOWNLOAD, the progress window can be
-# seen. The server and the endpoint settings live only for this run and only in the build's own run
-# prefix, where the recorder stand-in is registered as the browser. With a display the windows open
+# seen. The server lives only for this run; the endpoint settings and the recorder stand-in registered
+# as the browser live in a prefix of Version's own (build/x86_64/wineprefix-version), so the other run
+# commands' prefix keeps its real settings. With a display the windows open
 # there; without one it runs under Xvfb and saves build/version-notice.png and build/version-progress.png.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-kds_run_prepare imagemagick x11-utils xdotool
+KDS_RUN_PREFIX=wineprefix-version kds_run_prepare imagemagick x11-utils xdotool
 
 # What the server publishes: the definition and a picture.
 site=$(mktemp -d)
+server_pid=
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$site"' EXIT
 mkdir -p "$site/version" "$site/info"
 convert -size 480x260 gradient:'#1c3f73-#5f8fd0' -fill white -font Liberation-Sans -pointsize 30 \

@@ -47,8 +47,10 @@ static int upd_notice_show_picture(HWND dialog)
     HBITMAP bitmap = pic_from_file(path);
     if (!bitmap)
         return 0;
+    // A picture that would push the notice's buttons off the screen is left out like a missing one.
     BITMAP info;
-    if (!GetObjectW(bitmap, sizeof info, &info)) {
+    if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth > GetSystemMetrics(SM_CXSCREEN) - 40 ||
+        info.bmHeight > GetSystemMetrics(SM_CYSCREEN) - 160) {
         DeleteObject(bitmap);
         return 0;
     }

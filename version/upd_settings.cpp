@@ -49,24 +49,13 @@ int upd_settings_load(void)
 
 int upd_settings_save(void)
 {
-    wchar_t path[FILE_PATH_CHARS];
-    wcscpy(path, upd_data_folder);
-    path_join(path, upd_settings_name);
-    if (!path[0])
-        return 0;
-    file_make_dirs(path);
-    HANDLE file =
-        CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
+    // The data folder is writable by every user: the file is replaced, never written through a
+    // link or a linked folder someone put there.
     upd_settings_data.magic = UPD_SETTINGS_MAGIC;
     unsigned char bytes[8];
     upd_put_u32(bytes, upd_settings_data.magic);
     upd_put_u32(bytes + 4, upd_settings_data.last_check_day);
-    DWORD done = 0;
-    int ok = WriteFile(file, bytes, sizeof bytes, &done, nullptr) && done == sizeof bytes;
-    CloseHandle(file);
-    return ok;
+    return file_replace_bytes(upd_data_folder, upd_settings_name, bytes, sizeof bytes);
 }
 
 uint32_t upd_day_number(const FILETIME &utc)

@@ -73,68 +73,10 @@ int cfg_load_settings()
     return cfg_settings_decode(bytes, got, &app_settings) == APP_SETTINGS_BYTES ? 1 : 0;
 }
 
-int cfg_path_inside(const wchar_t *final_path, const wchar_t *folder)
-{
-    // The system's final paths carry a \\?\ prefix (\\?\UNC\ for a share) that the folder lacks.
-    wchar_t unc[FILE_PATH_CHARS + 8];
-    if (wcsncmp(final_path, L"\\\\?\\UNC\\", 8) == 0) {
-        if (wcslen(final_path + 8) + 3 > sizeof unc / sizeof *unc)
-            return 0;
-        wcscpy(unc, L"\\\\");
-        wcscat(unc, final_path + 8);
-        final_path = unc;
-    } else if (wcsncmp(final_path, L"\\\\?\\", 4) == 0) {
-        final_path += 4;
-    }
-    size_t n = wcslen(folder);
-    while (n > 0 && (folder[n - 1] == L'\\' || folder[n - 1] == L'/'))
-        --n;
-    if (n == 0 || _wcsnicmp(final_path, folder, n) != 0)
-        return 0;
-    return final_path[n] == L'\\' || final_path[n] == L'/';
-}
-
-// The new file must be a file of its own (one name, no second link to some other file's data)
-// and must really lie in the settings folder, not wherever a linked folder on the way leads.
-static bool cfg_handle_is_ours(HANDLE h)
-{
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info) || info.nNumberOfLinks != 1)
-        return false;
-    wchar_t final_path[FILE_PATH_CHARS + 8];
-    DWORD n = GetFinalPathNameByHandleW(h, final_path, sizeof final_path / sizeof *final_path, FILE_NAME_NORMALIZED);
-    return n > 0 && n < sizeof final_path / sizeof *final_path && cfg_path_inside(final_path, app_settings_folder);
-}
-
 int cfg_save_settings()
 {
-    wchar_t path[FILE_PATH_CHARS], temp[FILE_PATH_CHARS];
-    if (!cfg_settings_path(path))
-        return 0;
-    wcscpy(temp, app_settings_folder);
-    path_join(temp, L"settings.new");
-    if (!temp[0])
-        return 0;
-    file_make_dirs(path);
-    // A file left by an earlier run that ended half-way, or anything else under the temporary name,
-    // goes first (a link itself, never its target); the new file is then made afresh, never opened.
-    DeleteFileW(temp);
-    HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
     app_settings.version = APP_SETTINGS_VERSION;
     uint8_t bytes[APP_SETTINGS_BYTES];
     cfg_settings_encode(&app_settings, bytes);
-    DWORD done = 0;
-    bool ok = cfg_handle_is_ours(h) && WriteFile(h, bytes, sizeof bytes, &done, nullptr) && done == sizeof bytes &&
-              FlushFileBuffers(h);
-    CloseHandle(h);
-    // The rename replaces the name settings.bin: whatever it was (a file, a hard link to another
-    // file, a symbolic link), only the name changes hands and no other file is written.
-    if (ok)
-        ok = MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok)
-        DeleteFileW(temp);
-    return ok ? 1 : 0;
+    return file_replace_bytes(app_settings_folder, L"settings.bin", bytes, sizeof bytes);
 }

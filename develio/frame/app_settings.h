@@ -10,13 +10,10 @@ enum { APP_SETTINGS_BYTES = 7 };
 // Reads settings.bin from app_settings_folder into app_settings. Returns 1 when seven bytes were
 // read; whatever happens the switches are valid afterwards (0 where nothing was read).
 int cfg_load_settings();
-// Writes app_settings (with the current version) as exactly seven bytes: into a new file beside
-// settings.bin, checked on its handle to have one link and to lie inside app_settings_folder, then
-// renamed over settings.bin. Returns 1 on success; on failure settings.bin is as it was.
+// Writes app_settings (with the current version) as exactly seven bytes through file_replace_bytes
+// (a new file "settings.bin.new" checked on its handle, renamed over settings.bin). Returns 1 on success; on failure
+// settings.bin is as it was.
 int cfg_save_settings();
-// 1 when final_path (a path as GetFinalPathNameByHandleW gives it, \\?\ forms included) names
-// something inside folder (compared without regard to case), 0 otherwise.
-int cfg_path_inside(const wchar_t *final_path, const wchar_t *folder);
 
 // The byte form: decode fills *out from what the file held (n bytes) and returns the number of
 // bytes taken (0 when the version is wrong or fewer than four bytes were there); encode writes

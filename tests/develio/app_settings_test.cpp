@@ -124,7 +124,7 @@ TEST(AppSettings, SaveNeverWritesThroughAHardLink)
     EXPECT_EQ(std::string("\x01\x00\x01\x00\x01\x01\x00", 7), test_read_file(f.file));
     // Nothing is left under the temporary name.
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
-              GetFileAttributesW((f.dir + L"\\Kaldris Draw KDS\\Develio\\settings.new").c_str()));
+              GetFileAttributesW((f.dir + L"\\Kaldris Draw KDS\\Develio\\settings.bin.new").c_str()));
 }
 
 TEST(AppSettings, FinalPathInsideTheFolder)
@@ -134,18 +134,19 @@ TEST(AppSettings, FinalPathInsideTheFolder)
         const wchar_t *final_path;
         int inside;
     } rows[] = {
-        {L"\\\\?\\C:\\ProgramData\\Kaldris Draw KDS\\Develio\\settings.new", 1},
-        {L"C:\\ProgramData\\Kaldris Draw KDS\\Develio\\settings.new", 1},
-        {L"\\\\?\\c:\\programdata\\KALDRIS DRAW KDS\\develio\\settings.new", 1},  // names differ only in case
-        {L"\\\\?\\C:\\ProgramData\\Kaldris Draw KDS\\Develio2\\settings.new", 0}, // a sibling sharing the prefix
-        {L"\\\\?\\D:\\Elsewhere\\settings.new", 0},                               // a linked folder led away
-        {L"\\\\?\\C:\\ProgramData\\Kaldris Draw KDS\\Develio", 0},                // the folder itself
-        {L"\\\\?\\UNC\\server\\share\\Develio\\settings.new", 0},
+        {L"\\\\?\\C:\\ProgramData\\Kaldris Draw KDS\\Develio\\settings.bin.new", 1},
+        {L"C:\\ProgramData\\Kaldris Draw KDS\\Develio\\settings.bin.new", 1},
+        {L"\\\\?\\c:\\programdata\\KALDRIS DRAW KDS\\develio\\settings.bin.new", 1},  // names differ only in case
+        {L"\\\\?\\C:\\ProgramData\\Kaldris Draw KDS\\Develio2\\settings.bin.new", 0}, // a sibling sharing the prefix
+        {L"\\\\?\\D:\\Elsewhere\\settings.bin.new", 0},                               // a linked folder led away
+        {L"\\\\?\\C:\\ProgramData\\Kaldris Draw KDS\\Develio", 0},                    // the folder itself
+        {L"\\\\?\\UNC\\server\\share\\Develio\\settings.bin.new", 0},
         {L"", 0},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << wcslen(r.final_path));
-        EXPECT_EQ(r.inside, cfg_path_inside(r.final_path, folder));
+        EXPECT_EQ(r.inside, file_path_inside(r.final_path, folder));
     }
-    EXPECT_EQ(1, cfg_path_inside(L"\\\\?\\UNC\\server\\share\\Develio\\settings.new", L"\\\\server\\share\\Develio\\"));
+    EXPECT_EQ(
+        1, file_path_inside(L"\\\\?\\UNC\\server\\share\\Develio\\settings.bin.new", L"\\\\server\\share\\Develio\\"));
 }
