@@ -135,11 +135,16 @@ int upd_endpoint_url(int which, wchar_t *url)
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
         wchar_t value[FILE_PATH_CHARS];
         DWORD type = 0, size = sizeof value - sizeof(wchar_t);
-        if (RegQueryValueExW(key, which == 0 ? UPD_SETTING_PRIMARY : UPD_SETTING_FALLBACK, nullptr, &type,
-                             reinterpret_cast<BYTE *>(value), &size) == ERROR_SUCCESS &&
-            type == REG_SZ) {
+        LONG rc = RegQueryValueExW(key, which == 0 ? UPD_SETTING_PRIMARY : UPD_SETTING_FALLBACK, nullptr, &type,
+                                   reinterpret_cast<BYTE *>(value), &size);
+        if (rc == ERROR_SUCCESS && type == REG_SZ) {
             value[size / sizeof(wchar_t)] = 0;
             wcscpy(server, value);
+        } else if (rc != ERROR_FILE_NOT_FOUND) {
+            // A setting that is there but unusable (too long, another type) names no endpoint: the
+            // built-in server never stands in for one an administrator chose.
+            RegCloseKey(key);
+            return 0;
         }
         DWORD flag = 0;
         size = sizeof flag;

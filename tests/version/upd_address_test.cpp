@@ -120,6 +120,13 @@ TEST(UpdAddress, EndpointSettingsComeFromTheRegistryWithSecureDefaults)
         EXPECT_EQ(1, upd_endpoint_url(0, url));
         EXPECT_STREQ(L"http://127.0.0.1:1/version/kaldris_draw_kds.txt", url);
     }
+    {
+        // A setting that is there but too long for a path is no endpoint, and not the built-in one either.
+        std::wstring long_server = L"https://" + std::wstring(300, L'h');
+        endpoint_settings settings(long_server, L"https://mirror.example.org", false);
+        EXPECT_EQ(0, upd_endpoint_url(0, url));
+        EXPECT_EQ(1, upd_endpoint_url(1, url));
+    }
     // Without settings the defaults are https.
     HKEY key;
     bool has_settings = RegOpenKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS;
