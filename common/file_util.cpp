@@ -63,9 +63,9 @@ static bool file_names_device(const wchar_t *p)
     const wchar_t *share = p + 2;
     while (*share && !file_is_sep(*share))
         ++share;
-    if (!*share)
-        return false;
-    ++share;
+    // Doubled separators count as one, as the system reads them.
+    while (file_is_sep(*share))
+        ++share;
     static const wchar_t *const kinds[] = {L"pipe", L"mailslot"};
     for (const wchar_t *kind : kinds) {
         size_t n = wcslen(kind);

@@ -182,6 +182,8 @@ TEST_F(FileTest, OpenDiskRefusesDevicesAndPipes)
         {std::wstring(L"//./pipe/") + pipe_name, FILE_OPEN_NOT_DISK},
         {std::wstring(L"\\\\127.0.0.1\\pipe\\") + pipe_name, FILE_OPEN_NOT_DISK},
         {std::wstring(L"\\\\localhost\\PIPE\\") + pipe_name, FILE_OPEN_NOT_DISK},
+        {std::wstring(L"\\\\localhost\\\\pipe\\") + pipe_name, FILE_OPEN_NOT_DISK}, // a doubled separator
+        {std::wstring(L"\\\\127.0.0.1//pipe/") + pipe_name, FILE_OPEN_NOT_DISK},
         {L"\\\\server\\mailslot\\x", FILE_OPEN_NOT_DISK},
         {L"\\\\?\\" + file, FILE_OPEN_NOT_DISK},
         {L"\\??\\" + file, FILE_OPEN_NOT_DISK},
