@@ -90,7 +90,11 @@ struct bubble_fonts {
 
 static bubble_fonts bubble_make_fonts()
 {
-    bool calibri = font_face_available(L"Calibri") != 0;
+    // The face is probed once: the bubble is laid out again on every move of the pointer over the
+    // picture, and the probe makes a device context and a font each time.
+    static int calibri = -1;
+    if (calibri < 0)
+        calibri = font_face_available(L"Calibri") != 0;
     const wchar_t *face = calibri ? L"Calibri" : L"Arial";
     bubble_fonts f;
     f.title = font_create(calibri ? 16 : 14, false, face, false, false, true);
