@@ -1,7 +1,6 @@
 // Window faders: hold, fade and dim of a tool window or the tooltip bubble, stepped by the owner's timer.
 #include "fader.h"
 
-#include "util_sysproc.h"
 #include "util_window.h"
 
 static UINT_PTR fader_sys_set_timer(HWND window, UINT_PTR id, UINT ms)
@@ -32,31 +31,17 @@ static BOOL fader_sys_is_child(HWND parent, HWND window)
 {
     return IsChild(parent, window);
 }
-static LONG_PTR fader_sys_get_ex_style(HWND window)
-{
-    return GetWindowLongPtrW(window, GWL_EXSTYLE);
-}
-static LONG_PTR fader_sys_set_ex_style(HWND window, LONG_PTR style)
-{
-    return SetWindowLongPtrW(window, GWL_EXSTYLE, style);
-}
 
 const fader_window_calls fader_calls_system = {
-    fader_sys_set_timer,  fader_sys_kill_timer, wnd_set_alpha,      fader_sys_show,         fader_sys_is_visible,
-    fader_sys_cursor_pos, fader_sys_window_at,  fader_sys_is_child, fader_sys_get_ex_style, fader_sys_set_ex_style,
+    fader_sys_set_timer,  fader_sys_kill_timer, wnd_set_alpha,       fader_sys_show,
+    fader_sys_is_visible, fader_sys_cursor_pos, fader_sys_window_at, fader_sys_is_child,
 };
 fader_window_calls fader_calls = fader_calls_system;
 
-// Without layering in the system there is nothing to take away.
+// An alpha above 255 takes the layering away (nothing to do without layering in the system).
 static void fader_unlayer(HWND window)
 {
-    if (!wnd_slwa_proc)
-        wnd_slwa_proc = util_system_fn<wnd_slwa_fn>(L"user32.dll", "SetLayeredWindowAttributes");
-    if (!wnd_slwa_proc)
-        return;
-    LONG_PTR ex = fader_calls.get_ex_style(window);
-    if (ex & WS_EX_LAYERED)
-        fader_calls.set_ex_style(window, ex & ~(LONG_PTR)WS_EX_LAYERED);
+    fader_calls.set_alpha(window, 256);
 }
 
 static void fader_set_period(fader_state *fader, int32_t period)

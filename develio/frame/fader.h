@@ -34,14 +34,12 @@ enum : int32_t {
 struct fader_window_calls {
     UINT_PTR (*set_timer)(HWND window, UINT_PTR id, UINT ms);
     BOOL (*kill_timer)(HWND window, UINT_PTR id);
-    int (*set_alpha)(HWND window, int alpha); // wnd_set_alpha
+    int (*set_alpha)(HWND window, int alpha); // wnd_set_alpha (above 255: no longer layered)
     BOOL (*show)(HWND window, int command);   // ShowWindow
     BOOL (*is_visible)(HWND window);
     BOOL (*cursor_pos)(POINT *pt);              // screen coordinates
     HWND (*window_at)(POINT pt);                // WindowFromPoint
     BOOL (*is_child)(HWND parent, HWND window); // IsChild
-    LONG_PTR (*get_ex_style)(HWND window);
-    LONG_PTR (*set_ex_style)(HWND window, LONG_PTR style);
 };
 extern fader_window_calls fader_calls;
 extern const fader_window_calls fader_calls_system;

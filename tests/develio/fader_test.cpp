@@ -33,13 +33,15 @@ BOOL fake_kill_timer(HWND, UINT_PTR)
     ++world.kills;
     return TRUE;
 }
+// As wnd_set_alpha: above 255 the window only loses its layering, and no opacity is set.
 int fake_set_alpha(HWND, int alpha)
 {
-    world.alpha = alpha;
-    if (alpha > 255)
+    if (alpha > 255) {
         world.ex_style &= ~(LONG_PTR)WS_EX_LAYERED;
-    else
-        world.ex_style |= WS_EX_LAYERED;
+        return 1;
+    }
+    world.alpha = alpha;
+    world.ex_style |= WS_EX_LAYERED;
     return 1;
 }
 BOOL fake_show(HWND, int cmd)
@@ -67,16 +69,6 @@ BOOL fake_is_child(HWND parent, HWND w)
 {
     return parent == the_window && w && w == world.child;
 }
-LONG_PTR fake_get_ex_style(HWND)
-{
-    return world.ex_style;
-}
-LONG_PTR fake_set_ex_style(HWND, LONG_PTR s)
-{
-    LONG_PTR was = world.ex_style;
-    world.ex_style = s;
-    return was;
-}
 
 class FaderTest : public ::testing::Test {
 protected:
@@ -84,9 +76,8 @@ protected:
     void SetUp() override
     {
         world = fake_window{};
-        fader_calls =
-            fader_window_calls{fake_set_timer,  fake_kill_timer, fake_set_alpha, fake_show,         fake_is_visible,
-                               fake_cursor_pos, fake_window_at,  fake_is_child,  fake_get_ex_style, fake_set_ex_style};
+        fader_calls = fader_window_calls{fake_set_timer,  fake_kill_timer, fake_set_alpha, fake_show,
+                                         fake_is_visible, fake_cursor_pos, fake_window_at, fake_is_child};
         f.window = the_window;
         f.timer_id = 201;
         f.full_alpha = 255;
