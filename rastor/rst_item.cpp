@@ -2,6 +2,7 @@
 #include "rst_item.h"
 
 #include "rst_aa.h"
+#include "rst_fill.h"
 #include "rst_internal.h"
 #include "rst_kernels.h"
 
@@ -18,13 +19,9 @@ int rst_fill_round_rect_aa_frame(rst_image *img, int32_t x, int32_t y, int32_t r
 
 int rst_fill_rect_plain(rst_image *img, int32_t x, int32_t y, uint32_t value)
 {
-    rst_thread_ctx *ctx = rst_get_thread_ctx();
-    ctx->status = RST_ST_ARG;
-    rst_rect r;
-    if (!img || (uintptr_t)img->pixels <= 0x10000 || !rst_prepare_rect(img, ctx, 0, 0, x, y, 0, &r))
+    if (!img || (uintptr_t)img->pixels <= 0x10000) {
+        rst_get_thread_ctx()->status = RST_ST_ARG;
         return 0;
-    ctx->status = RST_ST_OK;
-    for (int32_t row = r.y1; row <= r.y2; ++row)
-        rst_k_fill_span(rst_row(img, row), value, r.x1, r.x2);
-    return 1;
+    }
+    return rst_fill_rect(img, 0, 0, x, y, value, 0);
 }
