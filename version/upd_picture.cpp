@@ -120,7 +120,8 @@ HBITMAP pic_from_file(const wchar_t *path)
     DWORD got = 0;
     BOOL read_ok = ReadFile(file, block, count, &got, nullptr);
     CloseHandle(file);
-    HBITMAP bitmap = read_ok ? pic_from_memory(got, block) : nullptr;
+    // A file that shrank while it was read is not decoded from what arrived.
+    HBITMAP bitmap = read_ok && got == count ? pic_from_memory(got, block) : nullptr;
     GlobalFree(block);
     return bitmap;
 }

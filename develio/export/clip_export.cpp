@@ -198,9 +198,11 @@ static bool clip_write_file(const rst_image *image, const wchar_t *name, const v
     uint32_t size = clip_build_block(image, &built, name, meta, meta_size);
     bool written = false;
     if (size && clip_file_path[0]) {
-        // The common data folder is writable by every user: a link placed at this name is opened as
-        // itself, never followed to another file.
-        HANDLE h = CreateFileW(clip_file_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        // The common data folder is writable by every user. The old file was deleted before the copy
+        // began, so the file is made new: a symbolic link placed at this name is not followed, and a
+        // hard link put there meanwhile (which would share another file's data) makes the write fail
+        // instead of overwriting that file.
+        HANDLE h = CreateFileW(clip_file_path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             DWORD done = 0;
