@@ -169,18 +169,14 @@ def _segment_distance(px, py, seg):
 
 
 _WORD = _wordmark_segments("DEVELIO", 112, 24, 36, 0.34)
-_coverage = {}
 
 
 def _word_coverage(x, y):
     """Anti-aliased coverage (0..1) of the wordmark's 4.5-pixel strokes at pixel (x, y)."""
     if not (104 <= x <= 380 and 16 <= y <= 68):
         return 0.0
-    key = (x, y)
-    if key not in _coverage:
-        d = min(_segment_distance(x + 0.5, y + 0.5, s) for s in _WORD)
-        _coverage[key] = max(0.0, min(1.0, 2.25 + 0.5 - d))
-    return _coverage[key]
+    d = min(_segment_distance(x + 0.5, y + 0.5, s) for s in _WORD)
+    return max(0.0, min(1.0, 2.25 + 0.5 - d))
 
 
 def _mix(a, b, t):
@@ -274,18 +270,10 @@ def version_logo(x, y):
     return 1 if y < 10 else 0
 
 
-def main():
-    out = sys.argv[1]
+def write_files(out, files):
+    """Writes each named file into out (made when missing), leaving files that already hold the same
+    bytes untouched so that the build does not recompile resources needlessly."""
     os.makedirs(out, exist_ok=True)
-    files = {
-        "develio.ico": icon_file(1, 32, app_icon),
-        "develio.cur": icon_file(2, 32, app_cursor, hotspot=(15, 15)),
-        "status.bmp": bmp24(200, 28, status_strip),
-        "about.bmp": bmp24(400, 96, about_banner),
-        "markup.bmp": bmp24(24, 24, markup_picture),
-        "version.ico": icon_file(1, 32, version_icon),
-        "logo.bmp": bmp8(64, 20, LOGO_PALETTE, version_logo),
-    }
     for name, data in files.items():
         path = os.path.join(out, name)
         try:
@@ -296,6 +284,19 @@ def main():
             pass
         with open(path, "wb") as f:
             f.write(data)
+
+
+def main():
+    files = {
+        "develio.ico": icon_file(1, 32, app_icon),
+        "develio.cur": icon_file(2, 32, app_cursor, hotspot=(15, 15)),
+        "status.bmp": bmp24(200, 28, status_strip),
+        "about.bmp": bmp24(400, 96, about_banner),
+        "markup.bmp": bmp24(24, 24, markup_picture),
+        "version.ico": icon_file(1, 32, version_icon),
+        "logo.bmp": bmp8(64, 20, LOGO_PALETTE, version_logo),
+    }
+    write_files(sys.argv[1], files)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_art import bmp24, icon_file  # noqa: E402
+from make_art import bmp24, icon_file, write_files  # noqa: E402
 
 # Band colour of each document kind, as (r, g, b).
 KINDS = {
@@ -66,21 +66,10 @@ def check_strip(x, y):
 
 
 def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
     files = {name: icon_file(1, 32, document(band)) for name, band in KINDS.items()}
     files["config.ico"] = icon_file(1, 32, config_icon)
     files["strip.bmp"] = bmp24(32, 16, check_strip)
-    for name, data in files.items():
-        path = os.path.join(out, name)
-        try:
-            with open(path, "rb") as f:
-                if f.read() == data:
-                    continue
-        except OSError:
-            pass
-        with open(path, "wb") as f:
-            f.write(data)
+    write_files(sys.argv[1], files)
 
 
 if __name__ == "__main__":
