@@ -66,8 +66,7 @@ int wnd_set_client_size(HWND window, int width, int height)
     GetClientRect(window, &got);
     int got_w = got.right - got.left, got_h = got.bottom - got.top;
     if (got_w != width || got_h != height)
-        SetWindowPos(window, nullptr, 0, 0, new_w + width - got_w, new_h + height - got_h,
-                     SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(window, nullptr, 0, 0, new_w + width - got_w, new_h + height - got_h, SWP_NOMOVE | SWP_NOZORDER);
     return 1;
 }
 
@@ -123,4 +122,12 @@ int wnd_set_taskbar_progress(int done, int total)
     }
     bar->Release();
     return 1;
+}
+
+bool wnd_in_grip(HWND window, POINT screen, int size)
+{
+    RECT rc;
+    GetClientRect(window, &rc);
+    ScreenToClient(window, &screen);
+    return screen.x >= rc.right - size && screen.x < rc.right && screen.y >= rc.bottom - size && screen.y < rc.bottom;
 }

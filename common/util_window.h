@@ -27,6 +27,9 @@ int wnd_dock_top_right(HWND window);
 // Centres window on owner (the desktop when owner is null, not a window or minimised, or when its centre
 // is off the desktop). Returns the SetWindowPos result; 0 when window is not a window.
 int wnd_center_on(HWND owner, HWND window);
+// True when the screen point lies in the size x size square at the bottom right of the window's
+// client area (where a size grip sits).
+bool wnd_in_grip(HWND window, POINT screen, int size);
 // Shows done/total on app_main_window's taskbar button (cleared unless 0 < done < total). The calling
 // thread must have initialised COM. Returns 1; 0 when the taskbar object cannot be created.
 int wnd_set_taskbar_progress(int done, int total);

@@ -31,9 +31,8 @@
 #include "wnd_guard.h"
 
 enum {
-    APP_MIN_SIZE = 600,     // the main window is never smaller than this either way
-    APP_GRIP_SIZE = 16,     // the sizing square at the bottom right of the client area
-    APP_WHEEL_STEP = 240,   // wheel delta (two notches) for one zoom step
+    APP_MIN_SIZE = 600,   // the main window is never smaller than this either way
+    APP_WHEEL_STEP = 240, // wheel delta (two notches) for one zoom step
 };
 
 int32_t app_wheel_delta;
@@ -50,16 +49,6 @@ static void app_layout(HWND window, WPARAM state)
     ShowOwnedPopups(window, state != SIZE_MINIMIZED);
     if (state == SIZE_MAXIMIZED)
         PostMessageW(window, WM_COMMAND, CMD_DOCK_ALL, 0);
-}
-
-// True when the screen point lies in the sizing square at the bottom right of the client area.
-static bool app_in_grip(HWND window, POINT screen)
-{
-    RECT rc;
-    GetClientRect(window, &rc);
-    ScreenToClient(window, &screen);
-    return screen.x >= rc.right - APP_GRIP_SIZE && screen.x < rc.right && screen.y >= rc.bottom - APP_GRIP_SIZE &&
-           screen.y < rc.bottom;
 }
 
 static void app_set_cursor(HCURSOR cursor)
@@ -309,14 +298,14 @@ LRESULT CALLBACK app_main_wndproc(HWND window, UINT message, WPARAM wparam, LPAR
     }
     case WM_NCHITTEST: {
         POINT at = {(short)LOWORD(lparam), (short)HIWORD(lparam)};
-        if (!IsZoomed(window) && app_in_grip(window, at))
+        if (!IsZoomed(window) && wnd_in_grip(window, at, APP_GRIP_SIZE))
             return HTBOTTOMRIGHT;
         break;
     }
     case WM_SETCURSOR: {
         POINT at;
         GetCursorPos(&at);
-        if (!IsZoomed(window) && app_in_grip(window, at)) {
+        if (!IsZoomed(window) && wnd_in_grip(window, at, APP_GRIP_SIZE)) {
             app_set_cursor(LoadCursorW(nullptr, IDC_SIZENWSE));
             return TRUE;
         }

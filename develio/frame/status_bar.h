@@ -6,6 +6,9 @@
 
 // The status bar's height in pixels; the workspace takes the rest of the main window's client area.
 enum { STATUS_BAR_HEIGHT = 28 };
+// The main window's size grip: the square at the bottom right of its client area, which the status
+// bar's bottom-right corner lies over.
+enum { APP_GRIP_SIZE = 16 };
 
 // Progress percent to the status bar; lParam is the signed percent, wParam is not read.
 enum { msg_status_progress = WM_APP + 1 };

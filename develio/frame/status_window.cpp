@@ -224,10 +224,7 @@ LRESULT CALLBACK statusbar_wndproc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_NCHITTEST: {
         // The main window's size grip lies beneath the bar's bottom-right corner.
         POINT p = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-        RECT rc;
-        GetClientRect(window, &rc);
-        ScreenToClient(window, &p);
-        if (p.x >= rc.right - 16 && p.x < rc.right && p.y >= rc.bottom - 16 && p.y < rc.bottom)
+        if (wnd_in_grip(window, p, APP_GRIP_SIZE))
             return HTTRANSPARENT;
         break;
     }

@@ -194,11 +194,7 @@ INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARA
         return markup_result(window, TRUE);
     case WM_NCHITTEST: {
         POINT pt = {(short)LOWORD(lparam), (short)HIWORD(lparam)};
-        RECT client;
-        ScreenToClient(window, &pt);
-        GetClientRect(window, &client);
-        if (!IsZoomed(window) && pt.x >= client.right - MARKUP_GRIP && pt.x < client.right &&
-            pt.y >= client.bottom - MARKUP_GRIP && pt.y < client.bottom)
+        if (!IsZoomed(window) && wnd_in_grip(window, pt, MARKUP_GRIP))
             return markup_result(window, HTBOTTOMRIGHT);
         return FALSE;
     }
