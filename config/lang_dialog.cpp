@@ -36,19 +36,9 @@ static void lang_reload(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    wchar_t pattern[CFG_PATH_CHARS];
-    if (lang_folder[0] && cfg_join_name(lang_folder, L"*.lang", pattern)) {
+    if (lang_folder[0]) {
         cfg_make_folder(lang_folder);
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW(pattern, &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const wchar_t *dot = wcsrchr(found.cFileName, L'.');
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && dot && _wcsicmp(dot, L".lang") == 0)
-                    SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)found.cFileName);
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
+        cfg_list_files(list, lang_folder, L".lang");
     }
     wchar_t current[CFG_PATH_CHARS];
     if (lang_read_registry_file(current) && file_exists(current)) {
@@ -251,11 +241,8 @@ static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_DROPFILES: {
-        HDROP drop = (HDROP)wp;
-        wchar_t file[520] = {};
-        UINT got = DragQueryFileW(drop, 0, file, 520);
-        DragFinish(drop);
-        if (got &&
+        wchar_t file[CFG_PATH_CHARS];
+        if (cfg_dropped_file((HDROP)wp, file) &&
             wnd_message_box(dialog, L"You've drag-dropped a language file.\nWould you like to attempt installation?",
                             L"Install Language?", MB_YESNO) == IDYES)
             lang_install(dialog, file);

@@ -24,23 +24,7 @@ static void plug_reload(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_PLUG_LIST);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    wchar_t pattern[CFG_PATH_CHARS];
-    int added = 0;
-    if (cfg_join_name(cfg_plugins_folder, L"*.dll", pattern)) {
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW(pattern, &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                // "*.dll" also matches longer extensions through short names.
-                const wchar_t *dot = wcsrchr(found.cFileName, L'.');
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !dot || _wcsicmp(dot, L".dll") != 0)
-                    continue;
-                SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)found.cFileName);
-                ++added;
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
-    }
+    int added = cfg_list_files(list, cfg_plugins_folder, L".dll");
     if (!added) {
         LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)PLUG_PLACEHOLDER);
         SendMessageW(list, LB_SETITEMDATA, (WPARAM)at, PLUG_ITEM_PLACEHOLDER);
@@ -238,13 +222,11 @@ static INT_PTR plug_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_DROPFILES: {
-        HDROP drop = (HDROP)wp;
-        wchar_t file[520] = {};
-        UINT got = DragQueryFileW(drop, 0, file, 520);
-        DragFinish(drop);
-        if (got && xlat_message_box(dialog, MB_YESNO, L"Install Plug-in?",
-                                    L"You've drag-dropped a file onto Plug-in Manager\nWould you like to attempt "
-                                    L"installation?") == IDYES)
+        wchar_t file[CFG_PATH_CHARS];
+        if (cfg_dropped_file((HDROP)wp, file) &&
+            xlat_message_box(dialog, MB_YESNO, L"Install Plug-in?",
+                             L"You've drag-dropped a file onto Plug-in Manager\nWould you like to attempt "
+                             L"installation?") == IDYES)
             plug_install(dialog, file);
         return FALSE;
     }

@@ -1,9 +1,12 @@
 // Installing and uninstalling a plug-in's files: the DLL and its companions of exactly the same base name.
 #include "plug_info.h"
 
+#include <shellapi.h>
+
 #include <string.h>
 #include <wchar.h>
 
+#include "cfg_state.h"
 #include "file_util.h"
 #include "path_util.h"
 
@@ -27,6 +30,43 @@ bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out)
         wcscat(out, L"\\");
     wcscat(out, name);
     return true;
+}
+
+int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext)
+{
+    wchar_t pattern[CFG_PATH_CHARS], star[16] = L"*";
+    if (wcslen(ext) + 2 > sizeof star / sizeof *star)
+        return 0;
+    wcscat(star, ext);
+    if (!cfg_join_name(folder, star, pattern))
+        return 0;
+    int added = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const wchar_t *dot = wcsrchr(found.cFileName, L'.');
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !dot || _wcsicmp(dot, ext) != 0)
+            continue;
+        SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)found.cFileName);
+        ++added;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return added;
+}
+
+bool cfg_dropped_file(HDROP drop, wchar_t *out)
+{
+    out[0] = 0;
+    UINT need = DragQueryFileW(drop, 0, nullptr, 0);
+    bool ok = need > 0 && need < CFG_PATH_CHARS && DragQueryFileW(drop, 0, out, CFG_PATH_CHARS) == need;
+    DragFinish(drop);
+    if (!ok)
+        out[0] = 0;
+    if (need >= CFG_PATH_CHARS)
+        MessageBeep(MB_ICONWARNING); // as an installation refuses a path too long to use
+    return ok;
 }
 
 typedef void (*plug_file_action)(const wchar_t *found_path, const wchar_t *found_name, void *arg);

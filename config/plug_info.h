@@ -3,6 +3,7 @@
 // offered for installation.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 #include <stdint.h>
 
 // The record that plg_GetInfo fills: 1,024 bytes, zero-filled by Config before the call.
@@ -78,6 +79,13 @@ bool plug_same_base_name(const wchar_t *name, const wchar_t *stem, size_t stem_l
 // folder joined with the plain file name name into out (FILE_PATH_CHARS); false when name is empty, ".",
 // "..", holds a separator or a drive colon, or the result does not fit.
 bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out);
+
+// Adds to the list box the names of the files in folder whose extension is ext (".dll", ".lang";
+// "*.dll" also finds longer extensions through short names, which are left out). Returns how many.
+int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext);
+// The first file of a drop into out (CFG_PATH_CHARS); false when there is none or its path does not
+// fit (refused with a warning beep, never cut). Finishes the drop.
+bool cfg_dropped_file(HDROP drop, wchar_t *out);
 
 // Outcome of an installation.
 enum plug_install_result {
