@@ -91,27 +91,3 @@ raw_take_result raw48_take_processed(LibRaw *lr, raw48_image *out, HGLOBAL *spar
     src.ctx = lr;
     return raw48_take_source(&src, out, spare);
 }
-
-static bool raw48_write_copy(void *ctx, void *dst, uint64_t row_bytes)
-{
-    const libraw_processed_image_t *img = (const libraw_processed_image_t *)ctx;
-    // The memory image's rows are packed top first, as the 16-bit image keeps them.
-    memcpy(dst, img->data, (size_t)(row_bytes * img->height));
-    return true;
-}
-
-raw_take_result raw48_take(const libraw_processed_image_t *img, raw48_image *out, HGLOBAL *spare)
-{
-    out->pixels = nullptr;
-    if (!img || img->type != LIBRAW_IMAGE_BITMAP)
-        return RAW_TAKE_LAYOUT;
-    raw_take_source src = {};
-    src.width = img->width;
-    src.height = img->height;
-    src.colors = img->colors;
-    src.bits = img->bits;
-    src.data_size = img->data_size;
-    src.write = raw48_write_copy;
-    src.ctx = (void *)img;
-    return raw48_take_source(&src, out, spare);
-}

@@ -22,19 +22,15 @@ struct raw_take_source {
 };
 
 // Writes src into a pixel block of out, a one-colour picture expanded to R = G = B in place;
-// *spare and out as for raw48_take. A writer's refusal is RAW_TAKE_LAYOUT.
+// out must hold no pixels. *spare (may be null or hold none) is a block of an earlier development:
+// when it has about the size needed it becomes out's block and *spare is cleared, which spares
+// touching hundreds of fresh megabytes on every Reload; otherwise it is left to the caller. On any
+// result but RAW_TAKE_OK, out is left without pixels. A writer's refusal is RAW_TAKE_LAYOUT.
 raw_take_result raw48_take_source(const raw_take_source *src, raw48_image *out, HGLOBAL *spare);
 
 // The processed picture of lr written straight into the pixel block, as the memory image would
 // hold it, without the memory image's copy in between.
 raw_take_result raw48_take_processed(LibRaw *lr, raw48_image *out, HGLOBAL *spare);
-
-// Copies img into a pixel block of out (three u16 per pixel, a one-colour image expanded to
-// R = G = B). out must hold no pixels. *spare (may be null or hold none) is a block of an earlier
-// development: when it has about the size needed it becomes out's block and *spare is cleared,
-// which spares touching hundreds of fresh megabytes on every Reload; otherwise it is left to the
-// caller. On any result but RAW_TAKE_OK, out is left without pixels.
-raw_take_result raw48_take(const libraw_processed_image_t *img, raw48_image *out, HGLOBAL *spare);
 
 // Releases the pixel block and clears the handle.
 void raw48_release(raw48_image *img);

@@ -28,6 +28,30 @@ struct fake_mem_image {
     uint16_t *samples() { return (uint16_t *)img->data; }
 };
 
+// The decoder's memory image as a source of the take-over: its packed rows copied in one piece.
+bool copy_mem_image(void *ctx, void *dst, uint64_t row_bytes)
+{
+    const libraw_processed_image_t *img = (const libraw_processed_image_t *)ctx;
+    memcpy(dst, img->data, (size_t)(row_bytes * img->height));
+    return true;
+}
+
+raw_take_result raw48_take(const libraw_processed_image_t *img, raw48_image *out, HGLOBAL *spare)
+{
+    out->pixels = nullptr;
+    if (!img || img->type != LIBRAW_IMAGE_BITMAP)
+        return RAW_TAKE_LAYOUT;
+    raw_take_source src = {};
+    src.width = img->width;
+    src.height = img->height;
+    src.colors = img->colors;
+    src.bits = img->bits;
+    src.data_size = img->data_size;
+    src.write = copy_mem_image;
+    src.ctx = (void *)img;
+    return raw48_take_source(&src, out, spare);
+}
+
 TEST(RawTake, RgbIsCopiedAndGreyIsExpanded)
 {
     fake_mem_image rgb(3, 16, 3, 2, 3 * 2 * 6);
