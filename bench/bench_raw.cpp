@@ -14,8 +14,7 @@
 #include "camera_options.h"
 #include "dng_writer.h"
 #include "doc_open.h"
-#include "raw_develop.h"
-#include "raw_develop.h"
+#include "raw_decoder.h"
 #include "raw_develop.h"
 #include "raw_params.h"
 #include "raw_take.h"
@@ -164,7 +163,7 @@ int main(int argc, char **argv)
     }
     // Reloads against the decoder's calls alone, alternating, best of three each: the machine's
     // load varies over runs this long.
-    LibRaw *lr = new LibRaw();
+    raw_decoder *lr = new raw_decoder();
     decoder_only_ms(lr, path);
     double reload_ms = 1e300, lib_ms = 1e300, own_ms = 0, own_of_ms = 0;
     for (int i = 0; i < 3; i++) {

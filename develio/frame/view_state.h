@@ -6,7 +6,7 @@
 #include "raw_image.h"
 #include "camera_options.h"
 
-class LibRaw;
+class raw_decoder;
 
 // One static instance, `view_state`, zero-filled at start. Not saved. At exit only
 // markup_block is released; images, decoder object and 16-bit pixels go with the process.
@@ -25,7 +25,7 @@ struct view_state_record {
     RECT bubble_rect;
     RECT bubble_close_rect;
     raw48_image raw48_image;
-    LibRaw *raw_processor; // the document's decoder object
+    raw_decoder *raw_processor; // the document's decoder object
     camera_options camera_options;
 };
 

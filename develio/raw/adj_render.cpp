@@ -4,7 +4,7 @@
 #include "adj_render_rows.h"
 #include "raw_image.h"
 #include "rst_core.h"
-#include "fault_guard.h"
+#include "util_bands.h"
 #include <math.h>
 
 double adj_sharpness = 0.0;
@@ -66,21 +66,21 @@ void adj_render_row_plain(const uint16_t *s, const uint16_t *up, uint32_t width,
 struct adj_render_job {
     const uint8_t *src;
     uint32_t src_stride; // bytes
-    uint32_t width;
-    uint32_t first_row, end_row; // the band: rows first_row .. end_row - 1
+    uint32_t width, height;
     uint32_t *dst;
     uint32_t dst_stride; // pixels
     int32_t k;
     bool simd;
-    int ok;
-    struct adj_band_set *set; // the pooled bands this one belongs to
 };
 
-// The upper neighbours are source rows, so a band's first row reads the row above the band.
-static void adj_render_rows(void *arg)
+// One band of rows. The upper neighbours are source rows, so a band's first row reads the row
+// above the band.
+static void adj_render_band(void *ctx, uint32_t index, uint32_t count)
 {
-    const adj_render_job *job = (const adj_render_job *)arg;
-    for (uint32_t y = job->first_row; y < job->end_row; y++) {
+    const adj_render_job *job = (const adj_render_job *)ctx;
+    uint32_t first = (uint32_t)util_band_start(job->height, index, count);
+    uint32_t end = (uint32_t)util_band_start(job->height, index + 1, count);
+    for (uint32_t y = first; y < end; y++) {
         const uint16_t *s = (const uint16_t *)(job->src + (size_t)y * job->src_stride);
         const uint16_t *up = y ? (const uint16_t *)(job->src + (size_t)(y - 1) * job->src_stride) : s;
         uint32_t *d = job->dst + (size_t)y * job->dst_stride;
@@ -91,94 +91,10 @@ static void adj_render_rows(void *arg)
     }
 }
 
-// The bands handed to the system's thread pool, and the count of those still running; the last
-// to end sets the event the caller waits on.
-struct adj_band_set {
-    volatile LONG running;
-    HANDLE done;
-};
-
-static void adj_render_band(adj_render_job *job)
-{
-    job->ok = fault_call_guarded(adj_render_rows, job, nullptr);
-}
-
-static DWORD WINAPI adj_render_pooled_band(void *arg)
-{
-    adj_render_job *job = (adj_render_job *)arg;
-    adj_band_set *set = job->set;
-    adj_render_band(job);
-    if (InterlockedDecrement(&set->running) == 0)
-        SetEvent(set->done);
-    return 0;
-}
-
 int adj_render_threads = 0;
 
-// Below this many pixels one thread converts the whole image (starting threads would cost more
-// than they save).
+// Below this many pixels one thread converts the whole image.
 static const uint64_t adj_band_min_pixels = 262144;
-enum { ADJ_MAX_BANDS = 8 };
-
-static uint32_t adj_band_count(uint32_t width, uint32_t height)
-{
-    uint32_t n = (uint32_t)adj_render_threads;
-    if (n == 0) {
-        if ((uint64_t)width * height < adj_band_min_pixels)
-            return 1;
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        n = info.dwNumberOfProcessors;
-    }
-    if (n > ADJ_MAX_BANDS)
-        n = ADJ_MAX_BANDS;
-    if (n > height)
-        n = height;
-    return n ? n : 1;
-}
-
-// Converts the rows in bands: all but the last on the system's thread pool (whose threads stay
-// for the next conversion), the last on the calling thread, which then waits for the others. When
-// the pool cannot be had, every band is converted here. 1 when every band ran to its end.
-static int adj_render_bands(const adj_render_job *whole)
-{
-    uint32_t n = adj_band_count(whole->width, whole->end_row);
-    adj_render_job bands[ADJ_MAX_BANDS];
-    adj_band_set set = {0, nullptr};
-    if (n > 1 && !(set.done = CreateEventW(nullptr, TRUE, FALSE, nullptr)))
-        n = 1;
-    for (uint32_t i = 0; i < n; i++) {
-        bands[i] = *whole;
-        bands[i].first_row = (uint32_t)((uint64_t)whole->end_row * i / n);
-        bands[i].end_row = (uint32_t)((uint64_t)whole->end_row * (i + 1) / n);
-        bands[i].ok = 0;
-        bands[i].set = &set;
-    }
-    // The count starts above the number of pooled bands so that none of them can set the event
-    // before every one has been handed over; the caller takes its own share off at the end.
-    set.running = 1;
-    bool here[ADJ_MAX_BANDS] = {};
-    for (uint32_t i = 0; i + 1 < n; i++) {
-        InterlockedIncrement(&set.running);
-        if (!QueueUserWorkItem(adj_render_pooled_band, &bands[i], WT_EXECUTEDEFAULT)) {
-            InterlockedDecrement(&set.running);
-            here[i] = true;
-        }
-    }
-    adj_render_band(&bands[n - 1]);
-    for (uint32_t i = 0; i + 1 < n; i++)
-        if (here[i])
-            adj_render_band(&bands[i]);
-    if (set.done) {
-        if (InterlockedDecrement(&set.running) != 0)
-            WaitForSingleObject(set.done, INFINITE);
-        CloseHandle(set.done);
-    }
-    int ok = 1;
-    for (uint32_t i = 0; i < n; i++)
-        ok &= bands[i].ok;
-    return ok;
-}
 
 // The source must be a global block holding every row it claims, three samples per pixel.
 static bool adj_source_usable(const raw48_image *src)
@@ -218,14 +134,16 @@ int adj_render_display(const raw48_image *src, rst_image *dst)
     job.src = (const uint8_t *)src->pixels;
     job.src_stride = src->stride;
     job.width = src->width;
-    job.first_row = 0;
-    job.end_row = src->height;
+    job.height = src->height;
     job.dst = pixels;
     job.dst_stride = dst->stride;
     job.k = adj_filter_strength(adj_sharpness);
     job.simd = rst_cpu_level >= 2;
-    job.ok = 0;
-    int ok = adj_render_bands(&job);
+    // Rows in bands on several processors when the picture is large enough; every band writes
+    // its own rows, so the words are those of one pass.
+    uint64_t rows = (uint64_t)job.width * job.height < adj_band_min_pixels && adj_render_threads <= 0 ? 1 : job.height;
+    uint32_t bands = util_band_count(rows, 1, adj_render_threads > 0 ? (uint32_t)adj_render_threads : 0);
+    int ok = util_run_bands(bands, adj_render_band, &job);
     rst_unlock(dst, 0);
     return ok ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 // Opening a RAW file as the document: a fresh decoder object, development, name and title.
 #include "doc_open.h"
-#include "libraw.h"
+#include "raw_decoder.h"
 #include <windows.h>
 #include <new>
 #include <string.h>
@@ -22,7 +22,7 @@ static void doc_new_processor()
     delete view_state.raw_processor;
     view_state.raw_processor = nullptr;
     try {
-        view_state.raw_processor = new LibRaw();
+        view_state.raw_processor = new raw_decoder();
     } catch (...) {
         view_state.raw_processor = nullptr;
     }

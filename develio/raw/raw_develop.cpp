@@ -106,7 +106,7 @@ static void raw_build_metadata(LibRaw *lr)
 // After the decoder has processed the file: the 16-bit image, the metadata block and the display
 // image. The processed picture is written straight into the 16-bit image's block; the decoder's own
 // buffers are released before the display image is made, so the two never stand side by side.
-static int raw_finish(LibRaw *lr)
+static int raw_finish(raw_decoder *lr)
 {
     doc_show_status(L"RAW\nGenerating final image... ");
     raw_decoder_enter(); // the decoder writes its processed picture into the block
@@ -143,7 +143,7 @@ static int raw_finish(LibRaw *lr)
 }
 
 // Unpacking and processing an opened file, then the rest.
-static int raw_process(LibRaw *lr)
+static int raw_process(raw_decoder *lr)
 {
     doc_show_status(L"RAW\nUnpacking image... ");
     raw_decoder_enter();
@@ -175,7 +175,7 @@ static int raw_process(LibRaw *lr)
 
 int raw_develop()
 {
-    LibRaw *lr = view_state.raw_processor;
+    raw_decoder *lr = view_state.raw_processor;
     if (!lr)
         return 0;
     if (raw_spare_block) // left behind by a development that a fault cut short

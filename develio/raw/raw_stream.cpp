@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "file_util.h"
+#include "util_bands.h"
 
 raw_memory_stream::~raw_memory_stream() { raw_stream_release(this); }
 
@@ -99,6 +100,9 @@ int raw_stream_load(raw_memory_stream *stream, const wchar_t *path)
         CloseHandle(h);
         return LIBRAW_UNSUFFICIENT_MEMORY;
     }
+    // A 24-megapixel file is tens of megabytes of fresh pages; handed out on every processor
+    // first, the read below only copies.
+    util_touch_pages(data, bytes + 1);
     size_t done = 0;
     while (done < bytes) {
         DWORD want = bytes - done > 0x40000000u ? 0x40000000u : (DWORD)(bytes - done), got = 0;

@@ -74,10 +74,10 @@ raw_take_result raw48_take_source(const raw_take_source *src, raw48_image *out, 
 
 static bool raw48_write_processed(void *ctx, void *dst, uint64_t row_bytes)
 {
-    return ((LibRaw *)ctx)->copy_mem_image(dst, (int)row_bytes, 0) == LIBRAW_SUCCESS;
+    return ((raw_decoder *)ctx)->copy_processed(dst, (int)row_bytes) == LIBRAW_SUCCESS;
 }
 
-raw_take_result raw48_take_processed(LibRaw *lr, raw48_image *out, HGLOBAL *spare)
+raw_take_result raw48_take_processed(raw_decoder *lr, raw48_image *out, HGLOBAL *spare)
 {
     int w = 0, h = 0, colors = 0, bps = 0;
     lr->get_mem_image_format(&w, &h, &colors, &bps);

@@ -1,6 +1,6 @@
 // Taking the decoder's memory image over as the developed 16-bit image.
 #pragma once
-#include "libraw.h"
+#include "raw_decoder.h"
 #include "raw_image.h"
 
 enum raw_take_result {
@@ -29,8 +29,8 @@ struct raw_take_source {
 raw_take_result raw48_take_source(const raw_take_source *src, raw48_image *out, HGLOBAL *spare);
 
 // The processed picture of lr written straight into the pixel block, as the memory image would
-// hold it, without the memory image's copy in between.
-raw_take_result raw48_take_processed(LibRaw *lr, raw48_image *out, HGLOBAL *spare);
+// hold it, without the memory image's copy in between (raw_decoder::copy_processed).
+raw_take_result raw48_take_processed(raw_decoder *lr, raw48_image *out, HGLOBAL *spare);
 
 // Releases the pixel block and clears the handle.
 void raw48_release(raw48_image *img);
