@@ -196,13 +196,20 @@ void bench_scan(double megapixels)
     std::vector<uint32_t> copy(px.size());
     scan_job scan = {px.data(), w, h, &stream, {}};
     copy_job cj = {px.data(), px.size(), &copy};
-    double t_scan = bench_best_ms(run_scan, &scan, 3);
     double t_copy = bench_best_ms(run_copy, &cj, 3);
+    run_scan(&scan);
     double mb = (double)px.size() * 4 / 1e6;
     char name[96];
-    printf("-- palette scan, %u colours on %.0f MP\n", scan.plan.palette_count, megapixels);
-    snprintf(name, sizeof name, "layer analysis + stream %.0fMP", megapixels);
-    bench_report(name, mb / (t_scan / 1000), "memcpy of the pixels", mb / (t_copy / 1000), "MB/s");
+    printf("-- palette scan, %u colours on %.0f MP (target at least 0.5x memcpy)\n", scan.plan.palette_count,
+           megapixels);
+    // On one thread, and in bands of rows as the writer runs it.
+    for (int threads : {1, 0}) {
+        pvx_scan_threads = threads;
+        double t_scan = bench_best_ms(run_scan, &scan, 3);
+        snprintf(name, sizeof name, "layer analysis + stream %.0fMP, %s", megapixels, threads ? "1 thread" : "bands");
+        bench_report(name, mb / (t_scan / 1000), "memcpy of the pixels", mb / (t_copy / 1000), "MB/s");
+    }
+    pvx_scan_threads = 0;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "pvx_layer_rows.h"
 
 #include "rst_core.h"
+#include "util_bands.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 uint32_t pvx_row_flags_plain(const uint32_t *row, uint32_t width)
@@ -44,22 +46,22 @@ bool pvx_row_indices_plain(const uint32_t *row, uint32_t width, pvx_walk *walk, 
     return held;
 }
 
-// The three scans in one walk over the rows. While the palette holds, each pixel's index goes to
-// `indices`, which becomes the index part of the stream if the palette layout wins, and the flags
-// come from the same reads; after that the flags are scanned alone until both are known.
-static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *indices,
-                        pvx_layer_plan *plan)
+// The three scans in one walk over rows first_row .. end_row - 1, into `plan` (zero-filled by the
+// caller). While the palette holds, each pixel's index goes to `indices` (the first row's first
+// pixel), which becomes the index part of the stream if the palette layout wins, and the flags come
+// from the same reads; after that the flags are scanned alone until both are known.
+static void pvx_analyse_rows(const uint32_t *pixels, uint32_t width, uint32_t first_row, uint32_t end_row,
+                             uint32_t stride, uint8_t *indices, bool simd, pvx_layer_plan *plan)
 {
-    if (width == 0 || height == 0)
+    if (width == 0 || first_row >= end_row)
         return;
-    const bool simd = rst_cpu_level >= 2;
     pvx_walk walk;
     memset(&walk, 0, sizeof walk);
     memset(walk.ix.entry, 0xFF, sizeof walk.ix.entry);
     walk.out = indices;
-    walk.word = pixels[0];
+    walk.word = pixels[(size_t)stride * first_row];
     walk.index = pvx_palette_find(&walk.ix, plan, walk.word);
-    for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t y = first_row; y < end_row; ++y) {
         const uint32_t *row = pixels + (size_t)stride * y;
         uint32_t flags;
         if (!plan->palette_abandoned) {
@@ -77,6 +79,95 @@ static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height,
         plan->has_transparency |= (flags & 1) != 0;
         plan->has_colour |= (flags & 2) != 0;
     }
+}
+
+int pvx_scan_threads = 0;
+
+// Below this many pixels one thread analyses the whole layer.
+static const uint64_t pvx_band_min_pixels = 262144;
+
+// The layer cut into bands of rows, each analysed with a palette of its own; the palettes are then
+// merged in band order and the bands' indices mapped to the merged palette.
+struct pvx_scan_job {
+    const uint32_t *pixels;
+    uint32_t width, height, stride;
+    uint8_t *indices;
+    bool simd;
+    pvx_layer_plan bands[UTIL_MAX_BANDS];
+    uint8_t map[UTIL_MAX_BANDS][256]; // a band's palette entry -> the merged palette's
+};
+
+static void pvx_scan_band(void *ctx, uint32_t index, uint32_t count)
+{
+    pvx_scan_job *job = (pvx_scan_job *)ctx;
+    uint32_t first = (uint32_t)util_band_start(job->height, index, count);
+    uint32_t end = (uint32_t)util_band_start(job->height, index + 1, count);
+    pvx_analyse_rows(job->pixels, job->width, first, end, job->stride, job->indices + (size_t)first * job->width,
+                     job->simd, &job->bands[index]);
+}
+
+static void pvx_map_band(void *ctx, uint32_t index, uint32_t count)
+{
+    pvx_scan_job *job = (pvx_scan_job *)ctx;
+    if (index == 0) // the first band's palette begins the merged one: its indices stand as they are
+        return;
+    const uint8_t *map = job->map[index];
+    uint8_t *p = job->indices + util_band_start(job->height, index, count) * job->width;
+    uint8_t *end = job->indices + util_band_start(job->height, index + 1, count) * job->width;
+    for (; p < end; ++p)
+        *p = map[*p];
+}
+
+// Merging in band order keeps the order of first occurrence: every word a band adds first occurs
+// in that band, after every word of the bands before it. A band that gave up its palette had more
+// than 256 words, so the layer has too; its first 256 hold every word the merged palette can still
+// take, so the merged palette is the one a single walk would have.
+static void pvx_merge_bands(pvx_scan_job *job, uint32_t count, pvx_layer_plan *plan)
+{
+    pvx_palette_index ix;
+    memset(ix.entry, 0xFF, sizeof ix.entry);
+    for (uint32_t b = 0; b < count; ++b) {
+        const pvx_layer_plan *band = &job->bands[b];
+        plan->has_transparency |= band->has_transparency;
+        plan->has_colour |= band->has_colour;
+        for (uint32_t e = 0; e < band->palette_count && !plan->palette_abandoned; ++e) {
+            int merged = pvx_palette_find(&ix, plan, band->palette[e]);
+            plan->palette_abandoned = merged < 0;
+            job->map[b][e] = (uint8_t)merged;
+        }
+        plan->palette_abandoned |= band->palette_abandoned;
+    }
+}
+
+static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *indices,
+                        pvx_layer_plan *plan)
+{
+    const bool simd = rst_cpu_level >= 2;
+    uint64_t rows = (uint64_t)width * height < pvx_band_min_pixels && pvx_scan_threads <= 0 ? 1 : height;
+    uint32_t count = width ? util_band_count(rows, 1, pvx_scan_threads > 0 ? (uint32_t)pvx_scan_threads : 0) : 1;
+    if (count > 1) {
+        pvx_scan_job *job = (pvx_scan_job *)calloc(1, sizeof(pvx_scan_job));
+        if (job) {
+            job->pixels = pixels;
+            job->width = width;
+            job->height = height;
+            job->stride = stride;
+            job->indices = indices;
+            job->simd = simd;
+            bool done = util_run_bands(count, pvx_scan_band, job) != 0;
+            if (done) {
+                pvx_merge_bands(job, count, plan);
+                if (plan->has_colour && !plan->palette_abandoned)
+                    done = util_run_bands(count, pvx_map_band, job) != 0;
+            }
+            free(job);
+            if (done)
+                return;
+            // A fault in a band: the analysis again on this thread, where it meets the caller's guard.
+            memset(plan, 0, sizeof *plan);
+        }
+    }
+    pvx_analyse_rows(pixels, width, 0, height, stride, indices, simd, plan);
 }
 
 void pvx_build_layer_stream(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *stream,

@@ -19,6 +19,11 @@ struct pvx_layer_plan {
     uint64_t pixel_bytes; // bytes of the stream before the metadata block
 };
 
+// Threads that analyse a layer in bands of rows: 0 (the default) one per processor, at most 8, for
+// layers of 262,144 pixels and more, one for smaller ones; another value is the count for every
+// layer (tests and benchmarks pin it). The plan and the stream are the same.
+extern int pvx_scan_threads;
+
 // Analyses the pixels (rows `stride` words apart, top row first) and writes the pixel part of the
 // layer stream to `stream`, which holds at least width * height * 5 + 1,024 bytes.
 void pvx_build_layer_stream(const uint32_t *pixels, uint32_t width, uint32_t height, uint32_t stride, uint8_t *stream,

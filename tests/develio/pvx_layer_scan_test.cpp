@@ -1,6 +1,7 @@
 // The layer analysis against an oracle written from its rules (transparency, colour, palette in
 // order of first occurrence, given up at the 257th word), on the plain and the SSE2 path, over
-// widths 1..67 and runs of every length, so that the four-pixel steps meet their heads and tails.
+// widths 1..67 and runs of every length, so that the four-pixel steps meet their heads and tails,
+// in one band and in several (whose palettes are merged).
 #include <gtest/gtest.h>
 
 #include "test_util.h"
@@ -70,6 +71,33 @@ struct level_scope {
     ~level_scope() { rst_cpu_level = saved; }
 };
 
+struct threads_scope {
+    int saved = pvx_scan_threads;
+    explicit threads_scope(int threads) { pvx_scan_threads = threads; }
+    ~threads_scope() { pvx_scan_threads = saved; }
+};
+
+// The plan and the index part of the stream against the oracle; 1 when the palette layout was
+// compared, 0 otherwise (also after a failure, which is recorded).
+int expect_plan(const oracle_plan &want, const pvx_layer_plan &plan, const std::vector<uint8_t> &stream)
+{
+    EXPECT_EQ(want.transparency, plan.has_transparency);
+    EXPECT_EQ(want.colour, plan.has_colour);
+    EXPECT_EQ(want.abandoned, plan.palette_abandoned);
+    // Given up or not, the palette holds the first words in order of first occurrence.
+    EXPECT_EQ(want.palette.size(), plan.palette_count);
+    if (want.palette.size() != plan.palette_count)
+        return 0;
+    EXPECT_EQ(0, memcmp(want.palette.data(), plan.palette, want.palette.size() * 4));
+    if (want.abandoned || plan.mode != PVX_MODE_PALETTE)
+        return 0;
+    size_t first = 0;
+    while (first < want.indices.size() && want.indices[first] == stream[1024 + first])
+        ++first;
+    EXPECT_EQ(first, want.indices.size()) << "first wrong index at pixel " << first;
+    return 1;
+}
+
 } // namespace
 
 TEST(PvxLayerScan, BothPathsMatchTheOracle)
@@ -84,25 +112,65 @@ TEST(PvxLayerScan, BothPathsMatchTheOracle)
                 const uint32_t height = 3 + r.next() % 40;
                 std::vector<uint32_t> px = make_pixels(r, (size_t)width * height, colours, kind);
                 oracle_plan want = oracle(px);
-                for (int32_t level : {0, 2}) {
-                    level_scope scope(level);
-                    std::vector<uint8_t> stream(px.size() * 5 + 1024, 0xCD);
-                    pvx_layer_plan plan;
-                    pvx_build_layer_stream(px.data(), width, height, width, stream.data(), &plan);
-                    SCOPED_TRACE(testing::Message() << "width " << width << " height " << height << " colours "
-                                                    << colours << " kind " << kind << " level " << level);
-                    ASSERT_EQ(want.transparency, plan.has_transparency);
-                    ASSERT_EQ(want.colour, plan.has_colour);
-                    ASSERT_EQ(want.abandoned, plan.palette_abandoned);
-                    if (want.abandoned)
-                        continue;
-                    ASSERT_EQ(want.palette.size(), plan.palette_count);
-                    ASSERT_EQ(0, memcmp(want.palette.data(), plan.palette, want.palette.size() * 4));
-                    if (plan.mode == PVX_MODE_PALETTE) {
-                        ++cases;
-                        ASSERT_EQ(0, memcmp(want.indices.data(), stream.data() + 1024, want.indices.size()));
+                for (int32_t level : {0, 2})
+                    for (int threads : {1, 3, 8}) {
+                        level_scope scope(level);
+                        threads_scope pin(threads);
+                        std::vector<uint8_t> stream(px.size() * 5 + 1024, 0xCD);
+                        pvx_layer_plan plan;
+                        pvx_build_layer_stream(px.data(), width, height, width, stream.data(), &plan);
+                        SCOPED_TRACE(testing::Message() << "width " << width << " height " << height << " colours "
+                                                        << colours << " kind " << kind << " level " << level
+                                                        << " threads " << threads);
+                        cases += expect_plan(want, plan, stream);
                     }
-                }
             }
     EXPECT_GT(cases, 0) << "no case reached the palette layout";
+}
+
+// Bands whose words overlap: each band alone holds a palette, together they hold one only when
+// the union has at most 256 words, and a later band's new words must follow the earlier bands'
+// in the merged palette; one band alone past 256 gives the palette up for the layer.
+TEST(PvxLayerScan, BandsMergeTheirPalettesInOrderOfFirstOccurrence)
+{
+    rst_init();
+    const struct {
+        uint32_t step;        // how far each band's window of words moves on
+        uint32_t window;      // words in a band's window
+        uint32_t wide_band;   // a band whose window is 300 words, met in order first; 99 for none
+    } cases[] = {{40, 120, 99}, {60, 120, 99}, {0, 200, 99}, {20, 100, 2}, {45, 90, 0}, {0, 100, 0}};
+    const uint32_t width = 640, bands = 4, rows_per_band = 110; // 281,600 pixels: past the one-band size
+    for (const auto &c : cases)
+        for (int threads : {0, 4, 3}) {
+            test_xorshift r = {c.step * 977u + c.window + c.wide_band};
+            std::vector<uint32_t> px;
+            for (uint32_t b = 0; b < bands; ++b) {
+                uint32_t window = b == c.wide_band ? 300 : c.window;
+                // The wide band meets its words in order first, so that its first 256 can hold
+                // every word of the other bands: only the band's own giving up tells.
+                size_t n = 0;
+                for (; b == c.wide_band && n < window; ++n)
+                    px.push_back(((b * c.step + (uint32_t)n) * 0x00030507u & 0xFFFFFF) | 0x00000001u);
+                while (n < (size_t)width * rows_per_band) {
+                    // Each band meets its words in its own random order, so its own indices differ
+                    // from the merged ones.
+                    uint32_t word = (b * c.step + r.next() % window) * 0x00030507u & 0xFFFFFF;
+                    for (uint32_t run = r.next() % 9 + 1; run > 0 && n < (size_t)width * rows_per_band; --run, ++n)
+                        px.push_back(word | 0x00000001u);
+                }
+            }
+            const uint32_t height = bands * rows_per_band;
+            oracle_plan want = oracle(px);
+            SCOPED_TRACE(testing::Message() << "step " << c.step << " window " << c.window << " wide band "
+                                            << c.wide_band << " threads " << threads << " (" << want.palette.size()
+                                            << " words" << (want.abandoned ? ", given up)" : ")"));
+            threads_scope pin(threads);
+            for (int32_t level : {0, 2}) {
+                level_scope scope(level);
+                std::vector<uint8_t> stream(px.size() * 5 + 1024, 0xCD);
+                pvx_layer_plan plan;
+                pvx_build_layer_stream(px.data(), width, height, width, stream.data(), &plan);
+                expect_plan(want, plan, stream);
+            }
+        }
 }
