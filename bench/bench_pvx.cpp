@@ -5,6 +5,7 @@
 #include "pvx_layer.h"
 #include "pvx_writer.h"
 #include "rst_core.h"
+#include "test_util.h"
 
 #include <zlib.h>
 
@@ -18,16 +19,7 @@ namespace {
 enum image_kind { photo_image, flat_image, noise_image, palette_image };
 const char *const kind_names[] = {"photo", "flat", "noise", "palette"};
 
-struct rng {
-    uint32_t s;
-    uint32_t next()
-    {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-};
+using rng = test_xorshift;
 
 // Width and height of a 4:3 image of about `megapixels`.
 void dimensions(double megapixels, uint32_t *w, uint32_t *h)

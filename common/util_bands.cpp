@@ -3,20 +3,22 @@
 #include <windows.h>
 #include "fault_guard.h"
 
-uint32_t util_band_count(uint64_t items, uint64_t min_items, uint32_t wanted)
+uint32_t util_band_count(uint64_t work, uint64_t min_work, uint64_t pieces, int wanted)
 {
-    uint64_t n = wanted;
-    if (n == 0) {
-        if (items < min_items)
-            return 1;
+    uint64_t n;
+    if (wanted > 0) {
+        n = (uint64_t)wanted;
+    } else if (work < min_work) {
+        return 1;
+    } else {
         SYSTEM_INFO info;
         GetSystemInfo(&info);
         n = info.dwNumberOfProcessors;
     }
     if (n > UTIL_MAX_BANDS)
         n = UTIL_MAX_BANDS;
-    if (n > items)
-        n = items;
+    if (n > pieces)
+        n = pieces;
     return n ? (uint32_t)n : 1;
 }
 
@@ -124,5 +126,5 @@ void util_touch_pages(void *p, size_t bytes)
     if (!p || job.pages == 0)
         return;
     // Below a few megabytes the threads would cost more than the pages.
-    util_run_bands(util_band_count(job.pages, 1024, 0), util_touch_band, &job);
+    util_run_bands(util_band_count(job.pages, 1024, job.pages, 0), util_touch_band, &job);
 }

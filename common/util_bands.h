@@ -5,14 +5,18 @@
 
 enum { UTIL_MAX_BANDS = 8 };
 
+// Below this many pixels a picture is worked on by one thread: starting the others would cost
+// more than they save.
+static const uint64_t UTIL_BAND_MIN_PIXELS = 262144;
+
 // One band's work: `index` of `count`, with the caller's context. Bands must not share what they
 // write.
 typedef void (*util_band_fn)(void *ctx, uint32_t index, uint32_t count);
 
-// The number of bands for `items` pieces of work: 1 below `min_items` (starting threads would cost
-// more than they save), otherwise one per processor, at most UTIL_MAX_BANDS and at most `items`.
-// `wanted` other than 0 sets the count instead of the processors (the items still bound it).
-uint32_t util_band_count(uint64_t items, uint64_t min_items, uint32_t wanted);
+// The number of bands for `work` (pixels, pages) cut into at most `pieces` bands (rows): 1 below
+// `min_work`, otherwise one per processor; at most UTIL_MAX_BANDS and `pieces`, at least 1.
+// `wanted` above 0 sets the count whatever the work (tests and benchmarks pin it this way).
+uint32_t util_band_count(uint64_t work, uint64_t min_work, uint64_t pieces, int wanted);
 
 // Runs band(ctx, i, count) for i = 0 .. count - 1 (count is clamped to 1 .. UTIL_MAX_BANDS): all
 // but the last on the system's thread pool, whose threads stay for the next call, the last on the

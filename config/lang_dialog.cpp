@@ -144,17 +144,8 @@ static void lang_add(HWND dialog)
         MessageBeep(MB_ICONWARNING);
         return;
     }
-    wchar_t file[512] = {};
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = L"Language Files (.lang)\0*.lang\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = 512;
-    ofn.lpstrTitle = L"Select Language File";
-    ofn.lpstrDefExt = L".lang";
-    ofn.Flags = OFN_FILEMUSTEXIST;
-    if (wnd_open_file_dialog(&ofn))
+    wchar_t file[512];
+    if (cfg_pick_file(dialog, L"Language Files (.lang)\0*.lang\0", L"Select Language File", L".lang", file, 512))
         lang_install(dialog, file);
 }
 

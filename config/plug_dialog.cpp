@@ -87,17 +87,9 @@ static void plug_install(HWND dialog, const wchar_t *path)
 
 static void plug_add_new(HWND dialog)
 {
-    wchar_t file[512] = {};
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = L"Kaldris Draw KDS Plug-ins (.dll)\0*.dll\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = 512;
-    ofn.lpstrTitle = L"Select Plug-in's \".dll\" File";
-    ofn.lpstrDefExt = L".dll";
-    ofn.Flags = OFN_FILEMUSTEXIST;
-    if (wnd_open_file_dialog(&ofn))
+    wchar_t file[512];
+    if (cfg_pick_file(dialog, L"Kaldris Draw KDS Plug-ins (.dll)\0*.dll\0", L"Select Plug-in's \".dll\" File",
+                      L".dll", file, 512))
         plug_install(dialog, file);
 }
 

@@ -9,6 +9,7 @@
 #include "cfg_state.h"
 #include "file_util.h"
 #include "path_util.h"
+#include "util_modal.h"
 
 bool plug_same_base_name(const wchar_t *name, const wchar_t *stem, size_t stem_len)
 {
@@ -67,6 +68,22 @@ bool cfg_dropped_file(HDROP drop, wchar_t *out)
     if (need >= CFG_PATH_CHARS)
         MessageBeep(MB_ICONWARNING); // as an installation refuses a path too long to use
     return ok;
+}
+
+bool cfg_pick_file(HWND dialog, const wchar_t *filter, const wchar_t *title, const wchar_t *ext, wchar_t *out,
+                   DWORD chars)
+{
+    out[0] = 0;
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = out;
+    ofn.nMaxFile = chars;
+    ofn.lpstrTitle = title;
+    ofn.lpstrDefExt = ext;
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    return wnd_open_file_dialog(&ofn) != FALSE;
 }
 
 typedef void (*plug_file_action)(const wchar_t *found_path, const wchar_t *found_name, void *arg);

@@ -87,6 +87,11 @@ int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext);
 // fit (refused with a warning beep, never cut). Finishes the drop.
 bool cfg_dropped_file(HDROP drop, wchar_t *out);
 
+// A file the user picks in the open dialog (owned by dialog), of the one type filter names, into
+// out (chars characters); false when the dialog was cancelled.
+bool cfg_pick_file(HWND dialog, const wchar_t *filter, const wchar_t *title, const wchar_t *ext, wchar_t *out,
+                   DWORD chars);
+
 // Outcome of an installation.
 enum plug_install_result {
     PLUG_INSTALL_DONE,     // the DLL and its companions were copied

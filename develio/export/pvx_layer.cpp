@@ -83,9 +83,6 @@ static void pvx_analyse_rows(const uint32_t *pixels, uint32_t width, uint32_t fi
 
 int pvx_scan_threads = 0;
 
-// Below this many pixels one thread analyses the whole layer.
-static const uint64_t pvx_band_min_pixels = 262144;
-
 // The layer cut into bands of rows, each analysed with a palette of its own; the palettes are then
 // merged in band order and the bands' indices mapped to the merged palette.
 struct pvx_scan_job {
@@ -143,8 +140,7 @@ static void pvx_analyse(const uint32_t *pixels, uint32_t width, uint32_t height,
                         pvx_layer_plan *plan)
 {
     const bool simd = rst_cpu_level >= 2;
-    uint64_t rows = (uint64_t)width * height < pvx_band_min_pixels && pvx_scan_threads <= 0 ? 1 : height;
-    uint32_t count = width ? util_band_count(rows, 1, pvx_scan_threads > 0 ? (uint32_t)pvx_scan_threads : 0) : 1;
+    uint32_t count = util_band_count((uint64_t)width * height, UTIL_BAND_MIN_PIXELS, height, pvx_scan_threads);
     if (count > 1) {
         pvx_scan_job *job = (pvx_scan_job *)calloc(1, sizeof(pvx_scan_job));
         if (job) {

@@ -93,9 +93,6 @@ static void adj_render_band(void *ctx, uint32_t index, uint32_t count)
 
 int adj_render_threads = 0;
 
-// Below this many pixels one thread converts the whole image.
-static const uint64_t adj_band_min_pixels = 262144;
-
 // The source must be a global block holding every row it claims, three samples per pixel.
 static bool adj_source_usable(const raw48_image *src)
 {
@@ -141,8 +138,8 @@ int adj_render_display(const raw48_image *src, rst_image *dst)
     job.simd = rst_cpu_level >= 2;
     // Rows in bands on several processors when the picture is large enough; every band writes
     // its own rows, so the words are those of one pass.
-    uint64_t rows = (uint64_t)job.width * job.height < adj_band_min_pixels && adj_render_threads <= 0 ? 1 : job.height;
-    uint32_t bands = util_band_count(rows, 1, adj_render_threads > 0 ? (uint32_t)adj_render_threads : 0);
+    uint32_t bands =
+        util_band_count((uint64_t)job.width * job.height, UTIL_BAND_MIN_PIXELS, job.height, adj_render_threads);
     int ok = util_run_bands(bands, adj_render_band, &job);
     rst_unlock(dst, 0);
     return ok ? 1 : 0;

@@ -5,10 +5,7 @@
 #include <stdint.h>
 #include "util_bands.h"
 
-int raw_decoder::copy_threads = 0;
-
-// Below this many pixels one thread writes the whole picture.
-static const uint64_t raw_copy_band_min_pixels = 262144;
+int raw_copy_threads = 0;
 
 struct raw_copy_job {
     const ushort (*image)[4];
@@ -87,7 +84,6 @@ int raw_decoder::copy_processed(void *dst, int stride)
     job.origin = raw_flip_index(flip, h, w, 0, 0);
     job.col_step = raw_flip_index(flip, h, w, 0, 1) - job.origin;
     job.row_step = raw_flip_index(flip, h, w, 1, 0) - job.origin;
-    uint64_t rows = (uint64_t)w * h < raw_copy_band_min_pixels && copy_threads <= 0 ? 1 : (uint64_t)job.height;
-    uint32_t bands = util_band_count(rows, 1, copy_threads > 0 ? (uint32_t)copy_threads : 0);
+    uint32_t bands = util_band_count((uint64_t)w * h, UTIL_BAND_MIN_PIXELS, (uint64_t)job.height, raw_copy_threads);
     return util_run_bands(bands, raw_copy_band, &job) ? LIBRAW_SUCCESS : LIBRAW_UNSPECIFIED_ERROR;
 }

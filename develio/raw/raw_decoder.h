@@ -11,8 +11,9 @@ public:
     // library's out-of-order code before processing, or LIBRAW_UNSPECIFIED_ERROR when a fault hit
     // a band (dst then holds part of the picture).
     int copy_processed(void *dst, int stride);
-
-    // Bands for copy_processed: 0 (the default) one per processor for large pictures; another
-    // value is the count for every picture (tests pin it). The samples are the same.
-    static int copy_threads;
 };
+
+// Bands for copy_processed: 0 (the default) one per processor, at most 8, for pictures of
+// 262,144 pixels and more, one for smaller ones; another value is the count for every picture
+// (tests pin it). The samples are the same.
+extern int raw_copy_threads;

@@ -27,13 +27,15 @@ TEST(UtilBands, CountFollowsTheWorkAndTheWish)
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     uint32_t procs = info.dwNumberOfProcessors < UTIL_MAX_BANDS ? info.dwNumberOfProcessors : (uint32_t)UTIL_MAX_BANDS;
-    EXPECT_EQ(util_band_count(99, 100, 0), 1u);
-    EXPECT_EQ(util_band_count(100, 100, 0), procs);
-    EXPECT_EQ(util_band_count(3, 1, 0), procs < 3 ? procs : 3u);
-    EXPECT_EQ(util_band_count(0, 0, 0), 1u);
-    EXPECT_EQ(util_band_count(99, 100, 5), 5u) << "a wished count does not depend on the size";
-    EXPECT_EQ(util_band_count(1000, 1, 50), (uint32_t)UTIL_MAX_BANDS);
-    EXPECT_EQ(util_band_count(2, 1, 6), 2u);
+    // (work, least work for bands, pieces, wanted)
+    EXPECT_EQ(util_band_count(99, 100, 1000, 0), 1u);
+    EXPECT_EQ(util_band_count(100, 100, 1000, 0), procs);
+    EXPECT_EQ(util_band_count(1000, 1, 3, 0), procs < 3 ? procs : 3u) << "no more bands than pieces";
+    EXPECT_EQ(util_band_count(0, 0, 0, 0), 1u);
+    EXPECT_EQ(util_band_count(99, 100, 1000, 5), 5u) << "a wished count does not depend on the work";
+    EXPECT_EQ(util_band_count(99, 100, 1000, -2), 1u);
+    EXPECT_EQ(util_band_count(1000, 1, 1000, 50), (uint32_t)UTIL_MAX_BANDS);
+    EXPECT_EQ(util_band_count(1000, 1, 2, 6), 2u);
 }
 
 namespace {

@@ -69,10 +69,10 @@ TEST(RawDecoder, BandedCopyIsTheDecodersOwnCopy)
         int stride = w * colors * 2 + 6;
 
         // Ours first, so that its curve is not one the decoder's copy left behind.
-        raw_decoder::copy_threads = tc.threads;
+        raw_copy_threads = tc.threads;
         std::vector<uint8_t> ours = marked(stride, h);
         ASSERT_EQ(lr.copy_processed(ours.data(), stride), LIBRAW_SUCCESS);
-        raw_decoder::copy_threads = 0;
+        raw_copy_threads = 0;
         std::vector<uint8_t> theirs = marked(stride, h);
         ASSERT_EQ(lr.copy_mem_image(theirs.data(), stride, 0), LIBRAW_SUCCESS);
 
@@ -87,6 +87,6 @@ TEST(RawDecoder, BandedCopyIsTheDecodersOwnCopy)
             lit = ours[i] != 0 && ours[i] != 0xA5;
         EXPECT_TRUE(lit) << "a blank picture proves nothing";
     }
-    raw_decoder::copy_threads = 0;
+    raw_copy_threads = 0;
     test_remove_tree(dir);
 }

@@ -95,6 +95,15 @@ protected:
         EXPECT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
         return path;
     }
+    // A small picture of the default shot, written under name.
+    std::wstring write_small(const wchar_t *name) { return write(name, small_dng()); }
+    static std::vector<uint8_t> small_dng()
+    {
+        dng_options opt = dng_options_default();
+        opt.width = 64;
+        opt.height = 48;
+        return dng_build(opt);
+    }
     static std::wstring title()
     {
         wchar_t t[512] = {};
@@ -251,10 +260,7 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
 // Device and pipe names are refused with a text before anything is opened; the document stays.
 TEST_F(RawDevelop, DevicesAndPipesAreRefusedWithAText)
 {
-    dng_options opt = dng_options_default();
-    opt.width = 64;
-    opt.height = 48;
-    std::wstring good = write(L"good.dng", dng_build(opt));
+    std::wstring good = write_small(L"good.dng");
     ASSERT_EQ(doc_open_file(good.c_str()), 1);
     const wchar_t *refused[] = {L"\\\\.\\pipe\\kds_doc_none", L"\\\\localhost\\pipe\\kds_doc_none", L"NUL",
                                 L"\\\\.\\COM1", L"\\\\?\\C:\\windows\\win.ini"};
@@ -273,10 +279,7 @@ TEST_F(RawDevelop, DevicesAndPipesAreRefusedWithAText)
 // picture stays; the next good development brings everything back.
 TEST_F(RawDevelop, FailedReloadShowsOnlyTheLibraryText)
 {
-    dng_options opt = dng_options_default();
-    opt.width = 64;
-    opt.height = 48;
-    std::wstring path = write(L"reload.dng", dng_build(opt));
+    std::wstring path = write_small(L"reload.dng");
     ASSERT_EQ(doc_open_file(path.c_str()), 1);
     write(L"reload.dng", dng_random_bytes(5, 4096, false));
     shown.clear();
@@ -289,7 +292,7 @@ TEST_F(RawDevelop, FailedReloadShowsOnlyTheLibraryText)
     EXPECT_EQ(view_state.display_image.width, 64u);
     EXPECT_EQ(adj_render_display(&view_state.raw48_image, &view_state.display_image), 0);
 
-    write(L"reload.dng", dng_build(opt));
+    write_small(L"reload.dng");
     EXPECT_EQ(raw_develop(), 1);
     EXPECT_NE(view_state.raw48_image.pixels, nullptr);
 }
@@ -298,10 +301,7 @@ TEST_F(RawDevelop, FailedReloadShowsOnlyTheLibraryText)
 // conversion faults, the fault is caught, and the opening fails instead of claiming success.
 TEST_F(RawDevelop, AFailedRenderIsAFailure)
 {
-    dng_options opt = dng_options_default();
-    opt.width = 64;
-    opt.height = 48;
-    std::wstring path = write(L"render.dng", dng_build(opt));
+    std::wstring path = write_small(L"render.dng");
     void *ro = VirtualAlloc(nullptr, 64 * 48 * 4, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
     ASSERT_NE(ro, nullptr);
     rst_image &d = view_state.display_image;
@@ -391,12 +391,9 @@ TEST_F(RawDevelop, OpensPathsTheAnsiCodePageCannotCarry)
 {
     std::wstring sub = dir + L"\\\x4E2D\x6587";
     ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
-    dng_options opt = dng_options_default();
-    opt.width = 64;
-    opt.height = 48;
     std::wstring path = sub + L"\\a\xFF3C"
                               L"b.dng";
-    std::vector<uint8_t> bytes = dng_build(opt);
+    std::vector<uint8_t> bytes = small_dng();
     ASSERT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
     EXPECT_EQ(doc_open_file(path.c_str()), 1);
     EXPECT_STREQ(view_state.display_name, L"a\xFF3C"
@@ -420,10 +417,7 @@ namespace {
 // Opening the document's own path again (the buffer the opening overwrites) develops it anew.
 TEST_F(RawDevelop, OpeningTheDocumentsOwnPathAgain)
 {
-    dng_options opt = dng_options_default();
-    opt.width = 64;
-    opt.height = 48;
-    std::wstring path = write(L"again.dng", dng_build(opt));
+    std::wstring path = write_small(L"again.dng");
     ASSERT_EQ(doc_open_file(path.c_str()), 1);
     EXPECT_EQ(doc_open_file(view_state.raw_path), 1);
     EXPECT_STREQ(view_state.raw_path, path.c_str());
