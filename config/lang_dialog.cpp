@@ -122,8 +122,7 @@ static void lang_install(HWND dialog, const wchar_t *file)
         return;
     }
     wcscpy(source, file);
-    const wchar_t *dot = wcsrchr(lang_name_part(source), L'.');
-    if (dot && wcscmp(dot, L".lnk") == 0 && !file_resolve_shortcut(source, source)) {
+    if (!file_follow_shortcut(source)) {
         MessageBeep(MB_ICONWARNING);
         return;
     }
@@ -191,15 +190,13 @@ static void lang_ok(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
-// Config's own folder joined with "Language"; false when the module path has no separator.
+// Config's own folder joined with "Language"; false when there is none (no folder, or too long).
 static bool lang_find_folder()
 {
     lang_folder[0] = 0;
-    wchar_t module[CFG_PATH_CHARS];
-    DWORD n = GetModuleFileNameW(nullptr, module, CFG_PATH_CHARS);
-    if (n == 0 || n >= CFG_PATH_CHARS || !path_dirname(module, nullptr))
+    if (!cfg_folder[0])
         return false;
-    wcscpy(lang_folder, module);
+    wcscpy(lang_folder, cfg_folder);
     path_join(lang_folder, L"Language");
     return lang_folder[0] != 0;
 }

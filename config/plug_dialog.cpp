@@ -80,7 +80,8 @@ static void plug_install(HWND dialog, const wchar_t *path)
         SendMessageW(dialog, PLUG_MSG_RELOAD, 0, 0);
         xlat_message_box(dialog, MB_OK, L"Plug-in Installation", L"Plug-in successfully installed");
         break;
-    case PLUG_INSTALL_NOTHING:
+    case PLUG_INSTALL_NOTHING: // a path too long, a broken shortcut, nothing found to copy
+        MessageBeep(MB_ICONWARNING);
         break;
     }
 }

@@ -20,7 +20,8 @@ bool plug_same_base_name(const wchar_t *name, const wchar_t *stem, size_t stem_l
 
 bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out)
 {
-    if (!name[0] || wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0 || wcspbrk(name, L"\\/:"))
+    // An empty folder would leave a bare name, a file of whatever folder is current.
+    if (!folder[0] || !name[0] || wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0 || wcspbrk(name, L"\\/:"))
         return false;
     size_t a = wcslen(folder), b = wcslen(name);
     bool sep = a > 0 && folder[a - 1] != L'\\';
@@ -134,8 +135,7 @@ plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder
     if (!path || wcslen(path) >= FILE_PATH_CHARS)
         return PLUG_INSTALL_NOTHING;
     wcscpy(source, path);
-    const wchar_t *dot = wcsrchr(path_filename(source), L'.');
-    if (dot && wcscmp(dot, L".lnk") == 0 && !file_resolve_shortcut(source, source))
+    if (!file_follow_shortcut(source))
         return PLUG_INSTALL_NOTHING;
     if (!plug_file_entry_points(source))
         return PLUG_INSTALL_INVALID;

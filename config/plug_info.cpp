@@ -63,11 +63,6 @@ uint64_t fs_size_text(const wchar_t *path, wchar_t *out)
     return (uint64_t)size.QuadPart;
 }
 
-LONG WINAPI plug_seh_filter(EXCEPTION_POINTERS *)
-{
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 // The caller's floating-point control state: a plug-in may change precision, rounding or exception masks
 // and never put them back.
 struct plug_fp_state {
@@ -88,6 +83,17 @@ static void plug_fp_restore(const plug_fp_state *s)
     _mm_setcsr(s->csr);
 }
 
+// body(arg) under the fault guard with the caller's floating-point state kept around it; 1 when it
+// returned, 0 when it faulted.
+static int plug_guarded(fault_body body, void *arg)
+{
+    plug_fp_state fp;
+    plug_fp_save(&fp);
+    int ok = fault_call_guarded(body, arg, nullptr);
+    plug_fp_restore(&fp);
+    return ok;
+}
+
 struct plug_info_call {
     plg_get_info_fn fn;
     plug_info *info;
@@ -104,10 +110,7 @@ int plug_call_get_info(plg_get_info_fn fn, plug_info *info, uint32_t *type)
 {
     memset(info, 0, sizeof(*info));
     plug_info_call call = {fn, info, 0};
-    plug_fp_state fp;
-    plug_fp_save(&fp);
-    int ok = fault_call_guarded(plug_info_body, &call, nullptr);
-    plug_fp_restore(&fp);
+    int ok = plug_guarded(plug_info_body, &call);
     info->name[sizeof(info->name) / sizeof(info->name[0]) - 1] = 0;
     // What a faulting plug-in left half-written in the record is not its answer.
     if (!ok)
@@ -130,11 +133,7 @@ static void plug_dialog_body(void *arg)
 int plug_call_dialog(plg_dialog_fn fn, HWND dialog)
 {
     plug_dialog_call call = {fn, dialog};
-    plug_fp_state fp;
-    plug_fp_save(&fp);
-    int ok = fault_call_guarded(plug_dialog_body, &call, nullptr);
-    plug_fp_restore(&fp);
-    return ok;
+    return plug_guarded(plug_dialog_body, &call);
 }
 
 // Appends piece to text (PLUG_DESC_CHARS), cut to the room that is left.
@@ -174,10 +173,7 @@ HMODULE plug_load(const wchar_t *full_path)
         return nullptr;
     plug_load_call call = {full_path, nullptr};
     UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    plug_fp_state fp;
-    plug_fp_save(&fp);
-    int ok = fault_call_guarded(plug_load_body, &call, nullptr);
-    plug_fp_restore(&fp);
+    int ok = plug_guarded(plug_load_body, &call);
     SetErrorMode(old_mode);
     return ok ? call.module : nullptr;
 }
@@ -186,10 +182,7 @@ void plug_unload(HMODULE module)
 {
     if (!module)
         return;
-    plug_fp_state fp;
-    plug_fp_save(&fp);
-    fault_call_guarded([](void *m) { FreeLibrary(static_cast<HMODULE>(m)); }, module, nullptr);
-    plug_fp_restore(&fp);
+    plug_guarded([](void *m) { FreeLibrary(static_cast<HMODULE>(m)); }, module);
 }
 
 void plug_describe(const wchar_t *full_path, plug_item_desc *out)

@@ -37,9 +37,6 @@ void fs_size_format(uint64_t size, wchar_t *out);
 // The 64-bit size of the file at path, formatted into out when given; 0 when it cannot be opened.
 uint64_t fs_size_text(const wchar_t *path, wchar_t *out);
 
-// Exception filter of the guarded plug-in calls: every exception is handled.
-LONG WINAPI plug_seh_filter(EXCEPTION_POINTERS *info);
-
 // Calls a plug-in's plg_GetInfo with a zero-filled record under the fault guard, the floating-point
 // state saved and restored around it; the name is terminated afterwards. 1 when it returned, 0 on a fault.
 int plug_call_get_info(plg_get_info_fn fn, plug_info *info, uint32_t *type); // a faulting call leaves the record zero

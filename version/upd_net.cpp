@@ -144,6 +144,7 @@ int upd_endpoint_url(int which, wchar_t *url)
             // A setting that is there but unusable (too long, another type) names no endpoint: the
             // built-in server never stands in for one an administrator chose.
             RegCloseKey(key);
+            url[0] = 0;
             return 0;
         }
         DWORD flag = 0;

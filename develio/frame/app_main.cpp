@@ -60,10 +60,12 @@ static bool app_init_folders(HINSTANCE instance)
 }
 
 // Leaves the program in a usable state after a handler was abandoned half-way: a modal loop or
-// drag that set these up will never undo them now.
-static void app_recover_after_fault(HWND window, UINT message)
+// drag that set these up will never undo them now. A fault caught inside one window procedure
+// (loop_left false) leaves any modal loop around it running, and the main window disabled under
+// its dialog.
+static void app_recover_after_fault(HWND window, UINT message, bool loop_left)
 {
-    if (app_main_window && IsWindow(app_main_window))
+    if (loop_left && app_main_window && IsWindow(app_main_window))
         EnableWindow(app_main_window, TRUE);
     ReleaseCapture();
     EndMenu();
@@ -103,15 +105,15 @@ static bool app_reporting = false;
 
 // Reports a caught fault; false when it cannot be continued (the program then ends). A fault in
 // the report itself ends that report.
-static bool app_handle_fault(const fault_info *info, HWND window, UINT message)
+static bool app_handle_fault(const fault_info *info, HWND window, UINT message, bool loop_left = true)
 {
-    app_recover_after_fault(window, message);
+    app_recover_after_fault(window, message, loop_left);
     if (!app_reporting) {
         app_store_fault(info);
         app_reporting = true;
         fault_info report_fault;
         if (!fault_call_guarded(app_report_body, nullptr, &report_fault))
-            app_recover_after_fault(window, message);
+            app_recover_after_fault(window, message, loop_left);
         app_reporting = false;
     }
     return (info->flags & EXCEPTION_NONCONTINUABLE) == 0;
@@ -119,9 +121,9 @@ static bool app_handle_fault(const fault_info *info, HWND window, UINT message)
 
 // The fault handler of every guarded window procedure: a fault that cannot be continued ends the
 // message loop once its report is closed, and the program shuts down as after a close.
-static void app_window_fault(const fault_info *info, HWND window, UINT message)
+void app_window_fault(const fault_info *info, HWND window, UINT message)
 {
-    if (!app_handle_fault(info, window, message))
+    if (!app_handle_fault(info, window, message, false))
         PostQuitMessage(0);
 }
 

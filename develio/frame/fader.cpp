@@ -83,11 +83,11 @@ int fader_start(fader_state *fader)
     return 1;
 }
 
-int fader_start_tool_window(fader_state *fader, HWND window, uint32_t timer_id, bool keep_while_hovered, bool fade_off)
+int fader_start_tool_window(fader_state *fader, HWND window, bool keep_while_hovered, bool fade_off)
 {
     *fader = {};
     fader->window = window;
-    fader->timer_id = timer_id;
+    fader->timer_id = FADER_TOOL_TIMER;
     fader->full_alpha = 255;
     fader->dim_alpha = 128;
     fader->keep_while_hovered = keep_while_hovered ? 1 : 0;

@@ -34,7 +34,7 @@ static void adj_curves_init(HWND window)
     SendMessageW(window, msg_adj_render, 0, 0);
     SendMessageW(window, msg_dock, 0, 0);
     ShowWindow(window, SW_SHOW);
-    fader_start_tool_window(&adj_curves_fader, window, ADJ_FADER_TIMER, false, app_settings.transparency_off != 0);
+    fader_start_tool_window(&adj_curves_fader, window, false, app_settings.transparency_off != 0);
 }
 
 static void adj_curves_command(HWND window, int id)

@@ -33,7 +33,7 @@ static void adj_sharpness_init(HWND window)
     SendMessageW(window, msg_adj_render, 0, 0);
     SendMessageW(window, msg_dock, 0, 0);
     ShowWindow(window, SW_SHOW);
-    fader_start_tool_window(&adj_sharpness_fader, window, ADJ_FADER_TIMER, true, app_settings.transparency_off != 0);
+    fader_start_tool_window(&adj_sharpness_fader, window, true, app_settings.transparency_off != 0);
 }
 
 static void adj_sharpness_scroll(HWND window, HWND sender)

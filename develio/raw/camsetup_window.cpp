@@ -16,7 +16,7 @@
 #include "xlat_ui.h"
 #include "wnd_guard.h"
 
-enum { CAMSETUP_HELP_PAGE = 0x4002, CAMSETUP_FADER_TIMER = 201 };
+enum { CAMSETUP_HELP_PAGE = 0x4002 };
 
 static fader_state camsetup_fader;
 static camsetup_controls camsetup_model;
@@ -136,7 +136,7 @@ static void camsetup_init(HWND window)
     ShowWindow(window, SW_SHOW);
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    fader_start_tool_window(&camsetup_fader, window, CAMSETUP_FADER_TIMER, true, app_settings.transparency_off != 0);
+    fader_start_tool_window(&camsetup_fader, window, true, app_settings.transparency_off != 0);
 }
 
 static bool camsetup_stores_on(int id)

@@ -42,14 +42,6 @@ static bool doc_dialog_seed(OPENFILENAMEW *ofn, const wchar_t *path)
     return false;
 }
 
-// A name ending in ".lnk" (case counts) is replaced by the shortcut's target when that resolves.
-static void doc_follow_shortcut(wchar_t *path)
-{
-    const wchar_t *dot = wcsrchr(path, L'.');
-    if (dot && wcscmp(dot, L".lnk") == 0)
-        file_resolve_shortcut(path, path);
-}
-
 int doc_open_dialog(wchar_t *path, HWND owner)
 {
     if (!path)
@@ -66,7 +58,7 @@ int doc_open_dialog(wchar_t *path, HWND owner)
         return 0;
     file[FILE_PATH_CHARS - 1] = 0;
     wcscpy(path, file);
-    doc_follow_shortcut(path);
+    file_follow_shortcut(path); // a shortcut that cannot be followed is opened as it is, and refused there
     return 1;
 }
 

@@ -17,7 +17,6 @@
 enum {
     MARKUP_TIMER = 1,
     MARKUP_TIMER_MS = 200,
-    MARKUP_FADER_TIMER = 201,
     MARKUP_HELP_PAGE = 0x10C1,
     MARKUP_MIN_DRAG = 250, // pixels, both ways
     MARKUP_GRIP = 16,      // the square at the client's lower right that sizes the window
@@ -144,7 +143,7 @@ static void markup_init(HWND window)
     SendMessageW(window, msg_markup_load, 0, 0);
     PostMessageW(GetDlgItem(window, IDC_MU_TEXT), EM_SETSEL, (WPARAM)-1, 0);
     ShowWindow(window, SW_SHOW);
-    fader_start_tool_window(&markup_fader, window, MARKUP_FADER_TIMER, true, app_settings.transparency_off != 0);
+    fader_start_tool_window(&markup_fader, window, true, app_settings.transparency_off != 0);
 }
 
 INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

@@ -109,9 +109,8 @@ static void raw_build_metadata(LibRaw *lr)
 static int raw_finish(raw_decoder *lr)
 {
     doc_show_status(L"RAW\nGenerating final image... ");
-    raw_decoder_enter(); // the decoder writes its processed picture into the block
+    // Written by the program's own banded copy: its time is the program's, not the decoder's.
     raw_take_result taken = raw48_take_processed(lr, &view_state.raw48_image, &raw_spare_block);
-    raw_decoder_leave();
     if (raw_spare_block) {
         GlobalFree(raw_spare_block);
         raw_spare_block = nullptr;
@@ -169,6 +168,8 @@ static int raw_process(raw_decoder *lr)
     if (raw_met_data_error())
         return 0;
 
+    // Nothing reads the file after processing: its bytes go before the 16-bit image is made.
+    raw_stream_release(&raw_document_stream);
     doc_show_status(L"RAW\nProcessing 48-bit image... ");
     return raw_finish(lr);
 }

@@ -89,9 +89,13 @@ int raw_stream_load(raw_memory_stream *stream, const wchar_t *path)
     if (h == INVALID_HANDLE_VALUE)
         return LIBRAW_IO_ERROR;
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0 || (uint64_t)size.QuadPart >= (uint64_t)SIZE_MAX / 2) {
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
         CloseHandle(h);
         return LIBRAW_IO_ERROR;
+    }
+    if ((uint64_t)size.QuadPart > RAW_STREAM_MAX_BYTES || (uint64_t)size.QuadPart >= (uint64_t)SIZE_MAX / 2) {
+        CloseHandle(h);
+        return LIBRAW_TOO_BIG;
     }
     size_t bytes = (size_t)size.QuadPart;
     unsigned char *data =

@@ -28,8 +28,13 @@ public:
 };
 
 // Reads path (through file_open_disk: a file on a disk only) into stream. Returns LIBRAW_SUCCESS;
-// LIBRAW_IO_ERROR when it cannot be opened or read, LIBRAW_UNSUFFICIENT_MEMORY without room for it.
+// LIBRAW_IO_ERROR when it cannot be opened or read, LIBRAW_UNSUFFICIENT_MEMORY without room for it,
+// LIBRAW_TOO_BIG for a file larger than RAW_STREAM_MAX_BYTES (refused before anything is read).
 // On failure the stream is empty.
 int raw_stream_load(raw_memory_stream *stream, const wchar_t *path);
+
+// The largest file read: a camera file of the largest picture the program takes (100 megapixels)
+// stays far below it, and a huge file of another kind is refused without being read whole.
+static const uint64_t RAW_STREAM_MAX_BYTES = 1ull << 30;
 // Frees the bytes; the stream stays valid as an object and reads as empty.
 void raw_stream_release(raw_memory_stream *stream);

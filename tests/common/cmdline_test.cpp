@@ -73,6 +73,8 @@ TEST_F(CmdlineTest, Table)
         {"switch only", L"/force", L"/force", L"/force"},
         {"short line", L"ab", L"ab", L""},
         {"quotes around nothing usable", L"\"\"", L"", L""},
+        // Kept although no disk file: the opener refuses it with its own text.
+        {"quoted pipe name", L"\"\\\\.\\pipe\\x.y\" /y", L"\\\\.\\pipe\\x.y", L"/y"},
     };
     for (const split_case &c : cases) {
         SCOPED_TRACE(c.what);

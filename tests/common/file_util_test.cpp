@@ -133,6 +133,28 @@ TEST_F(FileTest, ResolveShortcutFailuresLeaveTheOutputAlone)
     EXPECT_EQ(0, file_resolve_shortcut(nullptr, file.c_str()));
 }
 
+TEST_F(FileTest, FollowShortcutOnlyForLnkNames)
+{
+    std::wstring lnk = dir + L"\\photo.lnk";
+    ASSERT_TRUE(test_make_shortcut(lnk, file.c_str()));
+    std::wstring broken = dir + L"\\broken.lnk";
+    ASSERT_TRUE(test_write_file(broken, "not a shortcut at all", 21));
+    std::wstring upper = dir + L"\\PHOTO.LNK"; // the same file: the name's case decides, not the file
+    const struct {
+        std::wstring path;
+        int rc;
+        std::wstring after; // empty: unchanged
+    } cases[] = {
+        {lnk, 1, file}, {broken, 0, L""}, {upper, 1, L""}, {file, 1, L""}, {dir + L"\\a.lnk\\b.dng", 1, L""},
+    };
+    for (const auto &c : cases) {
+        wchar_t path[260];
+        wcscpy(path, c.path.c_str());
+        EXPECT_EQ(c.rc, file_follow_shortcut(path)) << c.path;
+        EXPECT_EQ(0, lstrcmpiW((c.after.empty() ? c.path : c.after).c_str(), path)) << c.path << " -> " << path;
+    }
+}
+
 TEST_F(FileTest, ResolveShortcutKeepsTheCallersApartment)
 {
     // A thread already in the multithreaded apartment cannot enter a single-threaded one; the call must

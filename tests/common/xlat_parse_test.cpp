@@ -6,6 +6,7 @@
 
 #include "fnv_collisions.h"
 #include "test_util.h"
+#include "xlat_internal.h"
 #include "xlat_table.h"
 #include "xlat_test_util.h"
 
@@ -336,5 +337,11 @@ TEST_F(XlatParse, KeysMadeToCollideLoadAndLookUpLikeOthers)
             }
         }
     }
+    // The answers above would come out right even with one shared hash, only slowly: under the
+    // table's own seed the keys must spread (with FNV's fixed start every one of them is the same).
+    std::set<uint32_t> spread;
+    for (const std::wstring &k : keys)
+        spread.insert(xlat_hash(k.c_str(), k.size(), false));
+    EXPECT_GT(spread.size(), keys.size() / 2);
     xlat_unload();
 }

@@ -47,10 +47,13 @@ struct lang_dialog_fixture : ::testing::Test {
     // of their own and are removed afterwards.
     std::wstring folder = test_bin_dir() + L"\\Language";
     std::wstring saved_choice;
+    wchar_t saved_folder[CFG_PATH_CHARS] = {};
     HWND dialog = nullptr;
 
     void SetUp() override
     {
+        wcscpy(saved_folder, cfg_folder);
+        wcscpy(cfg_folder, test_bin_dir().c_str());
         saved_choice = registry_choice();
         cfg_instance = GetModuleHandleW(nullptr);
         CreateDirectoryW(folder.c_str(), nullptr);
@@ -65,6 +68,7 @@ struct lang_dialog_fixture : ::testing::Test {
         for (const wchar_t *n : {L"zt_human.lang", L"zt_machine.lang", L"zt_nodesc.lang", L"zt_dropped.lang"})
             DeleteFileW((folder + L"\\" + n).c_str());
         set_choice(saved_choice);
+        wcscpy(cfg_folder, saved_folder);
     }
     void write(const wchar_t *name, const char *text)
     {

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "app_main.h"
 #include "app_report.h"
+#include "fault_guard.h"
 #include "app_state.h"
 #include "modal_answers.h"
 
@@ -132,4 +134,25 @@ TEST(AppReport, BoxShowsTheCaughtFault)
     EXPECT_EQ(L"Error at 0x10203040:\n   Access Violation Writing at 0x00000000\n\nAttempting to continue execution...",
               answers.boxes[0].text);
     EXPECT_EQ((UINT)(MB_ICONEXCLAMATION | MB_TASKMODAL | MB_TOPMOST), answers.boxes[0].flags);
+}
+
+// A fault inside a dialog's procedure is reported while the dialog's modal loop goes on: the main
+// window it disabled must stay disabled, or the user could open a second dialog inside the first.
+TEST(AppReport, AFaultInsideADialogLeavesTheMainWindowDisabled)
+{
+    HWND saved_main = app_main_window;
+    app_main_window = CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(app_main_window, nullptr);
+    EnableWindow(app_main_window, FALSE);
+    fault_info info = {};
+    info.code = EXCEPTION_ACCESS_VIOLATION;
+    info.address = (void *)0x10203040;
+    {
+        modal_answers answers;
+        app_window_fault(&info, app_main_window, WM_COMMAND);
+        EXPECT_EQ(1u, answers.boxes.size()) << "the fault is reported";
+    }
+    EXPECT_FALSE(IsWindowEnabled(app_main_window));
+    DestroyWindow(app_main_window);
+    app_main_window = saved_main;
 }

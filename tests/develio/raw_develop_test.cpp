@@ -17,6 +17,7 @@
 #include "dialog_driver.h"
 #include "markup_window.h"
 #include "raw_develop.h"
+#include "raw_stream.h"
 #include "raw_params.h"
 #include "raw_take.h"
 #include "rst_core.h"
@@ -94,6 +95,18 @@ protected:
         std::wstring path = dir + L"\\" + name;
         EXPECT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
         return path;
+    }
+    // The file made `length` bytes long by moving its end (sparse where the disk allows).
+    static bool extend(const std::wstring &path, uint64_t length)
+    {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        LARGE_INTEGER at;
+        at.QuadPart = (LONGLONG)length;
+        bool ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+        CloseHandle(h);
+        return ok;
     }
     // A small picture of the default shot, written under name.
     std::wstring write_small(const wchar_t *name) { return write(name, small_dng()); }
@@ -213,6 +226,7 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         const char *name;
         std::vector<uint8_t> bytes; // empty: the file does not exist
         const wchar_t *error;       // the library's text shown before the loader's; null: nothing at all
+        uint64_t length = 0;        // 0, or the length the file is extended to (its new bytes never written)
     } cases[] = {
         {"missing file", {}, nullptr},
         {"not a RAW file", dng_random_bytes(1, 4096, false), L"RAW ERROR\nUnsupported file format or not RAW file"},
@@ -222,6 +236,9 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         {"cut inside the pixels", dng_truncated(opt, whole / 2), L"RAW ERROR\n"},
         {"last byte missing", dng_truncated(opt, whole - 1), L"RAW ERROR\n"},
         {"damaged pixel data read past", dng_damaged_lossless(opt), L"RAW ERROR\nCorrupted data or unexpected EOF"},
+        // A good picture at its start: the length alone refuses it, before a gigabyte is read.
+        {"longer than any camera file", dng_build(opt), L"RAW ERROR\nImage too big for processing",
+         RAW_STREAM_MAX_BYTES + 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +246,9 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         DeleteFileW(path.c_str());
         if (!c.bytes.empty())
             write(L"bad.dng", c.bytes);
+        if (c.length) {
+            ASSERT_TRUE(extend(path, c.length));
+        }
         shown.clear();
         view_bubble_expiry = 0; // no earlier notification for the repeat guard to compare with
         view_show_bubble(L"BEFORE\nsomething shown before", 3500);

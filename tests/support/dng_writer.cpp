@@ -415,6 +415,8 @@ std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt)
         0xFF, 0xDA, 0x00, 0x0A, 2,    1, 0x00, 2, 0x00, 1, 0, 0, // scan: both, predictor 1
         0xFF, 0xD9,                                              // the data ends at once
     };
+    if (file.size() < strip || file.size() - strip < sizeof stream)
+        return {}; // a picture too small to hold the stream in its strip
     std::fill(file.begin() + strip, file.end(), 0);
     std::copy(stream, stream + sizeof stream, file.begin() + strip);
     return file;

@@ -124,7 +124,9 @@ TEST(UpdAddress, EndpointSettingsComeFromTheRegistryWithSecureDefaults)
         // A setting that is there but too long for a path is no endpoint, and not the built-in one either.
         std::wstring long_server = L"https://" + std::wstring(300, L'h');
         endpoint_settings settings(long_server, L"https://mirror.example.org", false);
+        wcscpy(url, L"left from before");
         EXPECT_EQ(0, upd_endpoint_url(0, url));
+        EXPECT_STREQ(L"", url);
         EXPECT_EQ(1, upd_endpoint_url(1, url));
     }
     // Without settings the defaults are https.
