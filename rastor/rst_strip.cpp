@@ -1,6 +1,7 @@
 // The check-box strip of the associations list: loading it from a bitmap and burning a cell into an item.
 #include "rst_item.h"
 
+#include "rst_blit_map.h"
 #include "rst_internal.h"
 #include "rst_fill.h"
 #include "rst_image_ops.h"
@@ -29,15 +30,8 @@ int rst_strip_burn_cell(rst_image *img, int32_t first, int32_t last)
         return 0;
     if (last < 0 || first > (int32_t)strip->width - 1)
         return 0;
-    ctx = rst_get_thread_ctx();
-    ctx->status = RST_ST_IMAGE;
-    if (!rst_lock(img, 0))
+    if (!rst_blit_lock_pair(ctx, img, strip))
         return 0;
-    if (!rst_lock(strip, 0)) {
-        rst_unlock(img, 0);
-        return 0;
-    }
-    ctx->status = RST_ST_OK;
     const int64_t span = (int64_t)last - first + 1;
     for (int32_t sy = 0; sy < RST_STRIP_CELL; ++sy) {
         const int32_t ty = 4 + sy;
@@ -52,8 +46,6 @@ int rst_strip_burn_cell(rst_image *img, int32_t first, int32_t last)
             rst_k_px_burn(&target[tx], source[sx]);
         }
     }
-    rst_unlock(strip, 0);
-    rst_unlock(img, 0);
-    ctx->status = RST_ST_OK;
+    rst_blit_end(img, strip);
     return 1;
 }

@@ -4,6 +4,7 @@
 // in one band and in several (whose palettes are merged).
 #include <gtest/gtest.h>
 
+#include "level_scope.h"
 #include "test_util.h"
 #include "pvx_layer.h"
 #include "rst_core.h"
@@ -64,12 +65,6 @@ std::vector<uint32_t> make_pixels(rng &r, size_t count, uint32_t colours, int ki
     }
     return px;
 }
-
-struct level_scope {
-    int32_t saved = rst_cpu_level;
-    explicit level_scope(int32_t level) { rst_cpu_level = level; }
-    ~level_scope() { rst_cpu_level = saved; }
-};
 
 struct threads_scope {
     int saved = pvx_scan_threads;

@@ -16,10 +16,6 @@ uint32_t black_over_white(uint32_t cov)
     return cov >= 64 ? 0 : oracle_mix(white, 0, 4 * cov);
 }
 
-struct clip_reset {
-    ~clip_reset() { rst_set_clip(0, 0, 0, 0); }
-};
-
 } // namespace
 
 TEST(AaRoundRect, WorkedCoverage)

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "fault_guard.h"
+#include "test_util.h"
 
 static size_t page_size()
 {
@@ -49,25 +50,17 @@ void guarded_image::fill(uint32_t v)
             at(x, y) = v;
 }
 
-uint32_t test_rand(uint32_t *state)
-{
-    uint32_t x = *state ? *state : 0x9E3779B9u;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    *state = x;
-    return x;
-}
-
 void guarded_image::fill_random(uint32_t seed)
 {
     static const uint8_t special[] = {0, 127, 128, 255};
-    uint32_t st = seed * 2654435761u + 1;
+    test_xorshift st = {seed * 2654435761u + 1};
+    if (!st.s) // a zero state would stay zero
+        st.s = 0x9E3779B9u;
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++) {
             uint32_t v = 0;
             for (int b = 0; b < 4; b++) {
-                uint32_t r = test_rand(&st);
+                uint32_t r = st.next();
                 uint32_t byte = (r & 3) == 0 ? special[(r >> 2) & 3] : (r >> 8) & 255;
                 v |= byte << (8 * b);
             }

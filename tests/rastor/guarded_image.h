@@ -48,8 +48,11 @@ private:
     size_t words_;
 };
 
+// Puts the thread's clip rectangle back to its start-up state when the scope ends, also after a
+// failed assertion left the test early.
+struct clip_reset {
+    ~clip_reset() { rst_set_clip(0, 0, 0, 0); }
+};
+
 // Runs fn under the fault guard; false when it faulted (a read or write outside an image).
 bool run_guarded(void (*fn)(void *), void *arg);
-
-// A seeded generator for test inputs (xorshift32).
-uint32_t test_rand(uint32_t *state);

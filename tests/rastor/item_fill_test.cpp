@@ -4,25 +4,13 @@
 
 #include <vector>
 
+#include "guarded_image.h"
 #include "rst_aa.h"
 #include "rst_item.h"
 
 namespace {
 
 const uint32_t background = 0x00102030, paint = 0x00A0B0C0;
-
-struct image_holder {
-    rst_image img = {};
-    image_holder(int w, int h) { EXPECT_NE(0, rst_image_create(&img, w, h)); }
-    ~image_holder() { rst_image_free(&img); }
-    uint32_t at(int x, int y) const { return img.pixels[(size_t)img.stride * y + x]; }
-    void fill(uint32_t v)
-    {
-        for (uint32_t y = 0; y < img.height; ++y)
-            for (uint32_t x = 0; x < img.width; ++x)
-                img.pixels[(size_t)img.stride * y + x] = v;
-    }
-};
 
 struct plain_case {
     const char *name;
@@ -40,7 +28,7 @@ const plain_case plain_cases[] = {
 
 TEST(ItemFill, PlainFillTakesTheRectangleFromTheOrigin)
 {
-    image_holder h(10, 10);
+    guarded_image h(10, 10);
     for (const plain_case &c : plain_cases) {
         h.fill(background);
         EXPECT_EQ(c.want_result, rst_fill_rect_plain(&h.img, c.x, c.y, paint)) << c.name;
@@ -49,6 +37,7 @@ TEST(ItemFill, PlainFillTakesTheRectangleFromTheOrigin)
                 bool inside = x >= c.want[0] && x <= c.want[2] && y >= c.want[1] && y <= c.want[3];
                 ASSERT_EQ(inside ? paint : background, h.at(x, y)) << c.name << " at " << x << "," << y;
             }
+        EXPECT_TRUE(h.frame_intact()) << c.name;
     }
 }
 
@@ -61,7 +50,8 @@ TEST(ItemFill, PlainFillOfNoImageFailsWithoutWriting)
 
 TEST(ItemFill, RoundedFillAndFrameIgnoreTheClipRectangle)
 {
-    image_holder a(24, 16), b(24, 16);
+    guarded_image a(24, 16), b(24, 16);
+    clip_reset cr;
     rst_set_clip(0, 0, 2, 2);
     a.fill(background);
     b.fill(background);
@@ -77,12 +67,12 @@ TEST(ItemFill, RoundedFillAndFrameIgnoreTheClipRectangle)
     EXPECT_EQ(0x00AABBCCu, a.at(0, 8));
     EXPECT_EQ(0x00AABBCCu, a.at(23, 15 - 8));
     EXPECT_NE(0x00AABBCCu, a.at(0, 0)) << "the corner is rounded";
-    rst_set_clip(0, 0, -1, -1);
+    EXPECT_TRUE(a.frame_intact());
 }
 
 TEST(ItemFill, FrameWithNegativeCornerAnchorsAtTheOrigin)
 {
-    image_holder a(20, 10);
+    guarded_image a(20, 10);
     a.fill(background);
     // (-5, 9): the rectangle (-5, 0)-(0, 9), of which only column 0 lies in the image.
     rst_fill_round_rect_aa_frame(&a.img, -5, 9, 0, 0);
@@ -170,6 +160,21 @@ TEST(ItemStrip, LoadReadsTheBitmapAndClearsTransparencyOfBitmapsWithoutIt)
     }
 }
 
+TEST(ItemStrip, ClearAlphaClearsTheTransparencyFromTheOrigin)
+{
+    {
+        strip_holder s(32); // every pixel loaded with transparency 0x7F
+        ASSERT_EQ(1, rst_strip_load_hbitmap(s.bm));
+        EXPECT_EQ(1, rst_strip_clear_alpha(5, 3));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) {
+                uint32_t want = strip_colour(x, y) | (x <= 5 && y <= 3 ? 0u : 0x7F000000u);
+                ASSERT_EQ(want, rst_strip_image.pixels[(size_t)rst_strip_image.stride * y + x]) << x << "," << y;
+            }
+    }
+    EXPECT_EQ(0, rst_strip_clear_alpha(5, 3)) << "no strip loaded";
+}
+
 TEST(ItemStrip, LoadOfNoBitmapFails)
 {
     EXPECT_EQ(0, rst_strip_load_hbitmap(nullptr));
@@ -181,7 +186,7 @@ TEST(ItemStrip, BurnOfACellKeepsTheBackgroundUnderWhite)
     strip_holder s(24);
     ASSERT_EQ(1, rst_strip_load_hbitmap(s.bm));
     for (int first : {0, 16}) {
-        image_holder t(40, 24);
+        guarded_image t(40, 24);
         t.fill(0x00CCEECC);
         ASSERT_EQ(1, rst_strip_burn_cell(&t.img, first, first + 15));
         for (int y = 0; y < 24; ++y)
@@ -204,7 +209,7 @@ TEST(ItemStrip, BurnStretchesOtherWidthsAndSkipsColumnsOutsideTheStrip)
         int32_t first, last;
     } ranges[] = {{0, 31}, {8, 15}, {-8, 7}, {24, 39}};
     for (auto r : ranges) {
-        image_holder t(24, 24);
+        guarded_image t(24, 24);
         t.fill(0x00CCEECC);
         ASSERT_EQ(1, rst_strip_burn_cell(&t.img, r.first, r.last)) << r.first;
         for (int y = 4; y <= 19; ++y)
@@ -221,7 +226,7 @@ TEST(ItemStrip, BurnRefusesBadRangesAndClipsToASmallTarget)
 {
     strip_holder s(24);
     ASSERT_EQ(1, rst_strip_load_hbitmap(s.bm));
-    image_holder t(10, 8);
+    guarded_image t(10, 8);
     t.fill(0x00CCEECC);
     EXPECT_EQ(0, rst_strip_burn_cell(&t.img, 5, 4));
     EXPECT_EQ(0, rst_strip_burn_cell(&t.img, -20, -1));
@@ -231,16 +236,21 @@ TEST(ItemStrip, BurnRefusesBadRangesAndClipsToASmallTarget)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x)
             ASSERT_EQ(0x00CCEECCu, t.at(x, y));
-    // Only the part of the square inside a 10 x 8 target is written.
+    // Only the part of the square inside a 10 x 8 target is written: a row too wide would run into
+    // the next row or the frame, a column too long past the last row into the frame.
     ASSERT_EQ(1, rst_strip_burn_cell(&t.img, 0, 15));
-    EXPECT_EQ(burn_oracle(0x00CCEECC, strip_colour(0, 0)), t.at(4, 4));
-    EXPECT_EQ(burn_oracle(0x00CCEECC, strip_colour(5, 3)), t.at(9, 7));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            uint32_t want = x >= 4 && y >= 4 ? burn_oracle(0x00CCEECC, strip_colour(x - 4, y - 4)) : 0x00CCEECCu;
+            ASSERT_EQ(want, t.at(x, y)) << x << "," << y;
+        }
+    EXPECT_TRUE(t.frame_intact());
 }
 
 TEST(ItemStrip, BurnWithoutAStripFails)
 {
     rst_image_free(&rst_strip_image);
-    image_holder t(24, 24);
+    guarded_image t(24, 24);
     EXPECT_EQ(0, rst_strip_burn_cell(&t.img, 0, 15));
 }
 

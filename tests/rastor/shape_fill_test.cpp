@@ -22,10 +22,6 @@ pixel_set spans(int first_row, std::initializer_list<std::pair<int, int>> rows)
     return out;
 }
 
-struct clip_reset {
-    ~clip_reset() { rst_set_clip(0, 0, 0, 0); }
-};
-
 } // namespace
 
 TEST(ShapeTriangle, WorkedSpansInEveryVertexOrder)
