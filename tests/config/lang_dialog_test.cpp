@@ -65,7 +65,8 @@ struct lang_dialog_fixture : ::testing::Test {
     {
         if (dialog)
             DestroyWindow(dialog);
-        for (const wchar_t *n : {L"zt_human.lang", L"zt_machine.lang", L"zt_nodesc.lang", L"zt_dropped.lang"})
+        for (const wchar_t *n : {L"zt_human.lang", L"zt_machine.lang", L"zt_nodesc.lang", L"zt_dropped.lang",
+                                 L"zt_added.lang"})
             DeleteFileW((folder + L"\\" + n).c_str());
         set_choice(saved_choice);
         wcscpy(cfg_folder, saved_folder);
@@ -193,6 +194,45 @@ TEST_F(lang_dialog_fixture, DroppedFileIsInstalledAndRemoveDeletesIt)
     EXPECT_FALSE(exists(folder + L"\\zt_dropped.lang"));
     EXPECT_EQ(LB_ERR, SendMessageW(list(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"zt_dropped.lang"));
     test_remove_tree(source);
+}
+
+// Add goes through the file dialog only while "a file" is chosen; the picked file is installed.
+TEST_F(lang_dialog_fixture, AddAsksForAFileOnlyWhileAFileIsChosen)
+{
+    std::wstring source = test_make_temp_dir(L"langadd");
+    const char *text = "#TYPE=machine\r\n#DESC=Added\r\n";
+    ASSERT_TRUE(test_write_file(source + L"\\zt_added.lang", text, strlen(text)));
+    set_choice(L"");
+    open();
+    modal_answers answers;
+    answers.open_answer = [&](OPENFILENAMEW *ofn) {
+        EXPECT_STREQ(L"Select Language File", ofn->lpstrTitle);
+        wcscpy(ofn->lpstrFile, (source + L"\\zt_added.lang").c_str());
+        return TRUE;
+    };
+    ASSERT_TRUE(checked(IDC_LANG_DEFAULT));
+    command(IDC_LANG_ADD);
+    EXPECT_EQ(0, answers.open_calls) << "no file dialog while the default is chosen";
+    EXPECT_FALSE(exists(folder + L"\\zt_added.lang"));
+
+    choose_file(L"zt_human.lang");
+    command(IDC_LANG_ADD);
+    EXPECT_EQ(1, answers.open_calls);
+    EXPECT_EQ(text, test_read_file(folder + L"\\zt_added.lang"));
+    EXPECT_NE(LB_ERR, SendMessageW(list(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"zt_added.lang"));
+    test_remove_tree(source);
+}
+
+// A dropped path too long for the dialog's buffers is refused before anything is asked or copied.
+TEST_F(lang_dialog_fixture, ADroppedPathTooLongIsRefusedWithoutAQuestion)
+{
+    open();
+    modal_answers answers;
+    answers.box_answer = IDYES;
+    std::wstring long_path = L"C:\\" + std::wstring(300, L'd') + L"\\zt_dropped.lang";
+    SendMessageW(dialog, WM_DROPFILES, (WPARAM)make_drop(long_path), 0);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_FALSE(exists(folder + L"\\zt_dropped.lang"));
 }
 
 } // namespace

@@ -160,6 +160,13 @@ TEST_F(plug_dialog_fixture, AddNewInstallsTheChosenFileOrSaysWhyNot)
     ASSERT_EQ(1, count());
     EXPECT_EQ(L"tool.dll", item(0));
     EXPECT_TRUE(exists(folder + L"\\tool.dll"));
+
+    // A shortcut that leads nowhere installs nothing and claims nothing (a warning beep only).
+    chosen = source + L"\\dead.lnk";
+    ASSERT_TRUE(test_write_file(chosen, "not a shortcut", 14));
+    command(IDC_PLUG_ADD);
+    EXPECT_EQ(2u, answers.boxes.size());
+    EXPECT_EQ(1, count());
     test_remove_tree(source);
 }
 
