@@ -46,11 +46,7 @@ static bool cmd_ends_lnk(const wchar_t *path)
 // True for a file on a disk and for a device or pipe (which only the opener refuses).
 static bool cmd_names_something(const wchar_t *path)
 {
-    int status = FILE_OPEN_MISSING;
-    HANDLE h = file_open_disk(path, &status);
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
-    return status != FILE_OPEN_MISSING;
+    return file_disk_status(path) != FILE_OPEN_MISSING;
 }
 
 int cmdline_split(const wchar_t *cmdline, wchar_t *out_path, wchar_t *out_switches)

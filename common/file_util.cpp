@@ -36,13 +36,18 @@ int file_is_directory(const wchar_t *path)
     return (attr & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
+int file_disk_status(const wchar_t *path)
+{
+    int status = FILE_OPEN_MISSING;
+    HANDLE h = file_open_disk(path, &status);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return status;
+}
+
 int file_exists(const wchar_t *path)
 {
-    HANDLE h = file_open_disk(path, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    CloseHandle(h);
-    return 1;
+    return file_disk_status(path) == FILE_OPEN_OK;
 }
 
 static bool file_is_sep(wchar_t c)

@@ -24,6 +24,8 @@ enum file_open_status {
 // conversion that could turn a look-alike character into a separator. Returns the handle (the
 // caller closes it) or INVALID_HANDLE_VALUE; *status (when given) says which.
 void *file_open_disk(const wchar_t *path, int *status);
+// What file_open_disk finds at path (a file_open_status), the file closed again.
+int file_disk_status(const wchar_t *path);
 // 1 when final_path (as GetFinalPathNameByHandleW gives it, \\?\ or \\?\UNC\ in front) lies
 // inside folder (a path without that prefix; trailing separators ignored).
 int file_path_inside(const wchar_t *final_path, const wchar_t *folder);

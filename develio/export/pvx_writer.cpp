@@ -145,14 +145,20 @@ static bool pvx_alloc_stream(pvx_layer_work *w, size_t size)
 // section's geometry up to date) before anything of the layer is written: the layer chunk stores each
 // side in 16 bits and the metadata offset in 32, the stream buffer (width x height x 5 + metadata +
 // 1,024) must be addressable, and the pixel rows and the metadata block must be readable.
+// The sides and stride against the layer chunk's 16-bit sides, the metadata offset against 32 bits.
+static bool pvx_size_fits(const rst_image *img, uint32_t meta_size)
+{
+    uint64_t w = img->width, h = img->height;
+    return w > 0 && h > 0 && w <= 0xFFFF && h <= 0xFFFF && img->stride >= w &&
+           w * h * 4 + 1024 + meta_size <= 0xFFFFFFFFu;
+}
+
 static bool pvx_layer_fits(const rst_image *img, const uint32_t *pixels, const pvx_layer_desc *layer,
                            size_t *stream_size)
 {
     uint64_t w = img->width, h = img->height;
-    if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF || img->stride < w)
-        return false;
     uint64_t size = w * h * 5 + layer->meta_size + 1024;
-    if (w * h * 4 + 1024 + layer->meta_size > 0xFFFFFFFFu || size > (uint64_t)SIZE_MAX)
+    if (!pvx_size_fits(img, layer->meta_size) || size > (uint64_t)SIZE_MAX)
         return false;
     if (!fault_probe_read(pixels, (size_t)(((h - 1) * img->stride + w) * 4)))
         return false;
@@ -249,11 +255,7 @@ static bool pvx_refused_before_creating(const pvx_layer_desc *layer)
     const rst_image *img = &layer->image;
     if (layer->meta_size && !fault_probe_read(layer->meta, layer->meta_size))
         return true;
-    if ((img->kind & RST_KIND_MASK) == RST_KIND_DIB)
-        return false;
-    uint64_t w = img->width, h = img->height;
-    return w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF || img->stride < w ||
-           w * h * 4 + 1024 + layer->meta_size > 0xFFFFFFFFu;
+    return (img->kind & RST_KIND_MASK) != RST_KIND_DIB && !pvx_size_fits(img, layer->meta_size);
 }
 
 int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options)

@@ -45,10 +45,7 @@ int doc_open_file(const wchar_t *path)
     view_show_bubble(nullptr, 0);
     // Only a file on a disk (of a length that fits the 260-character buffers): a missing one is
     // passed over in silence, a device or pipe is refused with a text.
-    int status = FILE_OPEN_MISSING;
-    HANDLE probe = file_open_disk(path, &status);
-    if (probe != INVALID_HANDLE_VALUE)
-        CloseHandle(probe);
+    int status = file_disk_status(path);
     if (status == FILE_OPEN_NOT_DISK)
         doc_show_status(doc_not_disk_text);
     if (status != FILE_OPEN_OK)

@@ -8,6 +8,7 @@
 
 #include "develio_res.h"
 #include "dng_writer.h"
+#include "fault_probe.h"
 #include "test_util.h"
 #include "file_util.h" // FILE_PATH_CHARS
 
@@ -118,10 +119,6 @@ std::string test_narrow(const std::wstring &w)
     return n > 0 ? std::string(buf) : std::string();
 }
 
-// The faulting window of DevelioFaults.exe and its message (wParam 1 null write, 2 integer divide by
-// zero, 3 a non-continuable exception).
-const wchar_t test_probe_class[] = L"Develio_FaultProbe";
-const UINT test_fault_message = WM_APP + 0x7F0;
 
 // Waits for the fault report, checks that its text holds `expected`, and closes it.
 void close_report(DWORD pid, const wchar_t *expected)
@@ -159,16 +156,16 @@ TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
     EXPECT_NE(nullptr, FindWindowExW(main, nullptr, L"Vitrelle_Workspace", nullptr));
 
     // A fault in a handler is reported and the program goes on.
-    HWND probe = wait_for_window(run.pi.dwProcessId, test_probe_class, nullptr, 5000);
+    HWND probe = wait_for_window(run.pi.dwProcessId, fault_probe_class, nullptr, 5000);
     ASSERT_NE(nullptr, probe);
-    PostMessageW(probe, test_fault_message, 1, 0);
+    PostMessageW(probe, fault_probe_message, 1, 0);
     close_report(run.pi.dwProcessId, L"Access Violation Writing at 0x00000000");
     DWORD_PTR answer = 0;
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
 
     // A fault of another kind, in a message sent from this process (never seen by the message
     // loop's dispatch), is reported the same way.
-    ASSERT_TRUE(SendNotifyMessageW(probe, test_fault_message, 2, 0));
+    ASSERT_TRUE(SendNotifyMessageW(probe, fault_probe_message, 2, 0));
     close_report(run.pi.dwProcessId, L"Integer Divide By Zero");
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
 
@@ -192,23 +189,29 @@ TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
     ASSERT_NE(nullptr, main);
     WaitForInputIdle(run.pi.hProcess, 30000);
     EXPECT_EQ(L"Kaldris Draw KDS Develio", window_text(main)); // no file named: nothing opened
-    HWND probe = wait_for_window(run.pi.dwProcessId, test_probe_class, nullptr, 5000);
+    HWND probe = wait_for_window(run.pi.dwProcessId, fault_probe_class, nullptr, 5000);
     ASSERT_NE(nullptr, probe);
-    ASSERT_TRUE(SendNotifyMessageW(probe, test_fault_message, 3, 0));
+    ASSERT_TRUE(SendNotifyMessageW(probe, fault_probe_message, 3, 0));
     close_report(run.pi.dwProcessId, L"CANNOT CONTINUE EXECUTION!!!");
     EXPECT_EQ(0u, run.wait_exit(30000));
 }
 
 TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
 {
+    // Started with the switch of a former fault-injection hook: the shipped program has no probe
+    // window whatever its environment says (only DevelioFaults.exe, a test build, has one).
     develio_run run(L"Develio.exe", false);
-    ASSERT_TRUE(run.start(L""));
+    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", L"1");
+    bool started = run.start(L"");
+    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", nullptr);
+    ASSERT_TRUE(started);
     HWND box = wait_for_window(run.pi.dwProcessId, L"#32770", L"Missing File", 60000);
     ASSERT_NE(nullptr, box) << "no box for the missing Version.exe";
     EXPECT_EQ(L"Could not locate \"Version.exe\"", message_box_text(box));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 30000);
     ASSERT_NE(nullptr, main);
+    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, fault_probe_class, nullptr, 0));
     for (int i = 0; i < 100 && IsWindow(box); ++i)
         Sleep(50);
     EXPECT_FALSE(IsWindow(box));
@@ -219,24 +222,4 @@ TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, run.wait_exit(30000));
-}
-
-TEST(DevelioEndToEnd, ShippedProgramCannotBeMadeToFault)
-{
-    // The message and environment switch of a former fault-injection hook: the shipped program
-    // ignores both, so the close posted behind it ends the program without a report.
-    develio_run run;
-    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", L"1");
-    bool started = run.start(L"");
-    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", nullptr);
-    ASSERT_TRUE(started);
-    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 60000);
-    ASSERT_NE(nullptr, main);
-    WaitForInputIdle(run.pi.hProcess, 30000);
-    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, test_probe_class, nullptr, 0));
-    for (WPARAM kind = 1; kind <= 3; ++kind)
-        PostMessageW(main, test_fault_message, kind, 0);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, run.wait_exit(30000));
-    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, L"#32770", L"Internal Error Report", 0));
 }

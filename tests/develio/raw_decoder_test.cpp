@@ -12,13 +12,6 @@
 
 namespace {
 
-uint16_t textured(void *, uint32_t x, uint32_t y, int color)
-{
-    uint32_t h = (x * 2654435761u) ^ (y * 2246822519u) ^ ((uint32_t)color * 3266489917u);
-    h ^= h >> 13;
-    return (uint16_t)(((x / 5 + y / 3) & 1 ? 30000u : 4000u) + (h & 0x3FFF));
-}
-
 struct decoder_case {
     uint16_t orientation; // TIFF orientation 1..8: the decoder's flips 0, 1, 3, 2, 4, 6, 7, 5
     bool monochrome;
@@ -51,7 +44,7 @@ TEST(RawDecoder, BandedCopyIsTheDecodersOwnCopy)
         opt.height = 38;
         opt.orientation = tc.orientation;
         opt.monochrome = tc.monochrome;
-        opt.fill = textured;
+        opt.fill = dng_fill_textured;
         std::wstring path = dir + L"\\case.dng";
         ASSERT_TRUE(dng_write_file(path, opt));
 

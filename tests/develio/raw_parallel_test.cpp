@@ -14,16 +14,6 @@
 
 namespace {
 
-// A textured picture with edges in both directions, so that the demosaic's choices differ from
-// place to place and tiles meet on detail.
-uint16_t textured(void *, uint32_t x, uint32_t y, int color)
-{
-    uint32_t h = (x * 2654435761u) ^ (y * 2246822519u) ^ ((uint32_t)color * 3266489917u);
-    h ^= h >> 15;
-    uint32_t base = ((x / 7 + y / 11) & 1) ? 40000u : 9000u;
-    return (uint16_t)(base + (h & 0x1FFF));
-}
-
 std::vector<uint8_t> develop(const std::wstring &path, int quality, int threads)
 {
 #ifdef KDS_LIBRAW_OPENMP
@@ -57,7 +47,7 @@ TEST(RawParallel, OneThreadAndManyGiveTheSamePicture)
     dng_options opt = dng_options_default();
     opt.width = 1300; // more than two of the demosaic's 512-pixel tiles across and down
     opt.height = 1100;
-    opt.fill = textured;
+    opt.fill = dng_fill_textured; // tiles meet on detail
     std::wstring path = dir + L"\\par.dng";
     ASSERT_TRUE(dng_write_file(path, opt));
     const int all = omp_get_num_procs() > 1 ? omp_get_num_procs() : 4;

@@ -440,3 +440,11 @@ std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_head
     }
     return b;
 }
+
+uint16_t dng_fill_textured(void *, uint32_t x, uint32_t y, int color)
+{
+    uint32_t h = (x * 2654435761u) ^ (y * 2246822519u) ^ ((uint32_t)color * 3266489917u);
+    h ^= h >> 15;
+    uint32_t base = ((x / 7 + y / 11) & 1) ? 40000u : 9000u;
+    return (uint16_t)(base + (h & 0x1FFF));
+}

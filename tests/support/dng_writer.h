@@ -70,3 +70,7 @@ std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt);
 // tiff_header is set the first eight bytes are a valid little-endian TIFF header pointing at
 // offset 8, so a reader goes on into the noise.
 std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header);
+
+// A fill for dng_options::fill: a textured picture with edges in both directions (blocks 7 wide
+// and 11 high) and fine noise, so that a demosaic's choices differ from place to place.
+uint16_t dng_fill_textured(void *user, uint32_t x, uint32_t y, int color);

@@ -3,19 +3,17 @@
 #include <windows.h>
 
 #include "app_main.h"
+#include "fault_probe.h"
 #include "wnd_guard.h"
 
 namespace {
-
-// wParam: 1 write to address 0, 2 integer divide by zero, 3 a non-continuable exception.
-const UINT probe_fault_message = WM_APP + 0x7F0;
 
 volatile int *volatile probe_null_target = nullptr;
 volatile int probe_zero_divisor = 0;
 
 LRESULT CALLBACK probe_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message != probe_fault_message)
+    if (message != fault_probe_message)
         return DefWindowProcW(window, message, wparam, lparam);
     if (wparam == 1)
         *probe_null_target = 1;
@@ -33,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int)
     WNDCLASSW wc = {};
     wc.lpfnWndProc = wnd_guarded<probe_wndproc>;
     wc.hInstance = instance;
-    wc.lpszClassName = L"Develio_FaultProbe";
+    wc.lpszClassName = fault_probe_class;
     RegisterClassW(&wc);
     CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     return app_win_main(instance, command_line ? command_line : L"");
