@@ -7,7 +7,7 @@
 
 int assoc_draw_item(const DRAWITEMSTRUCT *dis, rst_image *img)
 {
-    if (!dis || (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0 || dis->itemID == (UINT)-1)
+    if (!cfg_item_needs_draw(dis))
         return 0;
     wchar_t text[ASSOC_ITEM_CHARS];
     LRESULT len = SendMessageW(dis->hwndItem, LB_GETTEXTLEN, dis->itemID, 0);

@@ -13,5 +13,8 @@ INT_PTR CALLBACK assoc_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // The associations list's procedure in front of its own: the tick column and the space bar toggle.
 LRESULT CALLBACK assoc_list_subclass_proc(HWND list, UINT msg, WPARAM wp, LPARAM lp);
 
+// Sent to the plug-in and language dialogs: rebuild the list (and the language dialog's radio buttons).
+enum { CFG_MSG_RELOAD = WM_APP + 11 };
+
 // Translates a dialog's title and controls when a language is loaded.
 void cfg_translate_dialog(HWND dialog);

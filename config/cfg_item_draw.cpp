@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "cfg_state.h"
+#include "config_res.h"
 #include "font_util.h"
 #include "rst_item.h"
 
@@ -110,10 +112,32 @@ void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, 
     }
 }
 
+bool cfg_item_needs_draw(const DRAWITEMSTRUCT *dis)
+{
+    return dis && dis->itemID != (UINT)-1 && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0;
+}
+
+void cfg_item_draw_number(HDC dc, const DRAWITEMSTRUCT *dis, int pixel_height)
+{
+    wchar_t number[16];
+    _snwprintf(number, 15, L"# %i", (int)dis->itemID + 1);
+    number[15] = 0;
+    const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    const COLORREF colour = selected ? 0xC08080 : (dis->itemID & 1) ? 0xFFC0C0 : 0xFFD0D0;
+    cfg_item_text(dc, 0, 0, cfg_item_width(dis) - 4, cfg_item_height(dis) - 4, number, cfg_item_face(), pixel_height,
+                  true, false, true, colour, DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+HICON cfg_own_icon()
+{
+    HICON icon = LoadIconW(cfg_instance, MAKEINTRESOURCEW(IDI_CONFIG));
+    return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *ext, const wchar_t *desc,
                         const wchar_t *program, bool ticked)
 {
-    if (dis->itemID == (UINT)-1 || !(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+    if (!cfg_item_needs_draw(dis))
         return 0;
     if (!cfg_item_image_fit(img, dis) || !rst_lock(img, 0))
         return 0;

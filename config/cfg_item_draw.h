@@ -26,6 +26,9 @@ enum : uint32_t {
     CFG_ASSOC_FILL_EVEN = 0x00F7F7FFu,
 };
 
+// True when the message asks for an item to be drawn whole or for its selection (a focus change and
+// an empty list's focus rectangle draw nothing).
+bool cfg_item_needs_draw(const DRAWITEMSTRUCT *dis);
 // The item's size: |right - left| by |bottom - top|.
 int cfg_item_width(const DRAWITEMSTRUCT *dis);
 int cfg_item_height(const DRAWITEMSTRUCT *dis);
@@ -51,6 +54,13 @@ const wchar_t *cfg_item_face();
 // afterwards. colour is a COLORREF.
 void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,
                    bool bold, bool italic, bool cleartype, COLORREF colour, UINT format);
+
+// The item number "# n" (position + 1) at the bottom right of (0, 0)-(width - 4, height - 4), bold, in
+// the item face at pixel_height; 0xC08080 when selected, else 0xFFC0C0 on odd and 0xFFD0D0 on even
+// positions.
+void cfg_item_draw_number(HDC dc, const DRAWITEMSTRUCT *dis, int pixel_height);
+// Config's own icon (108), or the system's application icon when it cannot be loaded.
+HICON cfg_own_icon();
 
 // Draws an association item (whole or its selection; a focus change draws nothing) into img and copies it
 // to the item: the fill by state and position, the ticked or empty box from rst_strip_image, and the

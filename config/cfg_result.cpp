@@ -49,9 +49,19 @@ static bool cfg_file_identity(HANDLE file, cfg_file_id *id, DWORD *links, DWORD 
 // user can write to, so a file or link already there is removed first and never written through.
 static bool cfg_create_result(const wchar_t *path, cfg_file_id *id)
 {
-    DeleteFileW(path); // a stale answer of an earlier run, or something placed there under this name
-    HANDLE file = CreateFileW(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // A stale answer of an earlier run, or something placed there under this name, is deleted first.
+    // The caller polls for the answer, so it may hold the stale file open at that moment and the
+    // delete fail: the pair is tried again for a few seconds before the answer is given up.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < CFG_RESULT_CREATE_TRIES && file == INVALID_HANDLE_VALUE; ++attempt) {
+        if (attempt)
+            Sleep(CFG_RESULT_CREATE_PAUSE_MS);
+        DeleteFileW(path);
+        file = CreateFileW(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break; // anything but a file still there will not pass by waiting
+    }
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD links = 0, attributes = 0;

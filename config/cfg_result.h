@@ -3,6 +3,8 @@
 #include <windows.h>
 
 enum { CFG_RESULT_NAME_CHARS = 64, CFG_RESULT_WAIT_STEPS = 30, CFG_RESULT_WAIT_MS = 1000 };
+// Tries at replacing a file left under the result's name that a polling caller holds open.
+enum { CFG_RESULT_CREATE_TRIES = 100, CFG_RESULT_CREATE_PAUSE_MS = 50 };
 
 // The result file's path for tag: the temporary folder joined with "_kds_cfg.res.3f43.<tag>.bin",
 // into out (CFG_PATH_CHARS). 0 when the tag is not 4 letters or digits or the path does not fit.

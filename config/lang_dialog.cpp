@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include "cfg_dialogs.h"
+#include "cfg_files.h"
 #include "cfg_guard.h"
 #include "cfg_item_draw.h"
 #include "cfg_state.h"
@@ -68,7 +69,7 @@ static bool lang_item_path(HWND list, int index, wchar_t *name, wchar_t *path)
 
 static void lang_draw_item(const DRAWITEMSTRUCT *dis)
 {
-    if (dis->itemID == (UINT)-1 || !(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+    if (!cfg_item_needs_draw(dis))
         return;
     wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS], desc[LANG_DESC_LIST_CHARS] = {};
     int kind = lang_item_path(dis->hwndItem, (int)dis->itemID, name, path)
@@ -81,20 +82,9 @@ static void lang_draw_item(const DRAWITEMSTRUCT *dis)
     HDC dc = nullptr;
     if (rst_get_dc(&lang_item_image, &dc)) {
         if (!disabled) {
-            HICON icon = kind == 1 ? LoadIconW(cfg_instance, MAKEINTRESOURCEW(IDI_CONFIG)) : nullptr;
-            if (kind == 1 && !icon)
-                icon = LoadIconW(nullptr, IDI_APPLICATION);
-            if (kind != 1)
-                icon = LoadIconW(nullptr, IDI_WARNING);
+            HICON icon = kind == 1 ? cfg_own_icon() : LoadIconW(nullptr, IDI_WARNING);
             DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
-            wchar_t number[16];
-            _snwprintf(number, 15, L"# %i", (int)dis->itemID + 1);
-            number[15] = 0;
-            cfg_item_text(dc, 0, 0, w - 4, h - 4, number, cfg_item_face(), 16, true, false, true,
-                          selected            ? 0xC08080
-                          : (dis->itemID & 1) ? 0xFFC0C0
-                                              : 0xFFD0D0,
-                          DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+            cfg_item_draw_number(dc, dis, 16);
         }
         wchar_t title[CFG_PATH_CHARS + 32];
         wcscpy(title, name);
@@ -134,7 +124,7 @@ static void lang_install(HWND dialog, const wchar_t *file)
     }
     cfg_make_folder(lang_folder);
     CopyFileW(source, target, FALSE);
-    SendMessageW(dialog, LANG_MSG_RELOAD, 0, 0);
+    SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
 }
 
 static void lang_add(HWND dialog)
@@ -163,7 +153,7 @@ static void lang_remove(HWND dialog)
     if (wnd_message_box(dialog, text, L"Remove Language File", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
     DeleteFileW(path);
-    SendMessageW(dialog, LANG_MSG_RELOAD, 0, 0);
+    SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
 }
 
 static void lang_ok(HWND dialog)
@@ -209,9 +199,9 @@ static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         wnd_center_on(GetParent(dialog), dialog);
         if (!lang_find_folder())
             return TRUE;
-        SendMessageW(dialog, LANG_MSG_RELOAD, 0, 0);
+        SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
         return lp | 1;
-    case LANG_MSG_RELOAD:
+    case CFG_MSG_RELOAD:
         lang_reload(dialog);
         return TRUE;
     case WM_MEASUREITEM: {

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <wchar.h>
 
-#include "plug_info.h"
+#include "cfg_files.h"
 #include "xlat_table.h"
 
 static wchar_t ascii_lower(wchar_t c)

@@ -4,7 +4,6 @@
 #include <stddef.h>
 
 enum { LANG_DESC_LIST_CHARS = 512, LANG_ITEM_HEIGHT = 64 };
-enum { LANG_MSG_RELOAD = 0x8000 + 11 }; // WM_APP + 11: rebuild the list and the radio buttons
 
 // Reads the "#TYPE=" and "#DESC=" lines of the language file at path: 1 for a human translation, -1 for a
 // machine translation, 0 when the file cannot be read or has no description. The description (up to the

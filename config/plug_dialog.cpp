@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include "cfg_dialogs.h"
+#include "cfg_files.h"
 #include "cfg_guard.h"
 #include "cfg_item_draw.h"
 #include "cfg_state.h"
@@ -77,7 +78,7 @@ static void plug_install(HWND dialog, const wchar_t *path)
         xlat_message_box(dialog, MB_ICONWARNING, L"Error - Name Too Long!", L"This plug-in's file name is too long.");
         break;
     case PLUG_INSTALL_DONE:
-        SendMessageW(dialog, PLUG_MSG_RELOAD, 0, 0);
+        SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
         xlat_message_box(dialog, MB_OK, L"Plug-in Installation", L"Plug-in successfully installed");
         break;
     case PLUG_INSTALL_NOTHING: // a path too long, a broken shortcut, nothing found to copy
@@ -112,7 +113,7 @@ static void plug_uninstall_selected(HWND dialog)
         done[CFG_PATH_CHARS - 1] = 0;
         xlat_message_box(dialog, MB_ICONINFORMATION, L"File Deleted", done);
     }
-    SendMessageW(dialog, PLUG_MSG_RELOAD, 0, 0);
+    SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
 }
 
 // The icon of an item: the plug-in's own first icon (or Config's) for a current interface, the warning
@@ -129,8 +130,7 @@ static HICON plug_item_icon(const plug_item_desc &desc, const wchar_t *path, boo
             *owned = true;
             return icon;
         }
-        icon = LoadIconW(cfg_instance, MAKEINTRESOURCEW(IDI_CONFIG));
-        return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+        return cfg_own_icon();
     }
     case PLUG_ICON_WARNING:
         return LoadIconW(nullptr, IDI_WARNING);
@@ -142,7 +142,7 @@ static HICON plug_item_icon(const plug_item_desc &desc, const wchar_t *path, boo
 
 static void plug_draw_item(const DRAWITEMSTRUCT *dis)
 {
-    if (dis->itemID == (UINT)-1 || !(dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+    if (!cfg_item_needs_draw(dis))
         return;
     wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS] = {};
     const bool real = plug_item_name(dis->hwndItem, (int)dis->itemID, name);
@@ -168,12 +168,7 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
                 DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
             if (owned)
                 DestroyIcon(icon);
-            wchar_t number[16];
-            _snwprintf(number, 15, L"# %i", (int)dis->itemID + 1);
-            number[15] = 0;
-            const COLORREF number_colour = selected ? 0xC08080 : (dis->itemID & 1) ? 0xFFC0C0 : 0xFFD0D0;
-            cfg_item_text(dc, 0, 0, w - 4, h - 4, number, cfg_item_face(), 24, true, false, true, number_colour,
-                          DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+            cfg_item_draw_number(dc, dis, 24);
         }
         cfg_item_text(dc, 40, 4, w - 4, 24, name, cfg_item_face(), selected ? 17 : 15, true, false, true,
                       selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
@@ -192,9 +187,9 @@ static INT_PTR plug_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         SetWindowTextW(dialog, L"Kaldris Draw KDS | Plug-in Manager");
         cfg_translate_dialog(dialog);
         wnd_center_on(GetParent(dialog), dialog);
-        SendMessageW(dialog, PLUG_MSG_RELOAD, 0, 0);
+        SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
         return lp | 1;
-    case PLUG_MSG_RELOAD:
+    case CFG_MSG_RELOAD:
         plug_reload(dialog);
         return TRUE;
     case WM_SHOWWINDOW:

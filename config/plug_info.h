@@ -3,7 +3,6 @@
 // offered for installation.
 #pragma once
 #include <windows.h>
-#include <shellapi.h>
 #include <stdint.h>
 
 // The record that plg_GetInfo fills: 1,024 bytes, zero-filled by Config before the call.
@@ -22,8 +21,6 @@ typedef uint32_t(__cdecl *plg_dialog_fn)(HWND dialog);
 
 enum : uint32_t { PLUG_OLDEST_INTERFACE = 0x20029 }; // 2.41; anything below is too old
 enum { PLUG_DESC_CHARS = 516, PLUG_SIZE_CHARS = 16, PLUG_NAME_MAX = 28, PLUG_ITEM_HEIGHT = 96 };
-// Sent by the plug-in manager to itself: reload the list.
-enum { PLUG_MSG_RELOAD = WM_APP + 11 };
 
 // The entry points whose presence makes a DLL a plug-in; bit i of plug_file_entry_points stands for
 // PLUG_ENTRY_NAMES[i].
@@ -73,22 +70,6 @@ unsigned plug_file_entry_points(const wchar_t *path);
 // part of name before its last '.' equals stem exactly (a name without '.' is compared whole).
 bool plug_same_base_name(const wchar_t *name, const wchar_t *stem, size_t stem_len);
 
-// folder joined with the plain file name name into out (FILE_PATH_CHARS); false when name is empty, ".",
-// "..", holds a separator or a drive colon, or the result does not fit.
-bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out);
-
-// Adds to the list box the names of the files in folder whose extension is ext (".dll", ".lang";
-// "*.dll" also finds longer extensions through short names, which are left out). Returns how many.
-int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext);
-// The first file of a drop into out (CFG_PATH_CHARS); false when there is none or its path does not
-// fit (refused with a warning beep, never cut). Finishes the drop.
-bool cfg_dropped_file(HDROP drop, wchar_t *out);
-
-// A file the user picks in the open dialog (owned by dialog), of the one type filter names, into
-// out (chars characters); false when the dialog was cancelled.
-bool cfg_pick_file(HWND dialog, const wchar_t *filter, const wchar_t *title, const wchar_t *ext, wchar_t *out,
-                   DWORD chars);
-
 // Outcome of an installation.
 enum plug_install_result {
     PLUG_INSTALL_DONE,     // the DLL and its companions were copied
@@ -97,7 +78,8 @@ enum plug_install_result {
     PLUG_INSTALL_NOTHING,  // nothing to copy (no such file, or a path that does not fit)
 };
 // Installs the file at path (a shortcut is followed) into folder: the DLL and every file of its folder
-// with the same base name, each under its own name, overwriting.
+// with the same base name, each under its own name, overwriting. PLUG_INSTALL_DONE only when the DLL
+// itself was copied.
 plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder);
 // Deletes from folder the plug-in named name (a file-name part) and every file with the same base name.
 // Returns how many files were found.

@@ -58,7 +58,14 @@ TEST(CfgRun, StaleResultFileIsReplaced)
     config_run run(L"cfg_stale");
     const std::string stale = "stale answer, longer than the new one";
     ASSERT_TRUE(test_write_file(run.result_path(L"st4l"), stale.data(), stale.size()));
+    // A caller polling for the answer holds the stale file open while Config starts: it cannot be
+    // deleted until the caller lets go, and the answer must still come.
+    HANDLE reader = CreateFileW(run.result_path(L"st4l").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
     ASSERT_TRUE(run.start(L"/first_run /guid=st4l"));
+    Sleep(2000);
+    CloseHandle(reader);
     std::string answer = stale;
     for (int i = 0; i < 1200 && answer == stale; ++i) {
         Sleep(50);

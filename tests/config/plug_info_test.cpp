@@ -201,6 +201,13 @@ TEST(PlugInstall, CopiesTheDllWithCompanionsOfExactlyItsBaseName)
     f.put(f.source, L"abc.ini", "new");
     EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.source + L"\\abc.dll").c_str(), f.plugins.c_str()));
     EXPECT_EQ("new", test_read_file(f.plugins + L"\\abc.ini"));
+
+    // An installed DLL held open by another program cannot be replaced: the companions alone are no
+    // installation to report.
+    HANDLE held = CreateFileW((f.plugins + L"\\abc.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_EQ(PLUG_INSTALL_NOTHING, plug_install_file((f.source + L"\\abc.dll").c_str(), f.plugins.c_str()));
+    CloseHandle(held);
 }
 
 TEST(PlugInstall, RefusesFilesWithoutEntryPointsAndNamesOverTheLimit)
