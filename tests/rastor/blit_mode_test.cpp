@@ -11,11 +11,6 @@
 
 namespace {
 
-template <class F> bool guarded(F &f)
-{
-    return run_guarded([](void *p) { (*static_cast<F *>(p))(); }, &f);
-}
-
 // Oracles written from the composite table, byte by byte.
 uint32_t byte_of(uint32_t v, int i)
 {

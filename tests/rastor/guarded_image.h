@@ -56,3 +56,8 @@ struct clip_reset {
 
 // Runs fn under the fault guard; false when it faulted (a read or write outside an image).
 bool run_guarded(void (*fn)(void *), void *arg);
+// Runs the callable f under the fault guard; false when it faulted.
+template <class F> bool guarded(F &f)
+{
+    return run_guarded([](void *p) { (*static_cast<F *>(p))(); }, &f);
+}

@@ -8,11 +8,6 @@
 
 namespace {
 
-template <class F> bool guarded(F &f)
-{
-    return run_guarded([](void *p) { (*static_cast<F *>(p))(); }, &f);
-}
-
 uint32_t grey(uint32_t v)
 {
     return v * 0x01010101u;

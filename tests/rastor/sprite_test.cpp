@@ -7,11 +7,6 @@
 
 namespace {
 
-template <class F> bool guarded(F &f)
-{
-    return run_guarded([](void *p) { (*static_cast<F *>(p))(); }, &f);
-}
-
 uint32_t byte_of(uint32_t v, int i)
 {
     return (v >> (8 * i)) & 255;
