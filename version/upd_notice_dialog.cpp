@@ -47,10 +47,21 @@ static int upd_notice_show_picture(HWND dialog)
     HBITMAP bitmap = pic_from_file(path);
     if (!bitmap)
         return 0;
-    // A picture that would push the notice's buttons off the screen is left out like a missing one.
+    // A picture that would push the notice's buttons off the work area is left out like a missing
+    // one: the notice it needs, frame included, is measured against the work area.
     BITMAP info;
-    if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth > GetSystemMetrics(SM_CXSCREEN) - 40 ||
-        info.bmHeight > GetSystemMetrics(SM_CYSCREEN) - 160) {
+    SIZE download = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_DOWNLOAD));
+    bool fits = GetObjectW(bitmap, sizeof info, &info) != 0;
+    if (fits) {
+        SIZE need = upd_notice_client_size(info.bmWidth, info.bmHeight, download.cy);
+        RECT frame = {0, 0, need.cx, need.cy}, work = {};
+        AdjustWindowRectEx(&frame, (DWORD)GetWindowLongW(dialog, GWL_STYLE), FALSE,
+                           (DWORD)GetWindowLongW(dialog, GWL_EXSTYLE));
+        if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+            SetRect(&work, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        fits = frame.right - frame.left <= work.right - work.left && frame.bottom - frame.top <= work.bottom - work.top;
+    }
+    if (!fits) {
         DeleteObject(bitmap);
         return 0;
     }
@@ -63,7 +74,6 @@ static int upd_notice_show_picture(HWND dialog)
     upd_notice_sizes s;
     s.picture_w = info.bmWidth;
     s.picture_h = info.bmHeight;
-    SIZE download = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_DOWNLOAD));
     SIZE ignore = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_IGNORE));
     SIZE icon = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_ICON));
     s.download_w = download.cx;

@@ -102,6 +102,12 @@ TEST(UpdNotice, WithoutAPictureTheTemplateLayoutStays)
     http_reply reply;
     reply.body = "GIF89a but not really a picture";
     server.serve("/info/bad.gif", reply);
+    // As wide as the work area: with its margins and the window's frame the notice would not fit.
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    http_reply wide;
+    wide.body = bmp_file(work.right - work.left, 40, 0x204080);
+    server.serve("/info/wide.bmp", wide);
 
     HWND reference =
         CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, template_only_proc, 0);
@@ -111,7 +117,8 @@ TEST(UpdNotice, WithoutAPictureTheTemplateLayoutStays)
     SIZE template_client = client_size(reference);
     DestroyWindow(reference);
 
-    for (std::wstring info : {server.base() + L"/info/bad.gif", server.base() + L"/info/page?x=1.bmp",
+    for (std::wstring info : {server.base() + L"/info/bad.gif", server.base() + L"/info/wide.bmp",
+                              server.base() + L"/info/page?x=1.bmp",
                               server.base() + L"/info/missing.bmp", std::wstring(L"C:\\pictures\\news.bmp")}) {
         wcscpy(upd_script.info, info.c_str());
         HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
