@@ -60,7 +60,11 @@ static void plug_copy_into(const wchar_t *path, const wchar_t *name, void *arg)
 {
     plug_copy_job *job = static_cast<plug_copy_job *>(arg);
     wchar_t target[FILE_PATH_CHARS];
-    if (cfg_join_name(job->folder, name, target) && CopyFileW(path, target, FALSE) &&
+    if (!cfg_join_name(job->folder, name, target))
+        return;
+    // A file offered from the plug-ins folder itself is already in place.
+    bool in_place = CompareStringOrdinal(path, -1, target, -1, TRUE) == CSTR_EQUAL;
+    if ((in_place || CopyFileW(path, target, FALSE)) &&
         CompareStringOrdinal(name, -1, job->dll_name, -1, TRUE) == CSTR_EQUAL)
         job->dll_copied = true;
 }

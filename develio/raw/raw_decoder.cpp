@@ -11,7 +11,7 @@ struct raw_copy_job {
     const ushort (*image)[4];
     const ushort *curve;
     unsigned char *dst;
-    int64_t stride; // bytes
+    int64_t stride;            // bytes
     int width, height, colors; // as written, after a quarter turn
     // Source pixel of written (row, col): origin + row * row_step + col * col_step.
     int64_t origin, row_step, col_step;

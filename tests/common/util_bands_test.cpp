@@ -95,8 +95,8 @@ TEST(UtilBands, TouchingPagesStaysInsideTheBlock)
     for (size_t pages : pages_list)
         for (size_t short_by : {(size_t)0, (size_t)1, page - 1}) {
             size_t bytes = pages * page - short_by;
-            unsigned char *p = (unsigned char *)VirtualAlloc(nullptr, (pages + 1) * page, MEM_RESERVE | MEM_COMMIT,
-                                                             PAGE_READWRITE);
+            unsigned char *p =
+                (unsigned char *)VirtualAlloc(nullptr, (pages + 1) * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
             ASSERT_TRUE(p);
             DWORD old = 0;
             ASSERT_TRUE(VirtualProtect(p + pages * page, page, PAGE_NOACCESS, &old));

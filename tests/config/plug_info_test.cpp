@@ -208,6 +208,9 @@ TEST(PlugInstall, CopiesTheDllWithCompanionsOfExactlyItsBaseName)
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     EXPECT_EQ(PLUG_INSTALL_NOTHING, plug_install_file((f.source + L"\\abc.dll").c_str(), f.plugins.c_str()));
     CloseHandle(held);
+    // Offered from the plug-ins folder itself, it is already installed.
+    EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.plugins + L"\\abc.dll").c_str(), f.plugins.c_str()));
+    EXPECT_TRUE(exists(f.plugins + L"\\abc.dll"));
 }
 
 TEST(PlugInstall, RefusesFilesWithoutEntryPointsAndNamesOverTheLimit)

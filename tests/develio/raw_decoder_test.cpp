@@ -20,8 +20,8 @@ struct decoder_case {
 };
 
 const decoder_case decoder_cases[] = {
-    {1, false, 0, 0}, {2, false, 0, 3}, {3, false, 1, 8}, {4, true, 0, 2},  {5, false, 0, 5},
-    {6, false, 0, 8}, {7, true, 1, 3},  {8, false, 0, 7}, {6, true, 0, 1},  {8, false, 1, 0},
+    {1, false, 0, 0}, {2, false, 0, 3}, {3, false, 1, 8}, {4, true, 0, 2}, {5, false, 0, 5},
+    {6, false, 0, 8}, {7, true, 1, 3},  {8, false, 0, 7}, {6, true, 0, 1}, {8, false, 1, 0},
 };
 
 // Fills a buffer of `rows` rows of `stride` bytes with a marker, so that bytes beyond each row
@@ -72,8 +72,7 @@ TEST(RawDecoder, BandedCopyIsTheDecodersOwnCopy)
         size_t first = 0;
         while (first < ours.size() && ours[first] == theirs[first])
             first++;
-        EXPECT_EQ(first, ours.size()) << "first difference at row " << first / stride << ", byte "
-                                      << first % stride;
+        EXPECT_EQ(first, ours.size()) << "first difference at row " << first / stride << ", byte " << first % stride;
         EXPECT_EQ(ours[(size_t)stride - 1], 0xA5) << "padding written";
         bool lit = false;
         for (size_t i = 0; i < ours.size() && !lit; i++)
