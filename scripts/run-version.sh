@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs Version under Wine against a local update server on 127.0.0.1 that publishes a newer version
-# with an information picture, so that the update notice and, after DOWNLOAD, the progress window can be
-# seen. The server lives only for this run; the endpoint settings and the recorder stand-in registered
-# as the browser live in a prefix of Version's own (build/x86_64/wineprefix-version), so the other run
-# commands' prefix keeps its real settings. With a display the windows open
-# there; without one it runs under Xvfb and saves build/version-notice.png and build/version-progress.png.
+# with an information picture (KDS_NOTICE_PICTURE=WxH sets its size, 480x260 by default), so that the
+# update notice and, after DOWNLOAD, the progress window can be seen. The server lives only for this run;
+# the endpoint settings and the recorder stand-in registered as the browser live in a prefix of Version's
+# own (build/x86_64/wineprefix-version), so the other run commands' prefix keeps its real settings. With a
+# display the windows open there; without one it runs under Xvfb and saves build/version-notice.png and
+# build/version-progress.png.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -15,7 +16,7 @@ site=$(mktemp -d)
 server_pid=
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$site"' EXIT
 mkdir -p "$site/version" "$site/info"
-convert -size 480x260 gradient:'#1c3f73-#5f8fd0' -fill white -font Liberation-Sans -pointsize 30 \
+convert -size "${KDS_NOTICE_PICTURE:-480x260}" gradient:'#1c3f73-#5f8fd0' -fill white -font Liberation-Sans -pointsize 30 \
     -gravity center -annotate +0-30 'Kaldris Draw KDS 3.67' -pointsize 16 \
     -annotate +0+20 'Faster RAW development, new camera support' "$site/info/news.jpg"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

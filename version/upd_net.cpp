@@ -84,6 +84,11 @@ static int upd_is_address_char(wchar_t c)
     return c && wcschr(L"-._~:/?#[]@!$&()*+,;=%", c) != nullptr;
 }
 
+static int upd_is_hex_digit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
 int upd_is_web_address(const wchar_t *url)
 {
     if (!url)
@@ -95,9 +100,14 @@ int upd_is_web_address(const wchar_t *url)
         scheme = 8;
     else
         return 0;
-    for (const wchar_t *p = url; *p; ++p)
+    for (const wchar_t *p = url; *p; ++p) {
         if (!upd_is_address_char(*p))
             return 0;
+        // A '%' only ever starts an escaped byte. Anything else around it ("%USERNAME%") is expanded
+        // from the environment on its way to the browser, and the machine's own values would go out.
+        if (*p == L'%' && !(upd_is_hex_digit(p[1]) && upd_is_hex_digit(p[2])))
+            return 0;
+    }
     // The host: what follows the scheme up to the path, query or fragment, less any port.
     const wchar_t *host = url + scheme;
     size_t n = 0;

@@ -30,6 +30,27 @@ extern wchar_t upd_program_folder[FILE_PATH_CHARS];
 upd_inet_status upd_inet_load(upd_inet *inet, int with_size);
 void upd_inet_release(upd_inet *inet);
 
+// Longest time one fetch (the update definition, the information picture) may take, from loading the
+// library to the last byte: 30 seconds. A server that answers a byte at a time would otherwise keep
+// Version running without a window, and the single-instance mutex would turn every later start away.
+enum { UPD_FETCH_DEADLINE_MS = 30000 };
+// The deadline the fetches use: UPD_FETCH_DEADLINE_MS unless a test sets a shorter one beforehand.
+extern int upd_fetch_deadline_ms;
+
+// One fetch run against the deadline. This record heads the fetch's own record, which is allocated with
+// HeapAlloc on the process heap and zeroed; body fills in its results.
+struct upd_fetch {
+    void (*body)(upd_fetch *fetch); // the library calls, on a thread of their own
+    volatile LONG refs;             // holders of the record: the thread and the waiting caller
+    volatile LONG late;             // the caller stopped waiting: the body stops at its next chance
+    int faulted;                    // the body raised a fault (caught); its results are incomplete
+};
+// Runs fetch->body on a thread of its own and waits for it at most upd_fetch_deadline_ms. Returns 1 when
+// it ended in time: the caller reads the results and frees the record (HeapFree). Returns 0 when it did
+// not end in time or could not be started: the record is no longer the caller's (a late thread frees it
+// when its body ends; a blocking library call cannot be cut short, and the record must outlive it).
+int upd_fetch_run(upd_fetch *fetch);
+
 // The update definition's path on every endpoint.
 #define UPD_UPDATE_PATH L"/version/kaldris_draw_kds.txt"
 // Where the endpoint settings live (HKEY_LOCAL_MACHINE), and their values: two servers as
@@ -50,7 +71,8 @@ int upd_endpoint_url_from(const wchar_t *server, int allow_http, wchar_t *url);
 
 // 1 when url is "http://" or "https://" (scheme in any case) with a non-empty host, made only of the
 // characters that addresses allow: ASCII letters and digits and -._~:/?#[]@!$&()*+,;=% (no blanks,
-// quotes, angle brackets, backslashes, control or non-ASCII characters).
+// quotes, angle brackets, backslashes, control or non-ASCII characters), every '%' followed by two hex
+// digits.
 int upd_is_web_address(const wchar_t *url);
 // 1 when url begins with "https://" (any case).
 int upd_is_https(const wchar_t *url);

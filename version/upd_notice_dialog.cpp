@@ -6,15 +6,21 @@
 #include "version_res.h"
 #include "file_util.h" // FILE_PATH_CHARS
 
-SIZE upd_notice_client_size(int picture_w, int picture_h, int download_h)
+SIZE upd_notice_client_size(const upd_notice_sizes &s)
 {
-    SIZE size = {picture_w + 20, picture_h + download_h + 30};
+    int width = s.picture_w + 20;
+    int row = s.icon_w + s.ignore_w + s.download_w + 30;
+    if (width < row)
+        width = row;
+    if (width < s.caption_w)
+        width = s.caption_w;
+    SIZE size = {width, s.picture_h + s.download_h + 30};
     return size;
 }
 
 upd_notice_places upd_notice_layout(const upd_notice_sizes &s)
 {
-    // The picture 10 pixels inside the left, top and right edges; below it, 10 pixels from the bottom, the
+    // The picture 10 pixels inside the left and top edges; below it, 10 pixels from the bottom, the
     // buttons right-aligned 10 pixels apart and the icon at the left.
     upd_notice_places p;
     p.download = {s.client_w - s.download_w - 10, s.client_h - s.download_h - 10};
@@ -37,6 +43,64 @@ static void upd_move(HWND window, POINT at)
     SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The least client width that shows the whole caption: its text in the caption font, with room for a
+// caption icon and the close box beside it.
+static int upd_caption_width(HWND dialog)
+{
+    wchar_t text[128];
+    int n = GetWindowTextW(dialog, text, 128);
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (n <= 0 || !SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return 0;
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32W(dc, text, n, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (font)
+        DeleteObject(font);
+    return extent.cx + GetSystemMetrics(SM_CXSMICON) + GetSystemMetrics(SM_CXSIZE) + 8;
+}
+
+// The sizes of the notice's controls as the template made them, and the caption's least width.
+static upd_notice_sizes upd_notice_measure(HWND dialog)
+{
+    upd_notice_sizes s = {};
+    SIZE download = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_DOWNLOAD));
+    SIZE ignore = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_IGNORE));
+    SIZE icon = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_ICON));
+    s.download_w = download.cx;
+    s.download_h = download.cy;
+    s.ignore_w = ignore.cx;
+    s.ignore_h = ignore.cy;
+    s.icon_w = icon.cx;
+    s.icon_h = icon.cy;
+    s.caption_w = upd_caption_width(dialog);
+    return s;
+}
+
+// The largest picture whose notice, frame included, fits the work area; larger ones are left out like
+// a missing one, so that the buttons are never pushed off the screen.
+static SIZE upd_notice_room(HWND dialog, const upd_notice_sizes &none)
+{
+    RECT frame = {0, 0, 0, 0}, work = {};
+    AdjustWindowRectEx(&frame, (DWORD)GetWindowLongW(dialog, GWL_STYLE), FALSE,
+                       (DWORD)GetWindowLongW(dialog, GWL_EXSTYLE));
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+        SetRect(&work, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    // Around the picture: its margins and the button row below it. The row's and the caption's least
+    // width can only leave no room at all.
+    SIZE around = upd_notice_client_size(none);
+    SIZE room = {(work.right - work.left) - (frame.right - frame.left) - 20,
+                 (work.bottom - work.top) - (frame.bottom - frame.top) - around.cy};
+    if ((frame.right - frame.left) + around.cx > work.right - work.left)
+        room.cx = 0;
+    return room;
+}
+
 // Fetches the picture named by the script and lays the notice out around it; 0 leaves the template's
 // layout (no picture).
 static int upd_notice_show_picture(HWND dialog)
@@ -44,24 +108,14 @@ static int upd_notice_show_picture(HWND dialog)
     wchar_t path[FILE_PATH_CHARS];
     if (!upd_download_to_temp(upd_script.info, path))
         return 0;
-    HBITMAP bitmap = pic_from_file(path);
+    upd_notice_sizes s = upd_notice_measure(dialog);
+    // The picture's declared size is checked against the room before the system decodes it.
+    SIZE room = upd_notice_room(dialog, s);
+    HBITMAP bitmap = pic_from_file(path, room.cx, room.cy);
     if (!bitmap)
         return 0;
-    // A picture that would push the notice's buttons off the work area is left out like a missing
-    // one: the notice it needs, frame included, is measured against the work area.
     BITMAP info;
-    SIZE download = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_DOWNLOAD));
-    bool fits = GetObjectW(bitmap, sizeof info, &info) != 0;
-    if (fits) {
-        SIZE need = upd_notice_client_size(info.bmWidth, info.bmHeight, download.cy);
-        RECT frame = {0, 0, need.cx, need.cy}, work = {};
-        AdjustWindowRectEx(&frame, (DWORD)GetWindowLongW(dialog, GWL_STYLE), FALSE,
-                           (DWORD)GetWindowLongW(dialog, GWL_EXSTYLE));
-        if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
-            SetRect(&work, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-        fits = frame.right - frame.left <= work.right - work.left && frame.bottom - frame.top <= work.bottom - work.top;
-    }
-    if (!fits) {
+    if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth > room.cx || info.bmHeight > room.cy) {
         DeleteObject(bitmap);
         return 0;
     }
@@ -71,17 +125,9 @@ static int upd_notice_show_picture(HWND dialog)
     if (previous)
         DeleteObject(previous);
 
-    upd_notice_sizes s;
     s.picture_w = info.bmWidth;
     s.picture_h = info.bmHeight;
-    SIZE ignore = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_IGNORE));
-    SIZE icon = upd_client_size_of(GetDlgItem(dialog, IDC_NOTICE_ICON));
-    s.download_w = download.cx;
-    s.download_h = download.cy;
-    s.ignore_w = ignore.cx;
-    s.ignore_h = ignore.cy;
-    s.icon_h = icon.cy;
-    SIZE want = upd_notice_client_size(s.picture_w, s.picture_h, s.download_h);
+    SIZE want = upd_notice_client_size(s);
     wnd_set_client_size(dialog, want.cx, want.cy);
     SIZE got = upd_client_size_of(dialog);
     s.client_w = got.cx;

@@ -35,13 +35,15 @@ int upd_picture_file_name(const wchar_t *url, wchar_t *name)
     return 1;
 }
 
-int upd_store_body(const upd_inet &inet, void *handle, HANDLE file)
+int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, const volatile LONG *stop)
 {
     enum { CHUNK = UPD_PICTURE_CHUNK };
-    static char buffer[CHUNK];
+    char buffer[CHUNK];
     uint32_t total = 0;
     for (;;) {
         int n = inet.read(handle, buffer, CHUNK);
+        if (stop && *stop)
+            return 0; // nobody waits for this picture any more
         if (n <= 0)
             break;
         if (n > CHUNK || total + (uint32_t)n > UPD_PICTURE_MAX_BYTES)
@@ -54,37 +56,61 @@ int upd_store_body(const upd_inet &inet, void *handle, HANDLE file)
     return total > 0;
 }
 
+// The fetch of the picture: the library, the connection and the body stored in the file at path.
+struct upd_picture_fetch {
+    upd_fetch fetch;
+    wchar_t url[FILE_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
+    int ok;
+};
+
+static void upd_picture_fetch_body(upd_fetch *fetch)
+{
+    upd_picture_fetch *f = reinterpret_cast<upd_picture_fetch *>(fetch);
+    upd_inet inet;
+    if (upd_inet_load(&inet, 1) != UPD_INET_OK)
+        return;
+    void *handle = inet.connect(f->url);
+    if (!handle) {
+        upd_inet_release(&inet);
+        return;
+    }
+    inet.get_size(handle);
+    HANDLE file = CreateFileW(f->path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        f->ok = upd_store_body(inet, handle, file, &f->fetch.late);
+        CloseHandle(file);
+    }
+    inet.disconnect(handle);
+    upd_inet_release(&inet);
+}
+
 int upd_download_to_temp(const wchar_t *url, wchar_t *path)
 {
     path[0] = 0;
     wchar_t name[FILE_PATH_CHARS];
-    if (!upd_is_web_address(url) || !upd_picture_file_name(url, name))
+    if (!upd_is_web_address(url) || wcslen(url) >= FILE_PATH_CHARS || !upd_picture_file_name(url, name))
         return 0;
-    upd_inet inet;
-    if (upd_inet_load(&inet, 1) != UPD_INET_OK)
-        return 0;
-    void *handle = inet.connect(url);
-    if (!handle) {
-        upd_inet_release(&inet);
-        return 0;
-    }
-    inet.get_size(handle);
     wchar_t temp[FILE_PATH_CHARS + 1];
     DWORD n = GetTempPathW(FILE_PATH_CHARS + 1, temp);
-    int ok = 0;
-    if (n > 0 && n < FILE_PATH_CHARS) {
-        wcscpy(path, temp);
-        path_join(path, name);
-    }
-    if (path[0]) {
-        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            ok = upd_store_body(inet, handle, file);
-            CloseHandle(file);
-        }
-    }
-    inet.disconnect(handle);
-    upd_inet_release(&inet);
+    if (n == 0 || n >= FILE_PATH_CHARS)
+        return 0;
+    wcscpy(path, temp);
+    path_join(path, name);
+    if (!path[0])
+        return 0;
+    upd_picture_fetch *fetch =
+        static_cast<upd_picture_fetch *>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(upd_picture_fetch)));
+    if (!fetch)
+        return 0;
+    fetch->fetch.body = upd_picture_fetch_body;
+    wcscpy(fetch->url, url);
+    wcscpy(fetch->path, path);
+    // A picture that has not arrived by the deadline is no picture.
+    if (!upd_fetch_run(&fetch->fetch))
+        return 0;
+    int ok = fetch->ok && !fetch->fetch.faulted;
+    HeapFree(GetProcessHeap(), 0, fetch);
     return ok;
 }
 
@@ -100,7 +126,7 @@ int pic_has_known_signature(uint32_t count, const void *data)
     return 0;
 }
 
-HBITMAP pic_from_file(const wchar_t *path)
+HBITMAP pic_from_file(const wchar_t *path, int max_width, int max_height)
 {
     HANDLE file =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -121,15 +147,20 @@ HBITMAP pic_from_file(const wchar_t *path)
     BOOL read_ok = ReadFile(file, block, count, &got, nullptr);
     CloseHandle(file);
     // A file that shrank while it was read is not decoded from what arrived.
-    HBITMAP bitmap = read_ok && got == count ? pic_from_memory(got, block) : nullptr;
+    HBITMAP bitmap = read_ok && got == count ? pic_from_memory(got, block, max_width, max_height) : nullptr;
     GlobalFree(block);
     return bitmap;
 }
 
-HBITMAP pic_from_memory(uint32_t count, const void *data)
+HBITMAP pic_from_memory(uint32_t count, const void *data, int max_width, int max_height)
 {
-    // The system's loader is handed only what starts like a format it is meant to read here.
-    if (!data || !pic_has_known_signature(count, data))
+    // The system's loader is handed only what starts like a format it is meant to read here, and only a
+    // size that was checked: it allocates what the header claims before it looks at the pixel data, so a
+    // small file can demand gigabytes and minutes.
+    int width, height;
+    if (!pic_header_size(count, data, &width, &height))
+        return nullptr;
+    if ((uint64_t)width * (uint64_t)height > UPD_PICTURE_MAX_PIXELS || width > max_width || height > max_height)
         return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count);
     if (!block)

@@ -6,7 +6,8 @@
 //   checked today already (not forced)    -> none, -99
 //   no kdsinet.dll in the program folder  -> "Could not locate internet services DLL: kdsinet.dll", -99
 //   an entry point missing                -> "Error in internet services DLL: kdsinet.dll", -99
-//   no endpoint answers                   -> "Error finding update server", -99
+//   no endpoint answers, or the fetch     -> "Error finding update server", -99
+//   outlasts UPD_FETCH_DEADLINE_MS
 //   nothing read                          -> "Could not read update definition script", -99
 //   a key missing                         -> "Error parsing update definition script", -99
 //   up to date                            -> "You already have the latest version ..." ("Auto-Update Results"), 0
@@ -57,6 +58,31 @@ static void *upd_connect_endpoint(const upd_inet &inet)
     return nullptr;
 }
 
+// The fetch of the update definition: the library, the first endpoint that answers, one read.
+struct upd_script_fetch {
+    upd_fetch fetch;
+    upd_inet_status library;
+    int connected;
+    int count;
+    char bytes[UPD_SCRIPT_BYTES];
+};
+
+static void upd_script_fetch_body(upd_fetch *fetch)
+{
+    upd_script_fetch *f = reinterpret_cast<upd_script_fetch *>(fetch);
+    upd_inet inet;
+    f->library = upd_inet_load(&inet, 0);
+    if (f->library != UPD_INET_OK)
+        return;
+    void *handle = upd_connect_endpoint(inet);
+    if (handle) {
+        f->connected = 1;
+        f->count = inet.read(handle, f->bytes, UPD_SCRIPT_BYTES);
+        inet.disconnect(handle);
+    }
+    upd_inet_release(&inet);
+}
+
 // Shows the progress window while the download address goes to the default browser.
 static void upd_hand_to_browser(void)
 {
@@ -99,23 +125,31 @@ int upd_run(HINSTANCE instance, const wchar_t *command_line)
     if (!forced && upd_today() == upd_settings_data.last_check_day)
         return -99;
 
-    upd_inet inet;
-    upd_inet_status status = upd_inet_load(&inet, 0);
-    if (status == UPD_INET_MISSING)
-        return upd_fail(forced, L"Could not locate internet services DLL: kdsinet.dll");
-    if (status != UPD_INET_OK)
-        return upd_fail(forced, L"Error in internet services DLL: kdsinet.dll");
-    void *handle = upd_connect_endpoint(inet);
-    if (!handle) {
-        upd_inet_release(&inet);
+    upd_script_fetch *fetch =
+        static_cast<upd_script_fetch *>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(upd_script_fetch)));
+    if (!fetch)
+        return -99;
+    fetch->fetch.body = upd_script_fetch_body;
+    // A fetch past the deadline counts as a server that was not found.
+    if (!upd_fetch_run(&fetch->fetch))
         return upd_fail(forced, L"Error finding update server");
+    const int faulted = fetch->fetch.faulted, connected = fetch->connected, count = fetch->count;
+    const upd_inet_status library = fetch->library;
+    if (count > 0 && count <= UPD_SCRIPT_BYTES) {
+        memcpy(upd_script_buffer, fetch->bytes, (size_t)count);
+        upd_script_buffer[count] = 0;
     }
-    int count = inet.read(handle, upd_script_buffer, UPD_SCRIPT_BYTES);
-    inet.disconnect(handle);
-    upd_inet_release(&inet);
+    HeapFree(GetProcessHeap(), 0, fetch);
+    if (faulted)
+        return -99;
+    if (library == UPD_INET_MISSING)
+        return upd_fail(forced, L"Could not locate internet services DLL: kdsinet.dll");
+    if (library != UPD_INET_OK)
+        return upd_fail(forced, L"Error in internet services DLL: kdsinet.dll");
+    if (!connected)
+        return upd_fail(forced, L"Error finding update server");
     if (count <= 0 || count > UPD_SCRIPT_BYTES)
         return upd_fail(forced, L"Could not read update definition script");
-    upd_script_buffer[count] = 0;
 
     if (upd_script_parse(upd_script_buffer, &upd_script) != 0)
         return upd_fail(forced, L"Error parsing update definition script");

@@ -183,8 +183,12 @@ void test_http_server::handle(uintptr_t socket)
                        "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     bool ok = !stop_ && send_all(head.data(), head.size());
     pause(reply.delay_body_ms);
-    if (ok && !stop_)
+    if (ok && !stop_ && reply.drip_ms <= 0)
         ok = send_all(reply.body.data(), reply.body.size());
+    for (size_t i = 0; ok && !stop_ && reply.drip_ms > 0 && i < reply.body.size(); ++i) {
+        ok = send_all(reply.body.data() + i, 1);
+        pause(reply.drip_ms);
+    }
     std::string filler(65536, 'x');
     for (size_t left = reply.filler_bytes; ok && left > 0 && !stop_;) {
         size_t n = std::min(left, filler.size());

@@ -17,6 +17,8 @@ struct http_reply {
     // Waits before the status line and before the body, in milliseconds.
     int delay_headers_ms = 0;
     int delay_body_ms = 0;
+    // Above 0: the body goes out one byte at a time, this many milliseconds apart (a server that drips).
+    int drip_ms = 0;
 };
 
 struct test_http_server {

@@ -41,6 +41,15 @@ TEST(UpdAddress, OnlyWebAddressesMadeOfAddressCharactersPass)
         {L"http://host/a{b}", false},
         {L"http://host/a|b", false},
         {L" http://host/", false},
+        // '%' only as an escaped byte: two hex digits after it, either case.
+        {L"http://h/a%2Fb%c3%A9", true},
+        {L"http://h/%41", true},
+        {L"http://dl.test/u?n=%USERNAME%&c=%COMPUTERNAME%", false},
+        {L"http://h/100%", false},
+        {L"http://h/a%4", false},
+        {L"http://h/a%4g", false},
+        {L"http://h/a%%41", false},
+        {L"http://h/a%G1", false},
         {L"", false},
     };
     for (const address_case &c : cases)

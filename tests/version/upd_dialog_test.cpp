@@ -1,6 +1,7 @@
 // The update notice and the progress window, driven in-process by messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "test_util.h"
@@ -94,6 +95,95 @@ INT_PTR CALLBACK template_only_proc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
+TEST(UpdNotice, NarrowPicturesKeepTheLayoutAndWidenTheButtonRow)
+{
+    // Worked example: DOWNLOAD 90 x 33, Ignore 75 x 21, icon 32 x 32. The row needs 10 + 32 + 75 + 10 +
+    // 90 + 10 = 227 pixels: a picture of 207 or more keeps (w + 20); a narrower one gets 227, its
+    // picture still at (10, 10). A caption needing 400 pixels widens every picture narrower than 380.
+    struct width_case {
+        int picture_w, caption_w, client_w;
+    } cases[] = {
+        {1, 0, 227},   {90, 0, 227},  {165, 0, 227}, {206, 0, 227},   {207, 0, 227},
+        {208, 0, 228}, {300, 0, 320}, {1, 400, 400}, {300, 400, 400}, {381, 400, 401},
+    };
+    for (const width_case &c : cases) {
+        upd_notice_sizes s = {};
+        s.picture_w = c.picture_w;
+        s.picture_h = 50;
+        s.download_w = 90;
+        s.download_h = 33;
+        s.ignore_w = 75;
+        s.ignore_h = 21;
+        s.icon_w = 32;
+        s.icon_h = 32;
+        s.caption_w = c.caption_w;
+        SIZE client = upd_notice_client_size(s);
+        EXPECT_EQ(c.client_w, client.cx) << c.picture_w;
+        EXPECT_EQ(50 + 33 + 30, client.cy) << c.picture_w;
+        s.client_w = client.cx;
+        s.client_h = client.cy;
+        upd_notice_places p = upd_notice_layout(s);
+        EXPECT_EQ(client.cx - 100, p.download.x) << c.picture_w;
+        EXPECT_EQ(client.cx - 185, p.ignore.x) << c.picture_w;
+        EXPECT_GE(p.ignore.x, p.icon.x + 32) << c.picture_w << ": Ignore over the icon";
+        EXPECT_EQ(10, p.icon.x);
+        EXPECT_EQ(10, p.picture.x);
+        EXPECT_EQ(10, p.picture.y);
+        EXPECT_EQ(client.cy - 43, p.download.y);
+        EXPECT_EQ(client.cy - 31, p.ignore.y);
+        EXPECT_EQ(client.cy - 42, p.icon.y);
+    }
+}
+
+TEST(UpdNotice, NarrowPictureInTheRealNotice)
+{
+    test_http_server server;
+    ASSERT_TRUE(server.running());
+    library_scope library;
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    for (int width : {1, 90, 165, 207, 300}) {
+        http_reply reply;
+        reply.body = bmp_file(width, 60, 0x204080);
+        std::string path = "/info/narrow" + std::to_string(width) + ".bmp";
+        server.serve(path, reply);
+        wcscpy(upd_script.info, (server.base() + std::wstring(path.begin(), path.end())).c_str());
+        HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                         upd_notice_dialog_proc, 0);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_NE(0, SendDlgItemMessageW(dialog, IDC_NOTICE_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0)) << width;
+        SIZE client = client_size(dialog);
+        RECT picture = child_rect(dialog, IDC_NOTICE_PICTURE), d = child_rect(dialog, IDC_NOTICE_DOWNLOAD),
+             i = child_rect(dialog, IDC_NOTICE_IGNORE), c = child_rect(dialog, IDC_NOTICE_ICON);
+        // The picture where the layout puts it; the icon, Ignore and DOWNLOAD side by side inside the window.
+        EXPECT_EQ(10, picture.left) << width;
+        EXPECT_EQ(10, picture.top) << width;
+        EXPECT_EQ(width, picture.right - picture.left) << width;
+        EXPECT_EQ(10, c.left) << width;
+        EXPECT_GE(i.left, c.right) << width << ": Ignore over the icon";
+        EXPECT_EQ(d.left - 10, i.right) << width;
+        EXPECT_EQ(client.cx - 10, d.right) << width;
+        EXPECT_EQ(60 + 10 + 10, d.top) << width;
+        // The caption's text has room beside the close box, and the window is no wider than the picture
+        // with its margins, the row, or the caption with room for an icon and a few pixels, ask for.
+        HDC dc = GetDC(nullptr);
+        HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT text = {0, 0, 0, 0};
+        DrawTextW(dc, L"New Version Available | Kaldris Draw KDS", -1, &text, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(nullptr, dc);
+        const LONG row = c.right + (i.right - i.left) + (d.right - d.left) + 20;
+        const LONG caption = text.right + GetSystemMetrics(SM_CXSIZE);
+        EXPECT_GE(client.cx, caption) << width;
+        EXPECT_GE(client.cx, width + 20) << width;
+        EXPECT_LE(client.cx, std::max({(LONG)width + 20, row, caption + GetSystemMetrics(SM_CXSMICON) + 16})) << width;
+        DestroyWindow(dialog);
+    }
+}
+
 TEST(UpdNotice, WithoutAPictureTheTemplateLayoutStays)
 {
     test_http_server server;
@@ -117,9 +207,9 @@ TEST(UpdNotice, WithoutAPictureTheTemplateLayoutStays)
     SIZE template_client = client_size(reference);
     DestroyWindow(reference);
 
-    for (std::wstring info : {server.base() + L"/info/bad.gif", server.base() + L"/info/wide.bmp",
-                              server.base() + L"/info/page?x=1.bmp",
-                              server.base() + L"/info/missing.bmp", std::wstring(L"C:\\pictures\\news.bmp")}) {
+    for (std::wstring info :
+         {server.base() + L"/info/bad.gif", server.base() + L"/info/wide.bmp", server.base() + L"/info/page?x=1.bmp",
+          server.base() + L"/info/missing.bmp", std::wstring(L"C:\\pictures\\news.bmp")}) {
         wcscpy(upd_script.info, info.c_str());
         HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
                                          upd_notice_dialog_proc, 0);

@@ -1,0 +1,162 @@
+// The information picture's declared size, read from crafted headers, and the limits applied before decoding.
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string>
+
+#include "upd_dialogs.h"
+#include "version_fixture.h"
+
+namespace {
+
+std::string le16(uint32_t v)
+{
+    return std::string{(char)v, (char)(v >> 8)};
+}
+
+std::string be16(uint32_t v)
+{
+    return std::string{(char)(v >> 8), (char)v};
+}
+
+// A BMP file header and an info header of the given size holding w and h (32-bit fields, or 16-bit ones
+// in the 12-byte core header), 8 bits per pixel, uncompressed, followed by filler bytes.
+std::string bmp_head(uint32_t info_size, int32_t w, int32_t h, size_t filler = 64)
+{
+    std::string info = le32(info_size);
+    if (info_size == 12)
+        info += le16((uint32_t)w) + le16((uint32_t)h) + le16(1) + le16(24);
+    else
+        info += le32((uint32_t)w) + le32((uint32_t)h) + le16(1) + le16(8) + std::string(info_size - 16, '\0');
+    return "BM" + le32(0) + le32(0) + le32(14 + info_size) + info + std::string(filler, '\0');
+}
+
+// A GIF with a logical screen of w x h, an optional global colour table, and the blocks given.
+std::string gif_head(uint32_t w, uint32_t h, bool colour_table, const std::string &blocks)
+{
+    std::string s =
+        "GIF89a" + le16(w) + le16(h) + std::string(colour_table ? "\x81" : "\x00", 1) + std::string(2, '\0');
+    if (colour_table)
+        s += std::string(12, '\x40');
+    return s + blocks;
+}
+
+// An image descriptor at (x, y) of w x h with one data sub-block.
+std::string gif_image(uint32_t x, uint32_t y, uint32_t w, uint32_t h)
+{
+    return "\x2C" + le16(x) + le16(y) + le16(w) + le16(h) + std::string("\x00\x02\x02\x44\x01\x00", 6);
+}
+
+// A graphic control extension: introducer, label and one sub-block of 4 bytes.
+const std::string gif_control("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
+
+// A JPEG marker segment.
+std::string jpeg_segment(unsigned marker, const std::string &payload)
+{
+    return std::string{'\xFF', (char)marker} + be16((uint32_t)payload.size() + 2) + payload;
+}
+
+// A frame header of w x h with one component.
+std::string jpeg_frame(unsigned marker, uint32_t w, uint32_t h)
+{
+    return jpeg_segment(marker, std::string("\x08", 1) + be16(h) + be16(w) + std::string("\x01\x01\x11\x00", 4));
+}
+
+const std::string soi("\xFF\xD8", 2);
+const std::string jfif = jpeg_segment(0xE0, std::string("JFIF\0\x01\x01\x00\x00\x01\x00\x01\x00\x00", 14));
+
+TEST(UpdPictureHeader, DeclaredSizesAreReadFromTheHeadersAlone)
+{
+    struct header_case {
+        const char *name;
+        std::string bytes;
+        int width, height; // 0 x 0: unreadable
+    } cases[] = {
+        {"bmp info header", bmp_head(40, 600, 400), 600, 400},
+        {"bmp top-down", bmp_head(40, 600, -400), 600, 400},
+        {"bmp v5 header", bmp_head(124, 3, 5), 3, 5},
+        {"bmp os/2 v2 header", bmp_head(16, 7, 9), 7, 9},
+        {"bmp core header, 16-bit fields", bmp_head(12, 65500, 300), 65500, 300},
+        {"bmp of 1 KB claiming 20,000 x 20,000", bmp_head(40, 20000, 20000, 1000), 20000, 20000},
+        {"bmp width 0", bmp_head(40, 0, 10), 0, 0},
+        {"bmp height 0", bmp_head(40, 10, 0), 0, 0},
+        {"bmp negative width", bmp_head(40, -10, 10), 0, 0},
+        {"bmp height of the least int", bmp_head(40, 10, INT32_MIN), 0, 0},
+        {"bmp info header size 8", bmp_head(40, 10, 10).replace(14, 4, le32(8)), 0, 0},
+        {"bmp cut inside the sizes", bmp_head(40, 10, 10).substr(0, 24), 0, 0},
+        {"gif logical screen", gif_head(40, 30, false, gif_image(0, 0, 40, 30) + ";"), 40, 30},
+        {"gif image beyond the screen", gif_head(10, 10, true, gif_control + gif_image(65000, 2, 500, 20) + ";"), 65500,
+         22},
+        {"gif second image beyond the screen",
+         gif_head(10, 10, false, gif_image(0, 0, 10, 10) + gif_control + gif_image(0, 0, 12, 8000) + ";"), 12, 8000},
+        {"gif of screen 0 x 0 with an image", gif_head(0, 0, false, gif_image(0, 0, 5, 6) + ";"), 5, 6},
+        {"gif of screen 0 x 0 without one", gif_head(0, 0, false, ";"), 0, 0},
+        {"gif cut inside a descriptor", gif_head(8, 8, false, gif_image(0, 0, 900, 900).substr(0, 6)), 8, 8},
+        {"gif cut in the screen", gif_head(8, 8, false, "").substr(0, 12), 0, 0},
+        {"jpeg baseline", soi + jfif + jpeg_frame(0xC0, 320, 200) + jpeg_segment(0xDA, "x"), 320, 200},
+        {"jpeg relabelled 65,500 x 65,500", soi + jfif + jpeg_frame(0xC0, 65500, 65500), 65500, 65500},
+        {"jpeg progressive", soi + jpeg_frame(0xC2, 8000, 8000), 8000, 8000},
+        {"jpeg tables first, fill bytes",
+         soi + jpeg_segment(0xC4, std::string(20, '\x7F')) + "\xFF\xFF" + jpeg_segment(0xDB, std::string(65, '\x10')) +
+             jpeg_frame(0xC1, 17, 13),
+         17, 13},
+        {"jpeg height given later", soi + jpeg_frame(0xC0, 100, 0), 0, 0},
+        {"jpeg scan before a frame", soi + jfif + jpeg_segment(0xDA, "x") + jpeg_frame(0xC0, 10, 10), 0, 0},
+        {"jpeg segment past the end", soi + std::string("\xFF\xE1\x7F\xFF", 4) + jpeg_frame(0xC0, 10, 10), 0, 0},
+        {"jpeg without a frame", soi + jfif + "\xFF\xD9", 0, 0},
+        {"png", std::string("\x89PNG\r\n\x1A\n", 8) + le32(13) + "IHDR" + le32(0x10000000) + le32(16), 0, 0},
+        {"text", "<html>", 0, 0},
+    };
+    for (const header_case &c : cases) {
+        int w = -1, h = -1;
+        int ok = pic_header_size((uint32_t)c.bytes.size(), c.bytes.data(), &w, &h);
+        EXPECT_EQ(c.width != 0, ok != 0) << c.name;
+        EXPECT_EQ(c.width, w) << c.name;
+        EXPECT_EQ(c.height, h) << c.name;
+    }
+}
+
+// A 1-bit BMP of w x h, all pixels of palette entry 0.
+std::string bmp_1bit(int w, int h)
+{
+    uint32_t row = (uint32_t)((w + 31) / 32 * 4);
+    std::string pixels((size_t)row * (size_t)h, '\0');
+    std::string info = le32(40) + le32((uint32_t)w) + le32((uint32_t)h) + le16(1) + le16(1) + le32(0) +
+                       le32((uint32_t)pixels.size()) + le32(2835) + le32(2835) + le32(2) + le32(0);
+    std::string palette = le32(0x000000) + le32(0xFFFFFF);
+    return "BM" + le32((uint32_t)(14 + 40 + 8 + pixels.size())) + le32(0) + le32(14 + 40 + 8) + info + palette + pixels;
+}
+
+TEST(UpdPictureHeader, DecodingStopsAtTheDeclaredSize)
+{
+    // UPD_PICTURE_MAX_PIXELS is 2048 x 2048: exactly that many is decoded, one row more is not.
+    std::string at_cap = bmp_1bit(2048, 2048), past_cap = bmp_1bit(2048, 2049);
+    HBITMAP bitmap = pic_from_memory((uint32_t)at_cap.size(), at_cap.data());
+    ASSERT_NE(nullptr, bitmap);
+    BITMAP info;
+    ASSERT_TRUE(GetObjectW(bitmap, sizeof info, &info));
+    EXPECT_EQ(2048, info.bmWidth);
+    EXPECT_EQ(2048, info.bmHeight);
+    DeleteObject(bitmap);
+    EXPECT_EQ(nullptr, pic_from_memory((uint32_t)past_cap.size(), past_cap.data()));
+
+    // The caller's room: a 5 x 3 picture needs 5 x 3.
+    std::string small = bmp_file(5, 3);
+    struct room_case {
+        int max_w, max_h;
+        bool decoded;
+    } rooms[] = {{5, 3, true}, {4, 3, false}, {5, 2, false}, {0, 0, false}};
+    for (const room_case &r : rooms) {
+        HBITMAP b = pic_from_memory((uint32_t)small.size(), small.data(), r.max_w, r.max_h);
+        EXPECT_EQ(r.decoded, b != nullptr) << r.max_w << " x " << r.max_h;
+        if (b)
+            DeleteObject(b);
+    }
+    // Declared sizes the loader is never asked to allocate for.
+    std::string rle = bmp_head(40, 20000, 20000, 1000).replace(30, 4, le32(1)); // BI_RLE8
+    std::string relabelled = soi + jfif + jpeg_frame(0xC0, 65500, 65500) + jpeg_segment(0xDA, "x") + "\xFF\xD9";
+    EXPECT_EQ(nullptr, pic_from_memory((uint32_t)rle.size(), rle.data()));
+    EXPECT_EQ(nullptr, pic_from_memory((uint32_t)relabelled.size(), relabelled.data()));
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// Fetches through kdsinet.dll under an overall deadline: the library's calls run on a thread of their own.
+#include "upd_net.h"
+
+#include "fault_guard.h"
+
+int upd_fetch_deadline_ms = UPD_FETCH_DEADLINE_MS;
+
+static void upd_fetch_call_body(void *arg)
+{
+    upd_fetch *fetch = static_cast<upd_fetch *>(arg);
+    fetch->body(fetch);
+}
+
+static DWORD WINAPI upd_fetch_thread(void *arg)
+{
+    upd_fetch *fetch = static_cast<upd_fetch *>(arg);
+    // A fault inside the library ends this fetch, as it ended the whole check when the calls ran on the
+    // check's own thread under its guard.
+    if (!fault_call_guarded(upd_fetch_call_body, fetch, nullptr))
+        fetch->faulted = 1;
+    if (InterlockedDecrement(&fetch->refs) == 0)
+        HeapFree(GetProcessHeap(), 0, fetch);
+    return 0;
+}
+
+int upd_fetch_run(upd_fetch *fetch)
+{
+    fetch->refs = 2;
+    fetch->late = 0;
+    fetch->faulted = 0;
+    HANDLE thread = CreateThread(nullptr, 0, upd_fetch_thread, fetch, 0, nullptr);
+    if (!thread) {
+        HeapFree(GetProcessHeap(), 0, fetch);
+        return 0;
+    }
+    DWORD waited = WaitForSingleObject(thread, (DWORD)(upd_fetch_deadline_ms > 0 ? upd_fetch_deadline_ms : 0));
+    CloseHandle(thread);
+    if (waited == WAIT_OBJECT_0)
+        return 1;
+    // Too late. Whichever side lets go of the record last frees it: a thread that ended in the meantime
+    // has left its results whole.
+    InterlockedExchange(&fetch->late, 1);
+    return InterlockedDecrement(&fetch->refs) == 0;
+}
