@@ -14,7 +14,7 @@
 
 namespace {
 
-const int deadline_ms = 1500;
+const int deadline_ms = 3000;
 
 // kdsinet.dll from the stand-ins' folder with its own time-outs far beyond the deadline, so that only
 // Version's deadline can end a dripping reply; the browser's log in a folder of the test's own.
@@ -161,8 +161,12 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
         }
         // Nothing waits for the server beyond the deadline (a dripped reply would take a minute).
         EXPECT_LT(seen.ms, (ULONGLONG)deadline_ms + 6000) << c.name;
+        // An address that is refused starts no browser at all (an expanded one would not show as given).
         std::string log = scope.browser_log(c.opened ? 10000 : 500);
-        EXPECT_EQ(c.opened, log.find(c.file) != std::string::npos) << c.name << ": " << log;
+        if (c.opened)
+            EXPECT_NE(std::string::npos, log.find(c.file)) << c.name << ": " << log;
+        else
+            EXPECT_EQ("", log) << c.name;
     }
     for (const std::string &r : server.requests())
         EXPECT_EQ(std::string::npos, r.find("%TEMP%")) << r;

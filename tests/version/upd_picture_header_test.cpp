@@ -129,28 +129,32 @@ std::string bmp_1bit(int w, int h)
 
 TEST(UpdPictureHeader, DecodingStopsAtTheDeclaredSize)
 {
-    // UPD_PICTURE_MAX_PIXELS is 2048 x 2048: exactly that many is decoded, one row more is not.
-    std::string at_cap = bmp_1bit(2048, 2048), past_cap = bmp_1bit(2048, 2049);
-    HBITMAP bitmap = pic_from_memory((uint32_t)at_cap.size(), at_cap.data());
-    ASSERT_NE(nullptr, bitmap);
-    BITMAP info;
-    ASSERT_TRUE(GetObjectW(bitmap, sizeof info, &info));
-    EXPECT_EQ(2048, info.bmWidth);
-    EXPECT_EQ(2048, info.bmHeight);
-    DeleteObject(bitmap);
-    EXPECT_EQ(nullptr, pic_from_memory((uint32_t)past_cap.size(), past_cap.data()));
-
-    // The caller's room: a 5 x 3 picture needs 5 x 3.
-    std::string small = bmp_file(5, 3);
-    struct room_case {
+    // UPD_PICTURE_MAX_PIXELS is 2048 x 2048: exactly that many is decoded, one row more is not. The
+    // caller's room: a 5 x 3 picture needs 5 x 3.
+    const std::string at_cap = bmp_1bit(2048, 2048), past_cap = bmp_1bit(2048, 2049), small = bmp_file(5, 3);
+    struct limit_case {
+        const char *name;
+        const std::string &bytes;
         int max_w, max_h;
-        bool decoded;
-    } rooms[] = {{5, 3, true}, {4, 3, false}, {5, 2, false}, {0, 0, false}};
-    for (const room_case &r : rooms) {
-        HBITMAP b = pic_from_memory((uint32_t)small.size(), small.data(), r.max_w, r.max_h);
-        EXPECT_EQ(r.decoded, b != nullptr) << r.max_w << " x " << r.max_h;
-        if (b)
-            DeleteObject(b);
+        int width, height; // 0: not decoded
+    } cases[] = {
+        {"at the cap", at_cap, INT_MAX, INT_MAX, 2048, 2048},
+        {"past the cap", past_cap, INT_MAX, INT_MAX, 0, 0},
+        {"room 5 x 3", small, 5, 3, 5, 3},
+        {"room 4 x 3", small, 4, 3, 0, 0},
+        {"room 5 x 2", small, 5, 2, 0, 0},
+        {"no room", small, 0, 0, 0, 0},
+    };
+    for (const limit_case &c : cases) {
+        HBITMAP bitmap = pic_from_memory((uint32_t)c.bytes.size(), c.bytes.data(), c.max_w, c.max_h);
+        BITMAP info = {};
+        if (bitmap)
+            GetObjectW(bitmap, sizeof info, &info);
+        EXPECT_EQ(c.width, (int)info.bmWidth) << c.name;
+        EXPECT_EQ(c.height, (int)info.bmHeight) << c.name;
+        EXPECT_EQ(c.width != 0, bitmap != nullptr) << c.name;
+        if (bitmap)
+            DeleteObject(bitmap);
     }
     // Declared sizes the loader is never asked to allocate for.
     std::string rle = bmp_head(40, 20000, 20000, 1000).replace(30, 4, le32(1)); // BI_RLE8
