@@ -66,12 +66,15 @@ TEST(CfgRun, StaleResultFileIsReplaced)
     ASSERT_TRUE(run.start(L"/first_run /guid=st4l"));
     Sleep(2000);
     CloseHandle(reader);
+    // While Config removes the stale file it holds it open for deletion, so a read may fail for a
+    // moment, as a polling caller's would: only the answer ends the wait.
+    const std::string expected = config_answer_bytes(L"1 - success");
     std::string answer = stale;
-    for (int i = 0; i < 1200 && answer == stale; ++i) {
+    for (int i = 0; i < 1200 && answer != expected; ++i) {
         Sleep(50);
         answer = run.wait_result(L"st4l", 1000);
     }
-    EXPECT_EQ(config_answer_bytes(L"1 - success"), answer);
+    EXPECT_EQ(expected, answer);
     DeleteFileW(run.result_path(L"st4l").c_str());
     EXPECT_EQ(0, run.wait(20000));
 }
