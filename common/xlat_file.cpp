@@ -42,7 +42,9 @@ static bool read_all(HANDLE h, BYTE *dst, DWORD size)
     return true;
 }
 
-wchar_t *xlat_read_text_file(const wchar_t *path)
+// Reads the file's first bytes, all of them when whole (a file over XLAT_FILE_MAX_BYTES is then refused),
+// else at most limit, and gives them as UTF-16 text.
+static wchar_t *xlat_read_text(const wchar_t *path, bool whole, DWORD limit)
 {
     // Only a file on a disk: a named pipe given as the language file would otherwise learn who
     // reads it (Config runs elevated and reads the same choice).
@@ -50,12 +52,12 @@ wchar_t *xlat_read_text_file(const wchar_t *path)
     if (h == INVALID_HANDLE_VALUE)
         return nullptr;
     LARGE_INTEGER li;
-    if (!GetFileSizeEx(h, &li) || li.QuadPart < 0 || (uint64_t)li.QuadPart > XLAT_FILE_MAX_BYTES) {
+    if (!GetFileSizeEx(h, &li) || li.QuadPart < 0 || (whole && (uint64_t)li.QuadPart > XLAT_FILE_MAX_BYTES)) {
         CloseHandle(h);
         return nullptr;
     }
     // Below the cap every size here fits 32 bits, also doubled for the conversion.
-    DWORD size = (DWORD)li.QuadPart;
+    DWORD size = whole || (uint64_t)li.QuadPart < limit ? (DWORD)li.QuadPart : limit;
     BYTE *bytes = static_cast<BYTE *>(GlobalAlloc(GPTR, (SIZE_T)size + 4));
     bool ok = bytes && read_all(h, bytes, size);
     CloseHandle(h);
@@ -76,4 +78,14 @@ wchar_t *xlat_read_text_file(const wchar_t *path)
         text_utf8_to_wide(wide, (int)size, reinterpret_cast<const char *>(bytes));
     GlobalFree(bytes);
     return wide;
+}
+
+wchar_t *xlat_read_text_file(const wchar_t *path)
+{
+    return xlat_read_text(path, true, 0);
+}
+
+wchar_t *xlat_read_text_head(const wchar_t *path)
+{
+    return xlat_read_text(path, false, XLAT_HEAD_MAX_BYTES);
 }

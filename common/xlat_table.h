@@ -14,6 +14,8 @@ enum {
 // Largest file xlat_read_text_file accepts: a full table of 65,536 lines of 1,023 characters with their
 // CR LF, in UTF-16, plus 64 KiB for the header (about 128 MiB). Anything larger is no language file.
 #define XLAT_FILE_MAX_BYTES ((uint64_t)65536 * 1025 * 2 + 65536)
+// The part of a language file that holds its header lines, all that xlat_read_text_head reads.
+#define XLAT_HEAD_MAX_BYTES 65536u
 
 struct xlat_index_slot {
     uint32_t hash;
@@ -50,6 +52,9 @@ int lang_read_registry_file(wchar_t *out);
 // otherwise. Only disk files of at most XLAT_FILE_MAX_BYTES are read. Returns a zero-terminated global
 // memory block (caller frees with GlobalFree), or null.
 wchar_t *xlat_read_text_file(const wchar_t *path);
+// The same for the file's first XLAT_HEAD_MAX_BYTES bytes at most, whatever its size: the header lines
+// without the cost of a large file's translations.
+wchar_t *xlat_read_text_head(const wchar_t *path);
 
 // Replaces the table by the one of the language file named in the registry. Returns 1 when a table was
 // built (an empty one too), else 0 with no language loaded.

@@ -1,10 +1,12 @@
 // The access grant: the new access list is built from the folder's old one as bytes, and applied
-// through a handle of the folder itself so that no link can redirect it.
+// through a handle of the folder itself, which must lie where its path says, so that no link can
+// redirect it.
 #include "cfg_access.h"
 
 #include <aclapi.h>
 #include <string.h>
 
+#include "cfg_files.h"
 #include "cfg_state.h"
 #include "util_sysproc.h"
 
@@ -208,7 +210,7 @@ int cfg_grant_folder_access(const wchar_t *folder)
     PSECURITY_DESCRIPTOR sd = nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(dir, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && cfg_file_lies_at(dir, folder) &&
         c.get_info(dir, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &dacl,
                    nullptr, &sd) == ERROR_SUCCESS &&
         dacl && cfg_owner_is_trusted(&c, owner)) {

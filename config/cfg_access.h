@@ -16,7 +16,8 @@ extern const SID *const cfg_users_sid;
 ACL *cfg_acl_with_grant(const ACL *old, const SID *sid, uint32_t access);
 
 // Gives the Users group modify rights on cfg_data_folder, inherited by its contents. The folder must
-// not be a reparse point and must belong to Administrators, SYSTEM or the user Config runs as.
+// not be a reparse point nor be reached through a link, and must belong to Administrators, SYSTEM or the
+// user Config runs as.
 // 1 when the folder's access list was set, else 0 (the folder is left as it was).
 int cfg_grant_data_access();
 // The same for any folder.

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "cfg_files.h"
 #include "cfg_state.h"
 #include "cfg_switches.h"
 #include "path_util.h"
@@ -16,12 +17,14 @@ static HANDLE plug_open_for_delete(const wchar_t *path)
                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// True for an ordinary file: not a folder, not a reparse point (a link or a junction).
-static bool plug_is_plain_file(HANDLE file)
+// True for an ordinary file opened at path: not a folder, not a reparse point (a link or a junction), and
+// lying at path itself, not where a link that the system followed leads.
+static bool plug_is_plain_file(HANDLE file, const wchar_t *path)
 {
     BY_HANDLE_FILE_INFORMATION info;
     return GetFileInformationByHandle(file, &info) &&
-           !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+           !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+           cfg_file_lies_at(file, path);
 }
 
 int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wchar_t *out)
@@ -55,7 +58,7 @@ int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wch
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             return 0;
     } else {
-        bool plain = plug_is_plain_file(file);
+        bool plain = plug_is_plain_file(file, full);
         CloseHandle(file);
         if (!plain)
             return 0;
@@ -87,7 +90,7 @@ static void plug_delete_one(const wchar_t *path)
     HANDLE file = plug_open_for_delete(path);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    if (plug_is_plain_file(file)) {
+    if (plug_is_plain_file(file, path)) {
         FILE_DISPOSITION_INFO dispose = {TRUE};
         SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
     }

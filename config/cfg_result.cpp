@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "cfg_files.h"
 #include "cfg_state.h"
 #include "cfg_switches.h"
 #include "file_util.h"
@@ -45,18 +46,53 @@ static bool cfg_file_identity(HANDLE file, cfg_file_id *id, DWORD *links, DWORD 
     return true;
 }
 
+// Whether the open file at path is one that may be removed to make room for the answer: a plain file
+// (no link of any kind, no folder) with one name, which really lies at path and not somewhere a link
+// leads to.
+static bool cfg_is_plain_file_at(HANDLE file, const wchar_t *path)
+{
+    DWORD links = 0, attributes = 0;
+    cfg_file_id id;
+    if (!cfg_file_identity(file, &id, &links, &attributes) || links != 1 ||
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    return cfg_file_lies_at(file, path);
+}
+
+// Removes what an earlier run (or anyone) left under the result's name, through a handle of the name
+// itself: the temporary folder is the user's, and a link planted there must never make this elevated
+// program delete or write whatever it points at. False when something is there that is not a plain
+// file of that folder; true when the name is free now, or when it could not be opened at this moment
+// (a polling caller may hold it), so that the creation decides.
+static bool cfg_remove_stale_result(const wchar_t *path)
+{
+    HANDLE file =
+        CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return true;
+    bool plain = cfg_is_plain_file_at(file, path);
+    if (plain) {
+        FILE_DISPOSITION_INFO dispose = {TRUE};
+        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
+    }
+    CloseHandle(file);
+    return plain;
+}
+
 // Creates the file new and writes the answer. The name lies in a folder that every program of the
-// user can write to, so a file or link already there is removed first and never written through.
+// user can write to, so a file already there is removed first and never written through, and a link
+// there is left alone (no answer is given then).
 static bool cfg_create_result(const wchar_t *path, cfg_file_id *id)
 {
-    // A stale answer of an earlier run, or something placed there under this name, is deleted first.
-    // The caller polls for the answer, so it may hold the stale file open at that moment and the
-    // delete fail: the pair is tried again for a few seconds before the answer is given up.
+    // The caller polls for the answer, so it may hold a stale file open at that moment and its removal
+    // fail: the pair is tried again for a few seconds before the answer is given up.
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < CFG_RESULT_CREATE_TRIES && file == INVALID_HANDLE_VALUE; ++attempt) {
         if (attempt)
             Sleep(CFG_RESULT_CREATE_PAUSE_MS);
-        DeleteFileW(path);
+        if (!cfg_remove_stale_result(path))
+            return false;
         file = CreateFileW(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)

@@ -5,6 +5,8 @@
 #include <shellapi.h>
 #include <wchar.h>
 
+#include <vector>
+
 #include "cfg_dialogs.h"
 #include "cfg_files.h"
 #include "cfg_guard.h"
@@ -23,6 +25,14 @@
 static wchar_t lang_folder[CFG_PATH_CHARS];
 static rst_image lang_item_image;
 
+// What an item shows of its file's header, read once when the list is built: every repaint of the list
+// draws from here, however large the files are.
+struct lang_item_header {
+    int kind; // as lang_read_header
+    wchar_t desc[LANG_DESC_LIST_CHARS];
+};
+static std::vector<lang_item_header> lang_headers; // by list position
+
 static bool lang_checked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -31,26 +41,6 @@ static bool lang_checked(HWND dialog, int id)
 static void lang_enable_list(HWND dialog)
 {
     EnableWindow(GetDlgItem(dialog, IDC_LANG_LIST), lang_checked(dialog, IDC_LANG_FILE));
-}
-
-static void lang_reload(HWND dialog)
-{
-    HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
-    SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    if (lang_folder[0]) {
-        cfg_make_folder(lang_folder);
-        cfg_list_files(list, lang_folder, L".lang");
-    }
-    wchar_t current[CFG_PATH_CHARS];
-    if (lang_read_registry_file(current) && file_exists(current)) {
-        CheckDlgButton(dialog, IDC_LANG_FILE, BST_CHECKED);
-        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_UNCHECKED);
-        SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)path_filename(current));
-    } else {
-        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_CHECKED);
-        CheckDlgButton(dialog, IDC_LANG_FILE, BST_UNCHECKED);
-    }
-    lang_enable_list(dialog);
 }
 
 // The item's file name and its full path in the Language folder; false for no item or a name that does
@@ -67,14 +57,49 @@ static bool lang_item_path(HWND list, int index, wchar_t *name, wchar_t *path)
     return cfg_join_name(lang_folder, name, path);
 }
 
+// Reads the header of every listed file, in list order.
+static void lang_read_headers(HWND list)
+{
+    int count = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+    lang_headers.assign(count > 0 ? (size_t)count : 0, lang_item_header());
+    for (int i = 0; i < count; ++i) {
+        wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+        lang_item_header &h = lang_headers[(size_t)i];
+        h.desc[0] = 0;
+        h.kind = lang_item_path(list, i, name, path) ? lang_read_header(path, h.desc, LANG_DESC_LIST_CHARS) : 0;
+    }
+}
+
+static void lang_reload(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    if (lang_folder[0]) {
+        cfg_make_folder(lang_folder);
+        cfg_list_files(list, lang_folder, L".lang");
+    }
+    lang_read_headers(list);
+    wchar_t current[CFG_PATH_CHARS];
+    if (lang_read_registry_file(current) && file_exists(current)) {
+        CheckDlgButton(dialog, IDC_LANG_FILE, BST_CHECKED);
+        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_UNCHECKED);
+        SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)path_filename(current));
+    } else {
+        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_CHECKED);
+        CheckDlgButton(dialog, IDC_LANG_FILE, BST_UNCHECKED);
+    }
+    lang_enable_list(dialog);
+}
+
 static void lang_draw_item(const DRAWITEMSTRUCT *dis)
 {
     if (!cfg_item_needs_draw(dis))
         return;
-    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS], desc[LANG_DESC_LIST_CHARS] = {};
-    int kind = lang_item_path(dis->hwndItem, (int)dis->itemID, name, path)
-                   ? lang_read_header(path, desc, LANG_DESC_LIST_CHARS)
-                   : 0;
+    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+    const bool listed =
+        lang_item_path(dis->hwndItem, (int)dis->itemID, name, path) && dis->itemID < lang_headers.size();
+    const int kind = listed ? lang_headers[dis->itemID].kind : 0;
+    const wchar_t *desc = listed ? lang_headers[dis->itemID].desc : L"";
     if (!cfg_item_draw_background(dis, &lang_item_image))
         return;
     const int w = cfg_item_width(dis), h = cfg_item_height(dis);
@@ -228,6 +253,7 @@ static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_DESTROY:
         rst_image_free(&lang_item_image);
+        lang_headers.clear();
         return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wp)) {

@@ -16,7 +16,8 @@ int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity)
 {
     if (desc && capacity)
         desc[0] = 0;
-    wchar_t *text = xlat_read_text_file(path);
+    // The header lines stand at the top: a large file's translations are never read for them.
+    wchar_t *text = xlat_read_text_head(path);
     if (!text)
         return 0;
     bool human = false;

@@ -5,9 +5,10 @@
 
 enum { LANG_DESC_LIST_CHARS = 512, LANG_ITEM_HEIGHT = 64 };
 
-// Reads the "#TYPE=" and "#DESC=" lines of the language file at path: 1 for a human translation, -1 for a
-// machine translation, 0 when the file cannot be read or has no description. The description (up to the
-// line's end) goes to desc, cut to capacity - 1 characters; desc is empty on 0.
+// Reads the "#TYPE=" and "#DESC=" lines of the language file at path from its first XLAT_HEAD_MAX_BYTES
+// bytes: 1 for a human translation, -1 for a machine translation, 0 when the file cannot be read or has no
+// description there. The description (up to the line's end) goes to desc, cut to capacity - 1 characters;
+// desc is empty on 0.
 int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity);
 
 // The name part of source after its last separator of either kind.

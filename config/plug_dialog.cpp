@@ -58,7 +58,7 @@ static void plug_run_entry(HWND dialog, const char *entry)
     HMODULE module = nullptr;
     if (plug_selected_name(dialog, name) && cfg_join_name(cfg_plugins_folder, name, path))
         module = plug_load(path);
-    plg_dialog_fn fn = module ? (plg_dialog_fn)(void *)GetProcAddress(module, entry) : nullptr;
+    plg_dialog_fn fn = (plg_dialog_fn)plug_find_entry(module, entry);
     if (fn)
         plug_call_dialog(fn, dialog); // a fault inside the plug-in is swallowed
     else
@@ -90,8 +90,8 @@ static void plug_install(HWND dialog, const wchar_t *path)
 static void plug_add_new(HWND dialog)
 {
     wchar_t file[512];
-    if (cfg_pick_file(dialog, L"Kaldris Draw KDS Plug-ins (.dll)\0*.dll\0", L"Select Plug-in's \".dll\" File",
-                      L".dll", file, 512))
+    if (cfg_pick_file(dialog, L"Kaldris Draw KDS Plug-ins (.dll)\0*.dll\0", L"Select Plug-in's \".dll\" File", L".dll",
+                      file, 512))
         plug_install(dialog, file);
 }
 

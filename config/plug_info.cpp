@@ -185,12 +185,64 @@ void plug_unload(HMODULE module)
     plug_guarded([](void *m) { FreeLibrary(static_cast<HMODULE>(m)); }, module);
 }
 
+// Whether the export tables of a loaded image lie inside the image as its own headers give its size.
+// The system's lookup reads them from memory without asking, so a DLL whose export directory points
+// past its end would make the lookup read memory that is not there.
+static bool plug_exports_in_image(const BYTE *base)
+{
+    const IMAGE_DOS_HEADER *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew <= 0)
+        return false;
+    const IMAGE_NT_HEADERS *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const uint64_t image = nt->OptionalHeader.SizeOfImage;
+    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC ||
+        (uint64_t)dos->e_lfanew + sizeof(*nt) > image ||
+        nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
+        return false;
+    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (!dir.VirtualAddress || dir.Size < sizeof(IMAGE_EXPORT_DIRECTORY) ||
+        (uint64_t)dir.VirtualAddress + dir.Size > image)
+        return false;
+    const IMAGE_EXPORT_DIRECTORY *exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + dir.VirtualAddress);
+    const uint64_t names = exports->NumberOfNames;
+    if ((uint64_t)exports->AddressOfFunctions + 4ull * exports->NumberOfFunctions > image ||
+        (uint64_t)exports->AddressOfNames + 4 * names > image ||
+        (uint64_t)exports->AddressOfNameOrdinals + 2 * names > image)
+        return false;
+    const DWORD *name_rvas = reinterpret_cast<const DWORD *>(base + exports->AddressOfNames);
+    for (uint64_t i = 0; i < names; ++i)
+        if (name_rvas[i] >= image)
+            return false;
+    return true;
+}
+
+struct plug_entry_call {
+    HMODULE module;
+    const char *name;
+    void *entry;
+};
+
+static void plug_entry_body(void *arg)
+{
+    plug_entry_call *c = static_cast<plug_entry_call *>(arg);
+    if (plug_exports_in_image(reinterpret_cast<const BYTE *>(c->module)))
+        c->entry = reinterpret_cast<void *>(GetProcAddress(c->module, c->name));
+}
+
+void *plug_find_entry(HMODULE module, const char *name)
+{
+    if (!module)
+        return nullptr;
+    plug_entry_call call = {module, name, nullptr};
+    return plug_guarded(plug_entry_body, &call) ? call.entry : nullptr;
+}
+
 void plug_describe(const wchar_t *full_path, plug_item_desc *out)
 {
     memset(out, 0, sizeof(*out));
     out->icon = PLUG_ICON_ERROR;
     HMODULE module = plug_load(full_path);
-    plg_get_info_fn get_info = module ? (plg_get_info_fn)(void *)GetProcAddress(module, "plg_GetInfo") : nullptr;
+    plg_get_info_fn get_info = (plg_get_info_fn)plug_find_entry(module, "plg_GetInfo");
     if (!get_info) {
         wcscpy(out->text, L"FILE IS NOT A VALID PLUG-IN!!!");
         plug_unload(module);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cfg_access.h"
+#include "test_util.h"
 
 namespace {
 
@@ -159,10 +160,10 @@ TEST(CfgAccess, FolderGrantRefusesLinksAndMissingFolders)
     // A folder of the running user (as new folders are under Wine) takes the grant.
     EXPECT_EQ(1, cfg_grant_folder_access(dir.c_str()));
     std::wstring link = dir + L"_link";
-    RemoveDirectoryW(link.c_str());
-    if (CreateSymbolicLinkW(link.c_str(), dir.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    test_remove_symlink(link);
+    if (test_make_symlink(link, dir)) {
         EXPECT_EQ(0, cfg_grant_folder_access(link.c_str()));
-        RemoveDirectoryW(link.c_str());
+        test_remove_symlink(link);
     }
     RemoveDirectoryW(dir.c_str());
 }

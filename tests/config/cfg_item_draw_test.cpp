@@ -5,6 +5,7 @@
 #include "cfg_dialogs.h"
 #include "cfg_item_draw.h"
 #include "config_res.h"
+#include "item_screen.h"
 #include "rst_item.h"
 
 namespace {
@@ -17,27 +18,6 @@ int red(uint32_t p)
 {
     return (int)((p >> 16) & 0xFF);
 }
-
-// A memory DC with a bitmap to receive the copy to the screen.
-struct screen_dc {
-    HDC dc;
-    HBITMAP bm;
-    HGDIOBJ old;
-    screen_dc(int w, int h)
-    {
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        bm = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
-        old = SelectObject(dc, bm);
-    }
-    ~screen_dc()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bm);
-        DeleteDC(dc);
-    }
-};
 
 DRAWITEMSTRUCT item(int w, int h, UINT state, UINT id = 0, HDC dc = nullptr)
 {

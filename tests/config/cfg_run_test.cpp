@@ -66,14 +66,45 @@ TEST(CfgRun, StaleResultFileIsReplaced)
     ASSERT_TRUE(run.start(L"/first_run /guid=st4l"));
     Sleep(2000);
     CloseHandle(reader);
+    // While Config removes the stale file it holds it open for deletion, so a read may fail for a
+    // moment, as a polling caller's would: only the answer ends the wait.
+    const std::string expected = config_answer_bytes(L"1 - success");
     std::string answer = stale;
-    for (int i = 0; i < 1200 && answer == stale; ++i) {
+    for (int i = 0; i < 1200 && answer != expected; ++i) {
         Sleep(50);
         answer = run.wait_result(L"st4l", 1000);
     }
-    EXPECT_EQ(config_answer_bytes(L"1 - success"), answer);
+    EXPECT_EQ(expected, answer);
     DeleteFileW(run.result_path(L"st4l").c_str());
     EXPECT_EQ(0, run.wait(20000));
+}
+
+// A link that the user planted under the result's name in the temporary folder: the elevated Config
+// neither deletes nor writes what it leads to, and leaves the link itself alone.
+TEST(CfgRun, LinkAtTheResultNameIsNeverFollowed)
+{
+    struct link_case {
+        const wchar_t *kind;
+        const wchar_t *tag;
+    } cases[] = {{L"symbolic", L"sym1"}, {L"hard", L"hrd1"}};
+    for (const link_case &c : cases) {
+        config_run run(L"cfg_reslink");
+        const std::string kept = "a file the link leads to";
+        const std::wstring victim = run.folder + L"\\victim.txt", link = run.result_path(c.tag);
+        ASSERT_TRUE(test_write_file(victim, kept.data(), kept.size()));
+        const bool hard = wcscmp(c.kind, L"hard") == 0;
+        ASSERT_TRUE(hard ? CreateHardLinkW(link.c_str(), victim.c_str(), nullptr) != 0
+                         : test_make_symlink(link, victim))
+            << c.kind;
+        ASSERT_TRUE(run.start(std::wstring(L"/first_run /guid=") + c.tag));
+        EXPECT_EQ(0, run.wait(60000)) << c.kind;
+        EXPECT_EQ(kept, test_read_file(victim)) << c.kind;
+        EXPECT_EQ(kept, test_read_file(link)) << c.kind << ": the link is left as it was";
+        if (hard)
+            DeleteFileW(link.c_str());
+        else
+            test_remove_symlink(link);
+    }
 }
 
 TEST(CfgRun, UnreadResultFileIsRemovedAfterHalfAMinute)
@@ -142,10 +173,7 @@ TEST(CfgRun, DeletePluginRefusesALink)
     config_run run(L"cfg_dellink");
     touch(run.folder + L"\\victim.dll");
     std::wstring link = run.plugins + L"\\link.dll";
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    if (CreateSymbolicLinkW(link.c_str(), (run.folder + L"\\victim.dll").c_str(), 0))
-        attributes = GetFileAttributesW(link.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    if (!test_make_symlink(link, run.folder + L"\\victim.dll"))
         GTEST_SKIP() << "this system makes no file links";
     std::string answer;
     EXPECT_EQ(0, run.run_answered(L"/delete_plugin \"" + link + L"\" /guid=dp03", L"dp03", &answer));

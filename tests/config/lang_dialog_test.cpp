@@ -12,6 +12,8 @@
 #include "cfg_dialogs.h"
 #include "cfg_state.h"
 #include "config_res.h"
+#include "item_screen.h"
+#include "lang_header.h"
 #include "modal_answers.h"
 #include "reg_util.h"
 #include "test_util.h"
@@ -65,8 +67,8 @@ struct lang_dialog_fixture : ::testing::Test {
     {
         if (dialog)
             DestroyWindow(dialog);
-        for (const wchar_t *n : {L"zt_human.lang", L"zt_machine.lang", L"zt_nodesc.lang", L"zt_dropped.lang",
-                                 L"zt_added.lang"})
+        for (const wchar_t *n :
+             {L"zt_human.lang", L"zt_machine.lang", L"zt_nodesc.lang", L"zt_dropped.lang", L"zt_added.lang"})
             DeleteFileW((folder + L"\\" + n).c_str());
         set_choice(saved_choice);
         wcscpy(cfg_folder, saved_folder);
@@ -153,6 +155,22 @@ TEST_F(lang_dialog_fixture, OkWritesTheChoice)
     CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_CHECKED);
     command(IDOK);
     EXPECT_EQ(L"", registry_choice());
+}
+
+// Items are drawn from the headers read when the list was built: a repaint reads no file (a large one
+// froze every repaint), and the next listing reads them anew.
+TEST_F(lang_dialog_fixture, RepaintsDrawTheHeadersOfTheListing)
+{
+    set_choice(L"");
+    open();
+    auto index = [&] { return (int)SendMessageW(list(), LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"zt_human.lang"); };
+    ASSERT_NE(LB_ERR, index());
+    const std::vector<uint32_t> listed = item_screen_paint(dialog, IDC_LANG_LIST, index(), 300, LANG_ITEM_HEIGHT);
+    write(L"zt_human.lang", "#TYPE=machine\r\n#DESC=Other words entirely\r\n");
+    EXPECT_TRUE(listed == item_screen_paint(dialog, IDC_LANG_LIST, index(), 300, LANG_ITEM_HEIGHT));
+    SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
+    ASSERT_NE(LB_ERR, index());
+    EXPECT_FALSE(listed == item_screen_paint(dialog, IDC_LANG_LIST, index(), 300, LANG_ITEM_HEIGHT));
 }
 
 // An HDROP holding one file, as the shell hands it over.

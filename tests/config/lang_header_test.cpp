@@ -5,6 +5,7 @@
 
 #include "lang_header.h"
 #include "test_util.h"
+#include "xlat_table.h"
 
 namespace {
 
@@ -54,6 +55,42 @@ TEST(LangHeader, KindAndDescription)
     wchar_t small[5];
     EXPECT_EQ(1, lang_read_header((dir + L"\\long.lang").c_str(), small, 5));
     EXPECT_STREQ(L"abcd", small);
+    test_remove_tree(dir);
+}
+
+// The header is the top of the file: a large file is read no further (120 MB froze the list), and a
+// description below the top is not looked for.
+TEST(LangHeader, OnlyTheTopOfTheFileIsRead)
+{
+    std::wstring dir = test_make_temp_dir(L"langtop");
+    std::string top = "#TYPE=human\r\n#DESC=Large file\r\n#XLAT_BEGIN\r\n";
+    while (top.size() < 300) // past the encoding probe, so that the zero bytes after it end the text
+        top += "Open=Offen\r\n";
+    std::wstring large = dir + L"\\large.lang";
+    ASSERT_TRUE(test_write_file(large, top.data(), top.size()));
+    HANDLE h = CreateFileW(large.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    LARGE_INTEGER size;
+    size.QuadPart = 120ll << 20;
+    EXPECT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h)); // sparse where it can be
+    CloseHandle(h);
+    wchar_t desc[LANG_DESC_LIST_CHARS];
+    EXPECT_EQ(1, lang_read_header(large.c_str(), desc, LANG_DESC_LIST_CHARS));
+    EXPECT_STREQ(L"Large file", desc);
+
+    struct {
+        size_t at; // where the description line starts
+        int kind;
+    } cases[] = {{XLAT_HEAD_MAX_BYTES - 64, 1}, {XLAT_HEAD_MAX_BYTES, 0}, {XLAT_HEAD_MAX_BYTES * 3, 0}};
+    for (auto c : cases) {
+        std::string text = "#TYPE=human\r\n";
+        text.append(c.at - text.size(), 'x');
+        text += "#DESC=Far down\r\n";
+        std::wstring path = dir + L"\\far.lang";
+        ASSERT_TRUE(test_write_file(path, text.data(), text.size()));
+        EXPECT_EQ(c.kind, lang_read_header(path.c_str(), desc, LANG_DESC_LIST_CHARS)) << c.at;
+        EXPECT_STREQ(c.kind ? L"Far down" : L"", desc) << c.at;
+    }
     test_remove_tree(dir);
 }
 

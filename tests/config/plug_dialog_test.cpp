@@ -7,6 +7,8 @@
 #include "cfg_dialogs.h"
 #include "cfg_state.h"
 #include "config_res.h"
+#include "item_screen.h"
+#include "plug_info.h"
 #include "modal_answers.h"
 #include "test_util.h"
 
@@ -101,6 +103,31 @@ TEST_F(plug_dialog_fixture, ListsTheDllsSortedAndCallsTheirEntryPoints)
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_EQ(nullptr, GetPropW(dialog, L"kds_plugin_about"));
     EXPECT_EQ(0, cfg_fault_caught);
+}
+
+// A DLL whose export directory lies outside its image: painting it and asking it for its About leave the
+// manager running (a fault there ended it at its first paint, every time it was opened).
+TEST_F(plug_dialog_fixture, ADamagedDllIsListedAndTheManagerStaysUsable)
+{
+    put(L"damaged.dll", L"badexports.dll");
+    put(L"valid.dll", L"valid.dll");
+    open();
+    ASSERT_EQ(2, count());
+    ShowWindow(dialog, SW_SHOWNA);
+    UpdateWindow(dialog);
+    for (int i = 0; i < count(); ++i)
+        item_screen_paint(dialog, IDC_PLUG_LIST, i, 400, PLUG_ITEM_HEIGHT);
+    EXPECT_EQ(0, cfg_fault_caught);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+
+    select(L"damaged.dll");
+    command(IDC_PLUG_ABOUT);
+    EXPECT_EQ(0, cfg_fault_caught);
+    select(L"valid.dll");
+    command(IDC_PLUG_ABOUT);
+    EXPECT_EQ((HANDLE)1, GetPropW(dialog, L"kds_plugin_about"));
+    RemovePropW(dialog, L"kds_plugin_about");
+    EXPECT_TRUE(IsWindowVisible(dialog));
 }
 
 TEST_F(plug_dialog_fixture, UninstallAsksThenDeletesTheDllWithItsCompanions)

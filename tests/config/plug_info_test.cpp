@@ -70,6 +70,7 @@ const describe_case describe_cases[] = {
     {L"filteronly.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
     {L"noexports.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
     {L"text.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
+    {L"badexports.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
     {L"missing.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
 };
 
@@ -142,8 +143,8 @@ TEST(PlugExports, ReadFromTheFileWithoutLoadingIt)
     struct {
         const wchar_t *file;
         unsigned bits;
-    } cases[] = {
-        {L"valid.dll", 1}, {L"filteronly.dll", 2}, {L"noexports.dll", 0}, {L"text.dll", 0}, {L"missing.dll", 0}};
+    } cases[] = {{L"valid.dll", 1}, {L"filteronly.dll", 2}, {L"noexports.dll", 0},
+                 {L"text.dll", 0},  {L"missing.dll", 0},    {L"badexports.dll", 0}};
     for (auto c : cases)
         EXPECT_EQ(c.bits, plug_file_entry_points(standin(c.file).c_str())) << c.file;
 }

@@ -2,6 +2,10 @@
 #include "test_util.h"
 
 #include <stdio.h>
+
+#include <initializer_list>
+#include <vector>
+
 #include "file_util.h" // FILE_PATH_CHARS
 
 std::wstring test_bin_dir()
@@ -61,8 +65,8 @@ bool test_write_file(const std::wstring &path, const void *data, size_t size)
 std::string test_read_file(const std::wstring &path)
 {
     std::string out;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return out;
     char buf[65536];
@@ -71,4 +75,46 @@ std::string test_read_file(const std::wstring &path)
         out.append(buf, got);
     CloseHandle(h);
     return out;
+}
+
+// Runs a program of the host system under Wine (argv[0] found on its PATH) with the paths given as
+// Windows paths, waiting for it; false when not under Wine or when it failed.
+static bool test_host_run(const char *program, const char *option, std::initializer_list<const wchar_t *> paths)
+{
+    typedef LONG(WINAPI * spawn_fn)(char *const *argv, int wait);
+    typedef char *(CDECL * unix_name_fn)(const wchar_t *dos);
+    spawn_fn spawn = (spawn_fn)(void *)GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp");
+    unix_name_fn unix_name =
+        (unix_name_fn)(void *)GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    if (!spawn || !unix_name)
+        return false;
+    std::vector<char *> argv = {const_cast<char *>(program), const_cast<char *>(option)};
+    bool named = true;
+    for (const wchar_t *p : paths) {
+        argv.push_back(unix_name(p));
+        named = named && argv.back();
+    }
+    argv.push_back(nullptr);
+    bool ok = named && spawn(argv.data(), 1) == 0;
+    for (size_t i = 2; i + 1 < argv.size(); ++i)
+        HeapFree(GetProcessHeap(), 0, argv[i]);
+    return ok;
+}
+
+bool test_make_symlink(const std::wstring &link, const std::wstring &target)
+{
+    if (test_host_run("ln", "-s", {target.c_str(), link.c_str()}))
+        return true;
+    DWORD kind = GetFileAttributesW(target.c_str());
+    DWORD flags =
+        kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    DWORD made = CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) ? GetFileAttributesW(link.c_str()) : 0;
+    return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void test_remove_symlink(const std::wstring &link)
+{
+    // The system's own link goes, not its target.
+    if (!test_host_run("rm", "-f", {link.c_str()}) && !DeleteFileW(link.c_str()))
+        RemoveDirectoryW(link.c_str());
 }

@@ -15,6 +15,13 @@ void test_remove_tree(const std::wstring &dir);
 bool test_write_file(const std::wstring &path, const void *data, size_t size);
 std::string test_read_file(const std::wstring &path);
 
+// A symbolic link at link to the file or folder target. Under Wine, whose CreateSymbolicLinkW makes none, it is a
+// link of the host's file system, which Wine's programs open as the file it leads to; elsewhere the
+// system's own. False when none could be made.
+bool test_make_symlink(const std::wstring &link, const std::wstring &target);
+// Removes the link itself, never what it leads to (DeleteFileW under Wine would delete the target).
+void test_remove_symlink(const std::wstring &link);
+
 // A xorshift generator for test pictures and blocks: the same sequence on every run and build.
 struct test_xorshift {
     uint32_t s;
