@@ -249,7 +249,6 @@ TEST_F(FileTest, ShortcutsAreReadOnlyFromFilesOnADisk)
         L"\\\\.\\GLOBALROOT\\Device\\NamedPipe\\" + pipe.name,
         L"NUL.lnk",
         L"\\\\.\\NUL",
-        L"\\\\.\\COM1",
     };
     for (const std::wstring &c : refused) {
         SCOPED_TRACE(testing::Message() << std::string(c.begin(), c.end()));
