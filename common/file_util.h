@@ -47,6 +47,9 @@ inline wchar_t *file_make_dirs(wchar_t *path)
 // included). Returns 1 when a non-empty target was obtained; otherwise 0 and out_target is untouched.
 // out_target and lnk_path may be the same buffer. Initialises COM around its own work.
 // A target that fills the 256 characters may have been cut short, naming another file: it is refused.
+// Only a file on a disk is read as a shortcut (through file_open_disk): a device, pipe or mailslot
+// named lnk_path is never opened, whatever its name ends in. The target is only read, never opened;
+// whoever opens it checks it as any other path.
 int file_resolve_shortcut(wchar_t *out_target, const wchar_t *lnk_path);
 // When the name part of path ends in ".lnk" (compared with case), path is replaced by the shortcut's
 // target. 0 when it is a shortcut that could not be followed (path then stays as it was), else 1.

@@ -220,7 +220,7 @@ int camsetup_store(const camsetup_controls *c, camera_options *o)
     camsetup_store_u32(c->highlight_text, CS_HIGHLIGHT_MODES - 1, &o->highlight_mode, &refused);
     o->median_on = c->checks[CS_MEDIAN] ? 1 : 0;
     int32_t passes;
-    if (camsetup_parse_i32(c->edits[CS_MEDIAN_PASSES], &passes))
+    if (camsetup_parse_i32(c->edits[CS_MEDIAN_PASSES], &passes) && passes <= CAMERA_MEDIAN_PASSES_MAX)
         o->median_passes = passes;
     else
         refused++;

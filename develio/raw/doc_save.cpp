@@ -7,6 +7,7 @@
 #include "meta_block.h"
 #include "pvx_writer.h"
 #include "raw_develop.h"
+#include "rst_core.h"
 #include "view_state.h"
 
 int doc_pvx_extension(wchar_t *path)
@@ -30,20 +31,50 @@ int doc_pvx_extension(wchar_t *path)
     return 1;
 }
 
-// The folder part of path with its separator ("." for a bare name), where the temporary file goes so
-// that putting it in place is a rename on the same volume.
-static void doc_folder_of(const wchar_t *path, wchar_t *folder)
+// Length of the folder part of path with its separator (0 for a bare name, which lies in the current
+// folder): the temporary file goes there, so that putting it in place is a rename on the same volume.
+static size_t doc_folder_chars(const wchar_t *path)
 {
     size_t n = wcslen(path), file = 0;
     for (size_t i = 0; i < n; ++i)
         if (path[i] == L'\\' || path[i] == L'/')
             file = i + 1;
-    if (file == 0) {
-        wcscpy(folder, L".");
-        return;
+    return file;
+}
+
+// The temporary name is "~" and base-36 digits, as many as fit beside the target up to this length.
+// The target's own name is at least ".pvx", so three digits always fit: every target path that fits
+// can be saved, also in a folder whose path leaves no room for a longer temporary name.
+enum { DOC_TEMP_NAME_CHARS = 9, DOC_TEMP_TRIES = 64 };
+
+// Makes a new empty file beside path under a name no file has (never one that exists, nor a link) and
+// puts its path into temp (FILE_PATH_CHARS). ERROR_SUCCESS, or the system's error code when none could
+// be made (ERROR_FILE_EXISTS when every name tried was taken).
+static DWORD doc_create_temp(const wchar_t *path, wchar_t *temp)
+{
+    static unsigned doc_temp_serial;
+    size_t folder = doc_folder_chars(path);
+    size_t room = FILE_PATH_CHARS - 1 - folder;
+    size_t digits = (room < (size_t)DOC_TEMP_NAME_CHARS ? room : (size_t)DOC_TEMP_NAME_CHARS) - 1;
+    memcpy(temp, path, folder * sizeof(wchar_t));
+    temp[folder] = L'~';
+    temp[folder + 1 + digits] = 0;
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < DOC_TEMP_TRIES && error == ERROR_FILE_EXISTS; ++attempt) {
+        unsigned value = GetCurrentProcessId() * 2654435761u + doc_temp_serial++ * 40503u;
+        for (size_t i = 0; i < digits; ++i, value /= 36)
+            temp[folder + 1 + i] = L"0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+        HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return ERROR_SUCCESS;
+        }
+        error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS)
+            error = ERROR_FILE_EXISTS;
     }
-    memcpy(folder, path, file * sizeof(wchar_t));
-    folder[file] = 0;
+    return error ? error : ERROR_GEN_FAILURE;
 }
 
 // The written data reaches the disk before the rename makes it the target.
@@ -59,24 +90,58 @@ static bool doc_flush_file(const wchar_t *path)
 
 // Writes the layer to a new temporary file beside path and renames it over path. The rename replaces
 // whatever the name held (a link there is replaced, not followed); on any failure the temporary file is
-// removed and path is untouched.
-static int doc_write_replacing(const pvx_layer_desc *layer, const wchar_t *path, pvx_save_options *options)
+// removed and path is untouched. ERROR_SUCCESS, or the system's error code of the step that failed
+// (ERROR_GEN_FAILURE when it gave none).
+static DWORD doc_write_replacing(const pvx_layer_desc *layer, const wchar_t *path, pvx_save_options *options)
 {
-    wchar_t folder[FILE_PATH_CHARS];
-    doc_folder_of(path, folder);
     wchar_t temp[FILE_PATH_CHARS];
-    if (!GetTempFileNameW(folder, L"pvx", 0, temp))
-        return 0;
+    DWORD error = doc_create_temp(path, temp);
+    if (error != ERROR_SUCCESS)
+        return error;
+    // A step that fails without a code of its own must not be told with a code left by an earlier call.
+    SetLastError(ERROR_SUCCESS);
     bool ok = pvx_write_file(layer, temp, options) == 1 && doc_flush_file(temp) &&
               MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    error = ok ? ERROR_SUCCESS : GetLastError();
     if (!ok)
         DeleteFileW(temp);
-    return ok ? 1 : 0;
+    return ok ? ERROR_SUCCESS : error && error != ERROR_ALREADY_EXISTS ? error : ERROR_GEN_FAILURE;
+}
+
+const wchar_t *doc_save_error_text(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILENAME_EXCED_RANGE:
+        return L"SAVE ERROR\nImage Not Saved!! The path with \".pvx\" is longer than 259 characters";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return L"SAVE ERROR\nImage Not Saved!! The folder does not exist";
+    case ERROR_INVALID_NAME:
+        return L"SAVE ERROR\nImage Not Saved!! The name is not a valid file name";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return L"SAVE ERROR\nImage Not Saved!! Writing there is not allowed (or the file is read-only)";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return L"SAVE ERROR\nImage Not Saved!! The file is in use by another program";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return L"SAVE ERROR\nImage Not Saved!! The disk is full";
+    default:
+        return L"SAVE ERROR\nImage Not Saved!! The file could not be written";
+    }
 }
 
 int doc_save_pvx(wchar_t *path)
 {
-    int written = 0;
+    if (!rst_image_is_valid(&view_state.display_image)) {
+        doc_show_status(L"SAVE ERROR\nImage Not Saved!! There is no picture to save");
+        return 0;
+    }
+    DWORD error = ERROR_FILENAME_EXCED_RANGE;
     if (path && doc_pvx_extension(path)) {
         pvx_layer_desc layer;
         memset(&layer, 0, sizeof layer);
@@ -91,12 +156,12 @@ int doc_save_pvx(wchar_t *path)
         pvx_save_options options = {};
         options.kind_selector = 0;
         options.owner_window = view_state.workspace_window;
-        written = doc_write_replacing(&layer, path, &options);
+        error = doc_write_replacing(&layer, path, &options);
         if (meta)
             GlobalUnlock(ref.block);
     }
-    if (!written) {
-        doc_show_status(L"SAVE ERROR\nImage Not Saved!!");
+    if (error != ERROR_SUCCESS) {
+        doc_show_status(doc_save_error_text(error));
         return 0;
     }
     if (path != view_state.save_path)

@@ -20,8 +20,15 @@ int doc_save_dialog(wchar_t *path, HWND owner);
 // Saves the display image with the document's metadata block as a one-layer pvx file. path is made to
 // end in ".pvx" in place first. The file is written beside the target under a temporary name and put
 // in the target's place only once it is whole, so a failed save leaves any previous file as it was.
-// Returns 1 and sets view_state.save_path, or 0 (save_path unchanged); both are shown as status texts.
+// The temporary name is short enough for every target path that fits FILE_PATH_CHARS.
+// Returns 1 and sets view_state.save_path, or 0 (save_path unchanged); both are shown as status texts,
+// a failure with its reason (doc_save_error_text).
 int doc_save_pvx(wchar_t *path);
+
+// The status text of a save that failed with the system's error code `error`: "SAVE ERROR", then
+// "Image Not Saved!!" and the reason in the user's terms (ERROR_FILENAME_EXCED_RANGE: the ".pvx" form
+// is too long; a general reason for codes not told apart).
+const wchar_t *doc_save_error_text(DWORD error);
 
 // The ".pvx" form of path in place: the file part is the text after the last '\' or '/'; from its last
 // "." on it is replaced by ".pvx", or ".pvx" is appended when it holds none. Returns 1, or 0 with path

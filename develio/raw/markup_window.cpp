@@ -7,12 +7,14 @@
 #include "fader.h"
 #include "main_window.h"
 #include "markup_text.h"
+#include "meta_block.h"
 #include "status_bar.h"
 #include "util_window.h"
 #include "view_bubble.h"
 #include "view_state.h"
 #include "xlat_ui.h"
 #include "wnd_guard.h"
+#include <wchar.h>
 
 enum {
     MARKUP_TIMER = 1,
@@ -27,8 +29,10 @@ static fader_state markup_fader;
 static wchar_t markup_text[MARKUP_TEXT_CHARS];
 
 static const wchar_t markup_updated_text[] = L"Mark-up Attachment Updated";
-static const wchar_t markup_cut_text[] =
-    L"Mark-up Attachment Updated\nWarning: the text was longer than the attachment holds and was cut";
+// The limit named is that of the plain block every development makes.
+static_assert(META_PLAIN_DATA - 1 == 4091, "the text below names the plain block's room for text");
+static const wchar_t markup_cut_text[] = L"Mark-up Attachment Updated\nWarning: the text is too long for the "
+                                         L"attachment (at most 4091 bytes as UTF-8) and was cut there";
 static const wchar_t markup_failed_text[] = L"Mark-up Attachment\nUpdate failed: there is no picture to attach it to";
 
 void markup_layout(int w, int h, SIZE apply, SIZE help, SIZE picture, RECT out[4])
@@ -100,11 +104,16 @@ static void markup_load(HWND window)
 
 static markup_store_result markup_store(HWND window)
 {
-    // A text beyond the buffer would be cut by the read without the store knowing of it.
-    if (GetWindowTextLengthW(GetDlgItem(window, IDC_MU_TEXT)) >= MARKUP_TEXT_CHARS)
-        return MARKUP_NOT_STORED;
+    // A text longer than the buffer is read up to the buffer's end, which is far more than any block
+    // holds; the store then keeps the start that fits, and the cut is told even should the block have
+    // room for all that was read.
+    bool longer = GetWindowTextLengthW(GetDlgItem(window, IDC_MU_TEXT)) >= MARKUP_TEXT_CHARS;
     GetDlgItemTextW(window, IDC_MU_TEXT, markup_text, MARKUP_TEXT_CHARS);
-    return markup_text_store(view_state.markup_block, markup_text);
+    size_t n = wcslen(markup_text);
+    if (longer && n > 0 && IS_HIGH_SURROGATE(markup_text[n - 1]))
+        markup_text[n - 1] = 0; // the read ended inside a character
+    markup_store_result result = markup_text_store(view_state.markup_block, markup_text);
+    return longer && result == MARKUP_STORED ? MARKUP_CUT : result;
 }
 
 // Apply: the text is stored at once, so that what the user is told is what the block holds.

@@ -88,7 +88,9 @@ void raw_set_params(libraw_output_params_t *p, const camera_options *o)
         p->user_sat = (int)o->saturation;
         p->threshold = (float)o->denoise;
     }
-    p->med_passes = o->median_on ? o->median_passes : 0;
+    // The record may hold any count; the decoder gets one it finishes in reasonable time.
+    int passes = o->median_on ? o->median_passes : 0;
+    p->med_passes = passes < 0 ? 0 : passes > CAMERA_MEDIAN_PASSES_MAX ? CAMERA_MEDIAN_PASSES_MAX : passes;
     if (o->ca_on) {
         p->aber[0] = o->ca_red;
         p->aber[2] = o->ca_blue;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cmdline.h"
+#include "pipe_fixture.h"
 #include "shortcut_fixture.h"
 #include "test_util.h"
 #include "file_util.h" // FILE_PATH_CHARS
@@ -140,4 +141,27 @@ TEST_F(CmdlineTest, ShortcutIsReplacedByItsTarget)
     // A shortcut that cannot be loaded leaves the path as it was.
     r = split(L"C:\\nowhere\\gone.lnk");
     EXPECT_EQ(L"C:\\nowhere\\gone.lnk", r.path);
+}
+
+// A pipe named on the command line stays the path (the opener refuses it with a text of its own);
+// a name of it that ends in ".lnk" is not read as a shortcut, so the server is never reached.
+TEST_F(CmdlineTest, APipeNamedLikeAShortcutIsKeptAndNeverReached)
+{
+    test_pipe pipe(L"cmd", L".lnk");
+    ASSERT_NE(INVALID_HANDLE_VALUE, pipe.server);
+    const std::wstring remote = L"\\\\localhost\\pipe\\" + pipe.name;
+    const struct {
+        std::wstring line, path, switches;
+    } cases[] = {
+        {pipe.path, pipe.path, L""},
+        {L"\"" + pipe.path + L"\" /x", pipe.path, L"/x"},
+        {remote, remote, L""},
+    };
+    for (const auto &c : cases) {
+        split_result r = split(c.line);
+        EXPECT_EQ(1, r.rc);
+        EXPECT_EQ(c.path, r.path);
+        EXPECT_EQ(c.switches, r.switches);
+    }
+    EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
 }

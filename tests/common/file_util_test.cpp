@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "file_util.h"
+#include "pipe_fixture.h"
 #include "shortcut_fixture.h"
 #include "test_util.h"
 
@@ -183,12 +184,9 @@ TEST_F(FileTest, ResolveShortcutKeepsTheCallersApartment)
 // listening under a refused name is never reached.
 TEST_F(FileTest, OpenDiskRefusesDevicesAndPipes)
 {
-    wchar_t pipe_name[64];
-    swprintf(pipe_name, 64, L"kds_open_disk_%lu", (unsigned long)GetCurrentProcessId());
-    std::wstring local = std::wstring(L"\\\\.\\pipe\\") + pipe_name;
-    HANDLE server = CreateNamedPipeW(local.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, 4, 512, 512, 0,
-                                     nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, server);
+    test_pipe pipe(L"open_disk");
+    ASSERT_NE(INVALID_HANDLE_VALUE, pipe.server);
+    const wchar_t *pipe_name = pipe.name.c_str();
 
     struct open_case {
         std::wstring path;
@@ -200,7 +198,7 @@ TEST_F(FileTest, OpenDiskRefusesDevicesAndPipes)
         {dir + L"\\missing.cr2", FILE_OPEN_MISSING},
         {L"ab", FILE_OPEN_MISSING},
         {L"C:\\" + std::wstring(257, L'x'), FILE_OPEN_MISSING}, // 260 characters
-        {local, FILE_OPEN_NOT_DISK},
+        {pipe.path, FILE_OPEN_NOT_DISK},
         {std::wstring(L"//./pipe/") + pipe_name, FILE_OPEN_NOT_DISK},
         {std::wstring(L"\\\\127.0.0.1\\pipe\\") + pipe_name, FILE_OPEN_NOT_DISK},
         {std::wstring(L"\\\\localhost\\PIPE\\") + pipe_name, FILE_OPEN_NOT_DISK},
@@ -232,8 +230,47 @@ TEST_F(FileTest, OpenDiskRefusesDevicesAndPipes)
     EXPECT_EQ(INVALID_HANDLE_VALUE, file_open_disk(nullptr, &status));
     EXPECT_EQ(FILE_OPEN_MISSING, status);
 
-    // No client ever connected: a listening server in no-wait mode still answers "listening".
-    EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
-    EXPECT_EQ((DWORD)ERROR_PIPE_LISTENING, GetLastError());
-    CloseHandle(server);
+    EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
+}
+
+// A name is read as a shortcut only when it is a file on a disk: a pipe server listening under a name
+// that ends in ".lnk" is never reached, in any spelling, and device names are not read either.
+TEST_F(FileTest, ShortcutsAreReadOnlyFromFilesOnADisk)
+{
+    test_pipe pipe(L"lnk", L".lnk");
+    ASSERT_NE(INVALID_HANDLE_VALUE, pipe.server);
+    const std::wstring refused[] = {
+        pipe.path,
+        L"//./pipe/" + pipe.name,
+        L"\\\\.\\PIPE\\" + pipe.name,
+        L"\\\\localhost\\pipe\\" + pipe.name,
+        L"\\\\127.0.0.1\\pipe\\" + pipe.name,
+        L"\\\\?\\pipe\\" + pipe.name,
+        L"\\\\.\\GLOBALROOT\\Device\\NamedPipe\\" + pipe.name,
+        L"NUL.lnk",
+        L"\\\\.\\NUL",
+    };
+    for (const std::wstring &c : refused) {
+        SCOPED_TRACE(testing::Message() << std::string(c.begin(), c.end()));
+        wchar_t out[260] = L"untouched";
+        EXPECT_EQ(0, file_resolve_shortcut(out, c.c_str()));
+        EXPECT_STREQ(L"untouched", out);
+        wchar_t path[260];
+        wcscpy(path, c.c_str());
+        bool lnk_name = c.size() > 4 && c.compare(c.size() - 4, 4, L".lnk") == 0;
+        EXPECT_EQ(lnk_name ? 0 : 1, file_follow_shortcut(path));
+        EXPECT_EQ(c, std::wstring(path));
+    }
+    EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
+
+    // A shortcut on a disk whose target is the pipe: the target is read, not opened, and the opener
+    // refuses it as it refuses the name typed out.
+    std::wstring lnk = dir + L"\\to_pipe.lnk";
+    ASSERT_TRUE(test_make_shortcut(lnk, pipe.path.c_str()));
+    wchar_t path[260];
+    wcscpy(path, lnk.c_str());
+    EXPECT_EQ(1, file_follow_shortcut(path));
+    EXPECT_EQ(0, lstrcmpiW(pipe.path.c_str(), path)) << path;
+    EXPECT_EQ(FILE_OPEN_NOT_DISK, file_disk_status(path));
+    EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "pipe_fixture.h"
 #include "plug_info.h"
 #include "shortcut_fixture.h"
 #include "test_util.h"
@@ -246,6 +247,19 @@ TEST(PlugInstall, AShortcutInstallsItsTarget)
     EXPECT_TRUE(exists(f.plugins + L"\\target.dll"));
     EXPECT_TRUE(exists(f.plugins + L"\\target.ini"));
     EXPECT_FALSE(exists(f.plugins + L"\\link.lnk"));
+}
+
+// The elevated installer reads no shortcut that is not a file on a disk: a pipe server listening
+// under a name ending in ".lnk" is never reached, and a shortcut to the pipe installs nothing.
+TEST(PlugInstall, APipeNamedAsAShortcutIsNeverReached)
+{
+    plug_folders f;
+    test_pipe pipe(L"plug", L".lnk");
+    ASSERT_NE(INVALID_HANDLE_VALUE, pipe.server);
+    ASSERT_TRUE(test_make_shortcut(f.source + L"\\to_pipe.lnk", pipe.path.c_str()));
+    for (const std::wstring &path : {pipe.path, f.source + L"\\to_pipe.lnk"})
+        EXPECT_NE(PLUG_INSTALL_DONE, plug_install_file(path.c_str(), f.plugins.c_str()));
+    EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
 }
 
 TEST(PlugUninstall, DeletesExactlyTheBaseNameAndNeverAPattern)

@@ -214,6 +214,8 @@ TEST_F(CamSetup, EachControlStoresItsChangeThroughThePostedStore)
          [](const camera_options &o) { return o.median_on == 1; }},
         {"median passes", [](CamSetup &t) { t.set_text(t.w, IDC_CS_MEDIAN_PASSES, L"-2"); },
          [](const camera_options &o) { return o.median_passes == -2; }},
+        {"median passes, the most taken", [](CamSetup &t) { t.set_text(t.w, IDC_CS_MEDIAN_PASSES, L"10"); },
+         [](const camera_options &o) { return o.median_passes == 10; }},
         {"aberration on", [](CamSetup &t) { t.click(t.w, IDC_CS_ABERRATION); },
          [](const camera_options &o) { return o.ca_on == 1; }},
         {"aberration red", [](CamSetup &t) { t.set_text(t.w, IDC_CS_CA_RED, L"1.002"); },
@@ -254,6 +256,8 @@ TEST_F(CamSetup, ValuesTheDecoderCannotUseAreRefusedAndThePreviousValueKept)
         {IDC_CS_SATURATION, L"3000000000", [](const camera_options &o) { return o.saturation == 4096; }},
         {IDC_CS_GREY_X, L"4294967296", [](const camera_options &o) { return o.grey_box[0] == 0; }},
         {IDC_CS_MEDIAN_PASSES, L"99999999999", [](const camera_options &o) { return o.median_passes == 0; }},
+        {IDC_CS_MEDIAN_PASSES, L"2147483647", [](const camera_options &o) { return o.median_passes == 0; }},
+        {IDC_CS_MEDIAN_PASSES, L"11", [](const camera_options &o) { return o.median_passes == 0; }},
         {IDC_CS_HIGHLIGHT, L"12", [](const camera_options &o) { return o.highlight_mode == 0; }},
         {IDC_CS_DARK_FRAME, long_path.c_str(), [](const camera_options &o) { return o.dark_frame_path[0] == 0; }},
     };

@@ -19,6 +19,7 @@
 #include "dng_writer.h"
 #include "meta_block.h"
 #include "modal_answers.h"
+#include "pipe_fixture.h"
 #include "pvx_test_util.h"
 #include "pvx_writer.h"
 #include "raw_take.h"
@@ -199,6 +200,27 @@ TEST_F(DocFiles, OpenDialogResolvesOnlyLowerCaseLnk)
     }
 }
 
+// A pipe chosen under a name ending in ".lnk", or a shortcut to a pipe: the name is handed on unread
+// and the opener refuses it with its text; the pipe server never sees a client.
+TEST_F(DocFiles, OpenDialogNeverReachesAPipe)
+{
+    test_pipe pipe(L"open_dialog", L".lnk");
+    ASSERT_NE(INVALID_HANDLE_VALUE, pipe.server);
+    std::wstring lnk = dir + L"\\to_pipe.lnk";
+    ASSERT_TRUE(test_make_shortcut(lnk, pipe.path.c_str()));
+    for (const std::wstring &chosen : {pipe.path, lnk}) {
+        modal_answers answers;
+        answers.open_answer = choose(chosen);
+        wchar_t path[FILE_PATH_CHARS] = {};
+        EXPECT_EQ(1, doc_open_dialog(path, owner));
+        EXPECT_EQ(0, lstrcmpiW(pipe.path.c_str(), path)) << path;
+        shown.clear();
+        EXPECT_EQ(0, doc_open_file(path));
+        EXPECT_EQ(std::vector<std::wstring>{doc_not_disk_text}, shown);
+    }
+    EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
+}
+
 TEST_F(DocFiles, SaveDialogRecordAndSeedFromTheRawPath)
 {
     // A folder with a "." and a file name without one; and a .CR2 name.
@@ -321,7 +343,10 @@ static BOOL short_write(HANDLE file, const void *data, DWORD size, DWORD *writte
     DWORD n = size < write_budget ? size : write_budget;
     write_budget -= n;
     WriteFile(file, data, n, written, nullptr);
-    return n == size;
+    if (n == size)
+        return TRUE;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
 }
 
 TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
@@ -330,10 +355,11 @@ TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
         const wchar_t *what;
         bool image;
         uint32_t budget; // bytes the disk takes; 0 = no limit
+        const wchar_t *text;
     } cases[] = {
-        {L"full disk in the middle of the pixels", true, 200},
-        {L"full disk at the header", true, 3},
-        {L"no display image", false, 0},
+        {L"full disk in the middle of the pixels", true, 200, L"SAVE ERROR\nImage Not Saved!! The disk is full"},
+        {L"full disk at the header", true, 3, L"SAVE ERROR\nImage Not Saved!! The disk is full"},
+        {L"no display image", false, 0, L"SAVE ERROR\nImage Not Saved!! There is no picture to save"},
     };
     for (const auto &c : cases) {
         if (c.image)
@@ -351,13 +377,77 @@ TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
         EXPECT_EQ("previous file", test_read_file(target)) << c.what;
         EXPECT_EQ(target, std::wstring(view_state.save_path)) << c.what;
         EXPECT_EQ(std::vector<std::wstring>{L"kept.pvx"}, list_dir(dir)) << c.what; // no temporary file left
-        EXPECT_EQ(std::vector<std::wstring>{L"SAVE ERROR\nImage Not Saved!!"}, shown) << c.what;
-        EXPECT_EQ(L"SAVE ERROR\nImage Not Saved!!", std::wstring(view_bubble_text)) << c.what;
+        EXPECT_EQ(std::vector<std::wstring>{c.text}, shown) << c.what;
+        EXPECT_EQ(c.text, std::wstring(view_bubble_text)) << c.what;
         pvx_sys_reset();
         rst_image_free(&view_state.display_image);
         GlobalFree(view_state.markup_block);
         view_state.markup_block = nullptr;
     }
+}
+
+// Every target path that fits 259 characters is saved, however little room its folder leaves for a
+// temporary name beside it (real nested folders of 246 to 254 characters, the longest that still
+// takes a name); a path whose ".pvx" form does not fit, or whose folder is missing, is refused with
+// its reason and nothing is left behind.
+TEST_F(DocFiles, LongFolderPathsAreSavedAndRefusalsSayWhy)
+{
+    make_document(4, 3, "Title=long");
+    const struct {
+        size_t folder; // characters of the folder path, without its separator
+        const wchar_t *name, *saved_as;
+        const wchar_t *refusal; // null: saved
+    } cases[] = {
+        {246, L"a.pvx", L"a.pvx", nullptr},
+        {247, L"a.pvx", L"a.pvx", nullptr},
+        {250, L"shot.pvx", L"shot.pvx", nullptr}, // 259 characters
+        {253, L"a.png", L"a.pvx", nullptr},
+        {254, L".pvx", L".pvx", nullptr},
+        {250, L"abcdef.b", nullptr,
+         L"SAVE ERROR\nImage Not Saved!! The path with \".pvx\" is longer than 259 characters"},
+    };
+    for (const auto &c : cases) {
+        // Nested folders of at most 100 characters each, made through the long-path form, which the
+        // system's folder limit of 248 characters does not apply to.
+        std::wstring folder = dir + L"\\" + std::to_wstring(c.folder) + (c.saved_as ? L"" : L"x");
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (size_t left = c.folder - folder.size(); left > 0;) {
+            size_t part = left - 1 > 100 ? 100 : left - 1;
+            if (left - 1 - part == 1)
+                --part; // a single character left over could not hold a separator and a name
+            folder += L"\\" + std::wstring(part, L'f');
+            left -= part + 1;
+            ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << folder.size();
+        }
+        ASSERT_EQ(c.folder, folder.size());
+        std::wstring target = folder + L"\\" + c.name;
+        SCOPED_TRACE(testing::Message() << c.folder << " + " << std::string(c.name, c.name + wcslen(c.name)));
+        ASSERT_LE(target.size(), 259u);
+        shown.clear();
+        view_state.save_path[0] = 0;
+        wchar_t path[FILE_PATH_CHARS];
+        wcscpy(path, target.c_str());
+        if (c.saved_as) {
+            std::wstring saved = folder + L"\\" + c.saved_as;
+            EXPECT_EQ(1, doc_save_pvx(path));
+            EXPECT_EQ(saved, std::wstring(view_state.save_path));
+            EXPECT_EQ("_PVX", test_read_file(saved).substr(0, 4));
+            EXPECT_EQ(std::vector<std::wstring>{c.saved_as}, list_dir(folder)); // no temporary file left
+            EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, shown);
+        } else {
+            EXPECT_EQ(0, doc_save_pvx(path));
+            EXPECT_EQ(L"", std::wstring(view_state.save_path));
+            EXPECT_TRUE(list_dir(folder).empty());
+            EXPECT_EQ(std::vector<std::wstring>{c.refusal}, shown);
+        }
+    }
+
+    // A folder that is not there.
+    shown.clear();
+    wchar_t path[FILE_PATH_CHARS];
+    wcscpy(path, (dir + L"\\gone\\x.pvx").c_str());
+    EXPECT_EQ(0, doc_save_pvx(path));
+    EXPECT_EQ(std::vector<std::wstring>{L"SAVE ERROR\nImage Not Saved!! The folder does not exist"}, shown);
 }
 
 // Answers the system's save dialog: types a name into its file name box and presses Save.

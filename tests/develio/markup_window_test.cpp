@@ -105,6 +105,47 @@ TEST_F(MarkupWindow, ApplyStoresTheTextAndSaysWhatHappened)
     EXPECT_EQ(block_text(), "a=b;");
 }
 
+// A text too long for the block is cut to what the block holds and the user is told so, with the
+// limit, whether it fits the window's buffer of 32767 characters or not; never "no picture" while
+// there is one.
+TEST_F(MarkupWindow, ATooLongTextIsCutAndToldWithItsLimit)
+{
+    give_block("old=1;\r\n");
+    ASSERT_EQ(markup_show_window(), 1);
+    HWND w = app_markup_window;
+    const struct {
+        const char *what;
+        std::wstring text;
+        std::string stored;
+    } cases[] = {
+        {"one byte over the block", std::wstring(4092, L'a'), std::string(4091, 'a')},
+        {"the most the buffer holds", std::wstring(32767, L'b'), std::string(4091, 'b')},
+        {"one over the buffer", std::wstring(32768, L'c'), std::string(4091, 'c')},
+        {"far over the buffer", std::wstring(40000, L'd'), std::string(4091, 'd')},
+        // Two-byte characters: the cut falls on a character boundary, 2045 of them in 4090 bytes.
+        {"umlauts over the buffer", std::wstring(33000, L'\u00fc'),
+         [] {
+             std::string u;
+             for (int i = 0; i < 2045; i++)
+                 u += "\xC3\xBC";
+             return u;
+         }()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        give_block("old=1;\r\n");
+        set_text(w, IDC_MU_TEXT, c.text);
+        ASSERT_EQ((size_t)GetWindowTextLengthW(GetDlgItem(w, IDC_MU_TEXT)), c.text.size());
+        apply();
+        EXPECT_EQ(block_text(), c.stored);
+        EXPECT_NE(wcsstr(status_last_text, L"too long"), nullptr) << status_last_text;
+        EXPECT_NE(wcsstr(status_last_text, L"4091"), nullptr) << status_last_text;
+        EXPECT_EQ(wcsstr(status_last_text, L"failed"), nullptr) << status_last_text;
+        EXPECT_STREQ(view_bubble_text, status_last_text);
+        EXPECT_EQ((size_t)GetWindowTextLengthW(GetDlgItem(w, IDC_MU_TEXT)), c.text.size()); // the user's text stays
+    }
+}
+
 TEST_F(MarkupWindow, ControlsFollowTheSizeAndTheWindowKeepsItsSmallestSize)
 {
     give_block("");

@@ -154,6 +154,20 @@ TEST(RawParams, EveryOptionReachesItsParameter)
              o.median_passes = 3;
          },
          [](const libraw_output_params_t &p) { EXPECT_EQ(p.med_passes, 3); }},
+        // A count that would hold the program up for good reaches the decoder as the most it runs;
+        // a negative one as none.
+        {"median passes beyond the most",
+         [](camera_options &o) {
+             o.median_on = 1;
+             o.median_passes = 2147483647;
+         },
+         [](const libraw_output_params_t &p) { EXPECT_EQ(p.med_passes, 10); }},
+        {"median passes below none",
+         [](camera_options &o) {
+             o.median_on = 1;
+             o.median_passes = -5;
+         },
+         [](const libraw_output_params_t &p) { EXPECT_EQ(p.med_passes, 0); }},
         {"aberration on", [](camera_options &o) { o.ca_on = 1; },
          [](const libraw_output_params_t &p) {
              EXPECT_EQ(p.aber[0], 1.0001);
