@@ -165,8 +165,9 @@ TEST_F(lang_dialog_fixture, WorksWithAnEmptyOrMissingLanguageFolder)
             DestroyWindow(dialog);
         dialog = nullptr;
         test_remove_tree(folder);
-        if (!missing)
+        if (!missing) {
             ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        }
         ASSERT_FALSE(exists(folder + L"\\zt_human.lang"));
         set_choice(folder + L"\\zt_human.lang");
         open();
