@@ -177,14 +177,15 @@ TEST_F(lang_dialog_fixture, WorksWithAnEmptyOrMissingLanguageFolder)
         EXPECT_TRUE(exists(folder));
 
         modal_answers answers;
-        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_LANG_FILE, BST_CHECKED);
-        command(IDC_LANG_FILE);
-        command(IDOK);
+        // The radio button clicked: it checks itself and unchecks the other.
+        auto click = [&](int id) {
+            SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+            command(IDOK);
+        };
+        click(IDC_LANG_FILE);
+        EXPECT_TRUE(checked(IDC_LANG_FILE));
         EXPECT_EQ(folder + L"\\zt_human.lang", registry_choice());
-        CheckDlgButton(dialog, IDC_LANG_FILE, BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_CHECKED);
-        command(IDOK);
+        click(IDC_LANG_DEFAULT);
         EXPECT_EQ(L"", registry_choice());
         EXPECT_TRUE(answers.boxes.empty());
     }
