@@ -4,5 +4,5 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int)
 {
-    return app_win_main(instance, command_line ? command_line : L"");
+    return app_winmain(instance, command_line ? command_line : L"");
 }

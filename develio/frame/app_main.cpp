@@ -189,7 +189,7 @@ static void app_start_body(void *created)
     *static_cast<bool *>(created) = app_create_windows() != 0;
 }
 
-int app_win_main(HINSTANCE instance, const wchar_t *command_line)
+int app_winmain(HINSTANCE instance, const wchar_t *command_line)
 {
     // Programs and DLLs are never picked up from the current folder.
     SetDllDirectoryW(L"");

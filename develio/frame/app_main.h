@@ -4,7 +4,7 @@
 
 // Runs Develio from start to exit with the command line after the program's name; returns the
 // process exit code (always 0).
-int app_win_main(HINSTANCE instance, const wchar_t *command_line);
+int app_winmain(HINSTANCE instance, const wchar_t *command_line);
 
 struct fault_info;
 // The fault handler of every guarded window procedure: tidies up after the abandoned handler,

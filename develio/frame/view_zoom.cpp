@@ -69,6 +69,16 @@ double view_fit_snapped_zoom(int client_w, int client_h, uint32_t image_w, uint3
     return view_clamp_zoom(target, 1.0);
 }
 
+// Every frame of a zoom change, the fits' included, is shown on the status bar's zoom indicator too:
+// the bar is drawn from the zoom only when something repaints it.
+static void view_show_zoom()
+{
+    if (app_status_window) {
+        InvalidateRect(app_status_window, nullptr, FALSE);
+        UpdateWindow(app_status_window);
+    }
+}
+
 int view_zoom_animate(double target, void (*place)(void *), void *place_arg)
 {
     const double start = view_state.view_zoom;
@@ -85,6 +95,7 @@ int view_zoom_animate(double target, void (*place)(void *), void *place_arg)
         view_state.view_zoom = start + (target - start) * f;
         place(place_arg);
         view_paint(nullptr, true);
+        view_show_zoom();
         ++frames;
         if (!(elapsed < view_zoom_budget_ms))
             break;
@@ -94,6 +105,7 @@ int view_zoom_animate(double target, void (*place)(void *), void *place_arg)
     place(place_arg);
     view_paint(nullptr, true);
     const uint64_t t2 = time_now();
+    view_show_zoom();
     // Only the final frame feeds the average: it is the one drawn at the target's full cost.
     view_zoom_frame_ms = avg + (time_elapsed_seconds(t1, t2) * 1000.0 - avg) * 0.5;
     return frames + 1;
@@ -151,10 +163,6 @@ int view_zoom_command(int mode, int anchor, double factor)
     if (!view_zoom_differs(target, zoom, 1.01))
         return 0;
     view_zoom_animate(target, view_place_anchor, &a);
-    if (app_status_window) {
-        InvalidateRect(app_status_window, nullptr, FALSE);
-        UpdateWindow(app_status_window);
-    }
     return target > zoom ? 1 : -1;
 }
 

@@ -59,5 +59,5 @@ std::wstring xlat_test_translate(const std::wstring &src, size_t capacity)
 
 std::wstring xlat_test_sample_path()
 {
-    return test_bin_dir() + L"\\Language\\Deutsch.lang";
+    return test_bin_dir() + L"\\fixtures\\Deutsch.lang";
 }

@@ -23,5 +23,5 @@ std::vector<std::pair<std::wstring, std::wstring>> xlat_test_entries();
 // xlat_translate_text into a buffer of the given capacity.
 std::wstring xlat_test_translate(const std::wstring &src, size_t capacity = 65536);
 
-// The sample language file shipped beside the programs.
+// The partial German table kept as a fixture beside the test programs.
 std::wstring xlat_test_sample_path();

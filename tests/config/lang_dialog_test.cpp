@@ -1,6 +1,6 @@
 // The Language dialog driven by messages: the radio buttons from the registry choice, OK with the default,
 // with a human and a machine translation and with a file without description, installing a dropped file
-// and removing one.
+// and removing one, and an empty or missing Language folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -45,9 +45,10 @@ void set_choice(const std::wstring &value)
 }
 
 struct lang_dialog_fixture : ::testing::Test {
-    // The dialog lists the Language folder beside the running program; the test's files carry a prefix
-    // of their own and are removed afterwards.
-    std::wstring folder = test_bin_dir() + L"\\Language";
+    // The dialog lists the Language folder beside Config: each test gets a program folder of its own,
+    // so what it finds there is only what it wrote.
+    std::wstring program = test_make_temp_dir(L"langdlg");
+    std::wstring folder = program + L"\\Language";
     std::wstring saved_choice;
     wchar_t saved_folder[CFG_PATH_CHARS] = {};
     HWND dialog = nullptr;
@@ -55,7 +56,7 @@ struct lang_dialog_fixture : ::testing::Test {
     void SetUp() override
     {
         wcscpy(saved_folder, cfg_folder);
-        wcscpy(cfg_folder, test_bin_dir().c_str());
+        wcscpy(cfg_folder, program.c_str());
         saved_choice = registry_choice();
         cfg_instance = GetModuleHandleW(nullptr);
         CreateDirectoryW(folder.c_str(), nullptr);
@@ -67,9 +68,7 @@ struct lang_dialog_fixture : ::testing::Test {
     {
         if (dialog)
             DestroyWindow(dialog);
-        for (const wchar_t *n :
-             {L"zt_human.lang", L"zt_machine.lang", L"zt_nodesc.lang", L"zt_dropped.lang", L"zt_added.lang"})
-            DeleteFileW((folder + L"\\" + n).c_str());
+        test_remove_tree(program);
         set_choice(saved_choice);
         wcscpy(cfg_folder, saved_folder);
     }
@@ -171,6 +170,43 @@ TEST_F(lang_dialog_fixture, RepaintsDrawTheHeadersOfTheListing)
     SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
     ASSERT_NE(LB_ERR, index());
     EXPECT_FALSE(listed == item_screen_paint(dialog, IDC_LANG_LIST, index(), 300, LANG_ITEM_HEIGHT));
+}
+
+// No language file ships with the programs: with the Language folder empty or missing, the dialog opens
+// with the default chosen and an empty list, makes the folder for files to be installed, refuses "a file"
+// with nothing chosen and writes the default.
+TEST_F(lang_dialog_fixture, WorksWithAnEmptyOrMissingLanguageFolder)
+{
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing folder" : "empty folder");
+        if (dialog)
+            DestroyWindow(dialog);
+        dialog = nullptr;
+        test_remove_tree(folder);
+        if (!missing) {
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        }
+        ASSERT_FALSE(exists(folder + L"\\zt_human.lang"));
+        set_choice(folder + L"\\zt_human.lang");
+        open();
+        EXPECT_TRUE(checked(IDC_LANG_DEFAULT));
+        EXPECT_FALSE(IsWindowEnabled(list()));
+        EXPECT_EQ(0, SendMessageW(list(), LB_GETCOUNT, 0, 0));
+        EXPECT_TRUE(exists(folder));
+
+        modal_answers answers;
+        // The radio button clicked: it checks itself and unchecks the other.
+        auto click = [&](int id) {
+            SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+            command(IDOK);
+        };
+        click(IDC_LANG_FILE);
+        EXPECT_TRUE(checked(IDC_LANG_FILE));
+        EXPECT_EQ(folder + L"\\zt_human.lang", registry_choice());
+        click(IDC_LANG_DEFAULT);
+        EXPECT_EQ(L"", registry_choice());
+        EXPECT_TRUE(answers.boxes.empty());
+    }
 }
 
 // An HDROP holding one file, as the shell hands it over.

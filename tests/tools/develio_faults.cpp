@@ -34,5 +34,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int)
     wc.lpszClassName = fault_probe_class;
     RegisterClassW(&wc);
     CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
-    return app_win_main(instance, command_line ? command_line : L"");
+    return app_winmain(instance, command_line ? command_line : L"");
 }
