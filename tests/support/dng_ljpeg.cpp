@@ -28,7 +28,7 @@ void ljpeg_put(ljpeg_bits &b, uint32_t value, int bits)
     }
 }
 
-void ljpeg_marker(std::vector<uint8_t> &out, uint8_t marker, std::initializer_list<uint8_t> body)
+void ljpeg_marker(std::vector<uint8_t> &out, uint8_t marker, const std::vector<uint8_t> &body)
 {
     out.push_back(0xFF);
     out.push_back(marker);
@@ -55,8 +55,15 @@ std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, u
     }
     const uint32_t half = width / 2;
     ljpeg_marker(out, 0xD8, {});
-    ljpeg_marker(out, 0xC4, {0x00, 0, 0, 0, 14, 2, 1, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0, // table 0: counts by length
-                             0,    1, 2, 3, 4,  5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}); // the classes in order
+    // The table: its class and id, how many codes there are of each length 1..16, the classes in
+    // code order.
+    std::vector<uint8_t> table(1 + 16, 0);
+    for (uint8_t cls = 0; cls < 17; ++cls) {
+        table[ljpeg_lengths[cls]]++;
+        table.push_back(cls);
+    }
+    ljpeg_marker(out, 0xC4, table);
+    // A lossless frame of 16-bit samples: rows, columns of each component, two components sampled 1x1.
     ljpeg_marker(
         out, 0xC3,
         {16, (uint8_t)(height >> 8), (uint8_t)height, (uint8_t)(half >> 8), (uint8_t)half, 2, 0, 0x11, 0, 1, 0x11, 0});
