@@ -145,14 +145,20 @@ static int raw_finish(raw_decoder *lr)
 static int raw_process(raw_decoder *lr)
 {
     doc_show_status(L"RAW\nUnpacking image... ");
+    raw_stream_watch(&raw_document_stream, true);
     raw_decoder_enter();
     int rc = lr->unpack();
     raw_decoder_leave();
+    raw_stream_watch(&raw_document_stream, false);
     if (rc != LIBRAW_SUCCESS) {
         raw_show_error(rc);
         if (raw_fatal(rc))
             return 0;
     }
+    // Several decoders stop quietly where their data runs out (a tile that cannot be started ends
+    // the picture) and leave the rest black: data the file did not have is damage all the same.
+    if (raw_stream_missed_data(&raw_document_stream))
+        raw_data_errors++;
     if (raw_met_data_error())
         return 0;
 

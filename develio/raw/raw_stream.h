@@ -15,7 +15,7 @@ public:
     int seek(INT64 offset, int whence) override;
     INT64 tell() override { return (INT64)pos_; }
     INT64 size() override { return (INT64)size_; }
-    int get_char() override { return pos_ < size_ ? data_[pos_++] : -1; }
+    int get_char() override;
     char *gets(char *s, int capacity) override;
     int scanf_one(const char *format, void *value) override;
     int eof() override { return pos_ >= size_; }
@@ -25,6 +25,14 @@ public:
     unsigned char *data_ = nullptr; // size_ bytes and a terminating 0
     size_t size_ = 0, pos_ = 0;
     wchar_t path_[FILE_PATH_CHARS] = {};
+    // While watched (raw_stream_watch), what the decoder asks for beyond the end of the file:
+    // missed_ once it needed bytes the file does not have, bytes_at_end_ the single bytes asked
+    // for at the end.
+    bool watched_ = false, missed_ = false;
+    size_t bytes_at_end_ = 0;
+
+private:
+    void note_read_at_end();
 };
 
 // Reads path (through file_open_disk: a file on a disk only) into stream. Returns LIBRAW_SUCCESS;
@@ -38,3 +46,11 @@ int raw_stream_load(raw_memory_stream *stream, const wchar_t *path);
 static const uint64_t RAW_STREAM_MAX_BYTES = 1ull << 30;
 // Frees the bytes; the stream stays valid as an object and reads as empty.
 void raw_stream_release(raw_memory_stream *stream);
+
+// Single bytes a bit reader may ask for at the end of data that ends at the end of the file
+// before the stream counts them as missing data (see raw_stream.cpp).
+static const size_t RAW_STREAM_END_SLACK = 64;
+// Starts (on: what was noted is cleared) or stops noting reads and seeks beyond the end of the file.
+void raw_stream_watch(raw_memory_stream *stream, bool on);
+// True when, while watched, the decoder needed bytes beyond the end of the file.
+bool raw_stream_missed_data(const raw_memory_stream *stream);

@@ -24,6 +24,7 @@
 #include "pvx_test_util.h"
 #include "status_bar.h"
 #include "test_util.h"
+#include "view_bubble.h"
 #include "view_geometry.h"
 #include "view_state.h"
 
@@ -354,6 +355,27 @@ TEST_F(MainWindowTest, LayoutSizeLimitAndSizeGrip)
     EXPECT_NE(HTBOTTOMRIGHT, hit(client.right - 1, client.bottom - 1));
 }
 
+namespace {
+// Drops files on the main window as the shell does, wide paths in one block.
+LRESULT drop(const std::vector<std::wstring> &files)
+{
+    size_t chars = 1;
+    for (const auto &f : files)
+        chars += f.size() + 1;
+    HGLOBAL h = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    DROPFILES *df = static_cast<DROPFILES *>(GlobalLock(h));
+    df->pFiles = sizeof(DROPFILES);
+    df->fWide = TRUE;
+    wchar_t *at = reinterpret_cast<wchar_t *>(df + 1);
+    for (const auto &f : files) {
+        memcpy(at, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
+        at += f.size() + 1;
+    }
+    GlobalUnlock(h);
+    return SendMessageW(app_main_window, WM_DROPFILES, (WPARAM)h, 0);
+}
+} // namespace
+
 TEST_F(MainWindowTest, DropOpensTheFirstFileOnly)
 {
     std::wstring dir = test_make_temp_dir(L"drop");
@@ -363,22 +385,6 @@ TEST_F(MainWindowTest, DropOpensTheFirstFileOnly)
     std::wstring first = dir + L"\\first.dng", second = dir + L"\\second.dng";
     ASSERT_TRUE(dng_write_file(first, opt));
     ASSERT_TRUE(dng_write_file(second, opt));
-    auto drop = [](const std::vector<std::wstring> &files) {
-        size_t chars = 1;
-        for (const auto &f : files)
-            chars += f.size() + 1;
-        HGLOBAL h = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-        DROPFILES *df = static_cast<DROPFILES *>(GlobalLock(h));
-        df->pFiles = sizeof(DROPFILES);
-        df->fWide = TRUE;
-        wchar_t *at = reinterpret_cast<wchar_t *>(df + 1);
-        for (const auto &f : files) {
-            memcpy(at, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
-            at += f.size() + 1;
-        }
-        GlobalUnlock(h);
-        return SendMessageW(app_main_window, WM_DROPFILES, (WPARAM)h, 0);
-    };
     // A first path longer than the buffers is refused, not cut to a file that exists.
     std::wstring too_long = first + std::wstring(300, L'x');
     EXPECT_EQ(0, drop({too_long, second}));
@@ -386,6 +392,48 @@ TEST_F(MainWindowTest, DropOpensTheFirstFileOnly)
     EXPECT_EQ(0, drop({first, second, dir + L"\\third.dng"}));
     EXPECT_EQ(first, view_state.raw_path);
     EXPECT_TRUE(rst_image_is_valid(&view_state.display_image));
+    test_remove_tree(dir);
+}
+
+// A dropped DNG whose tiles were all cut away is refused as damaged: the title, the path and the
+// picture stay, and the error is shown in the workspace and the status bar.
+TEST_F(MainWindowTest, ADroppedFileWithoutItsPixelDataLeavesTheDocument)
+{
+    std::wstring dir = test_make_temp_dir(L"dropcut");
+    dng_options opt = dng_options_default();
+    opt.width = 100;
+    opt.height = 70;
+    opt.lossless_tile = 32;
+    std::wstring good = dir + L"\\good.dng", cut = dir + L"\\cut.dng";
+    ASSERT_TRUE(dng_write_file(good, opt));
+    std::vector<uint8_t> header = dng_truncated(opt, dng_pixel_data_offsets(opt)[0]);
+    ASSERT_TRUE(test_write_file(cut, header.data(), header.size()));
+    drop({good});
+    ASSERT_EQ(good, view_state.raw_path);
+    wchar_t title[256] = {};
+    GetWindowTextW(app_main_window, title, 256);
+    const std::wstring good_title = title;
+    EXPECT_EQ(L"good.dng | Kaldris Draw KDS Develio", good_title);
+    ASSERT_TRUE(rst_image_is_valid(&view_state.display_image));
+    std::vector<uint32_t> picture(view_state.display_image.pixels,
+                                  view_state.display_image.pixels + view_state.display_image.stride * 70);
+
+    std::vector<std::wstring> steps;
+    static std::vector<std::wstring> *seen;
+    seen = &steps;
+    status_text_observer = [](const wchar_t *t) { seen->push_back(t); };
+    drop({cut});
+    status_text_observer = nullptr;
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(L"RAW ERROR\nCorrupted data or unexpected EOF", steps[steps.size() - 2]);
+    EXPECT_EQ(L"LOADER\nLoading FAILED!!...", steps.back());
+    EXPECT_STREQ(L"LOADER\nLoading FAILED!!...", status_last_text);
+    EXPECT_TRUE(rst_image_is_valid(&view_bubble_image));
+    EXPECT_EQ(good, view_state.raw_path);
+    GetWindowTextW(app_main_window, title, 256);
+    EXPECT_EQ(good_title, title);
+    ASSERT_EQ(100u, view_state.display_image.width);
+    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), view_state.display_image.pixels));
     test_remove_tree(dir);
 }
 

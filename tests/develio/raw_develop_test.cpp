@@ -214,6 +214,19 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
     opt.width = 120;
     opt.height = 80;
     const size_t whole = dng_build(opt).size();
+    // The same picture in twelve lossless-JPEG tiles, the last ending with the file.
+    dng_options tiled = opt;
+    tiled.lossless_tile = 32;
+    const std::vector<size_t> tiles = dng_pixel_data_offsets(tiled);
+    ASSERT_EQ(tiles.size(), 12u);
+    const size_t tiled_whole = dng_build(tiled).size();
+    auto tile_data_cut = [&](int percent) {
+        return dng_truncated(tiled, tiles[0] + (tiled_whole - tiles[0]) * percent / 100);
+    };
+    const wchar_t *missing = L"RAW ERROR\nCorrupted data or unexpected EOF";
+    size_t rw2_data = 0;
+    const std::vector<uint8_t> rw2 = dng_build_rw2(224, 128, &rw2_data); // two blocks of raw data
+    ASSERT_FALSE(rw2.empty());
     std::wstring good = write(L"good.dng", dng_build(opt));
     ASSERT_EQ(doc_open_file(good.c_str()), 1);
     HGLOBAL block = view_state.markup_block;
@@ -236,6 +249,20 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         {"cut inside the pixels", dng_truncated(opt, whole / 2), L"RAW ERROR\n"},
         {"last byte missing", dng_truncated(opt, whole - 1), L"RAW ERROR\n"},
         {"damaged pixel data read past", dng_damaged_lossless(opt), L"RAW ERROR\nCorrupted data or unexpected EOF"},
+        // Pixel data missing. Where a piece of data runs out the decoder fails on its own (an input
+        // error); where a piece is missing whole it stops quietly, at the first tile it cannot start.
+        {"strip: the header alone", dng_truncated(opt, dng_pixel_data_offsets(opt)[0]), L"RAW ERROR\n"},
+        {"tiles: the header alone", dng_truncated(tiled, tiles[0]), missing},
+        {"tiles: 25 % of the tile data", tile_data_cut(25), L"RAW ERROR\n"},
+        {"tiles: 50 % of the tile data", tile_data_cut(50), L"RAW ERROR\n"},
+        {"tiles: 75 % of the tile data", tile_data_cut(75), L"RAW ERROR\n"},
+        {"tiles: the first 3 of 12 whole", dng_truncated(tiled, tiles[3]), missing},
+        {"tiles: the first 6 of 12 whole", dng_truncated(tiled, tiles[6]), missing},
+        {"tiles: the first 9 of 12 whole", dng_truncated(tiled, tiles[9]), missing},
+        {"RW2: the header alone", std::vector<uint8_t>(rw2.begin(), rw2.begin() + rw2_data), missing},
+        {"RW2: its first block of raw data alone", std::vector<uint8_t>(rw2.begin(), rw2.begin() + rw2_data + 16384),
+         missing},
+        {"tiles: the last tile cut in half", dng_truncated(tiled, (tiles[11] + tiled_whole) / 2), L"RAW ERROR\n"},
         // A good picture at its start: the length alone refuses it, before a gigabyte is read.
         {"longer than any camera file", dng_build(opt), L"RAW ERROR\nImage too big for processing",
          RAW_STREAM_MAX_BYTES + 1},
@@ -275,6 +302,44 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         EXPECT_EQ(display_px(5, 5), corner);
         rst_unlock(&view_state.display_image, 0);
     }
+}
+
+// Lossless-JPEG tiles (padded at the right and bottom edges, the last one ending exactly with the
+// file) develop to the very picture their uncompressed twin does; so does a strip ending with the
+// file.
+TEST_F(RawDevelop, TiledLosslessDngsDevelopAsTheirUncompressedTwin)
+{
+    struct {
+        uint32_t width, height, tile;
+    } cases[] = {{100, 70, 32}, {96, 64, 16}, {66, 60, 10}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " in tiles of " << c.tile);
+        dng_options opt = dng_options_default();
+        opt.width = c.width;
+        opt.height = c.height;
+        opt.fill = dng_fill_textured; // steps of a quarter of the range and more between neighbours
+        ASSERT_EQ(dng_pixel_data_offsets(opt)[0] + c.width * c.height * 2, dng_build(opt).size());
+        ASSERT_EQ(doc_open_file(write(L"strip.dng", dng_build(opt)).c_str()), 1);
+        const raw48_image &r = view_state.raw48_image;
+        std::vector<uint8_t> strip((const uint8_t *)r.pixels, (const uint8_t *)r.pixels + (size_t)r.stride * r.height);
+
+        opt.lossless_tile = c.tile;
+        ASSERT_EQ(doc_open_file(write(L"tiles.dng", dng_build(opt)).c_str()), 1);
+        ASSERT_EQ(r.width, c.width);
+        ASSERT_EQ(r.height, c.height);
+        EXPECT_EQ(memcmp(r.pixels, strip.data(), strip.size()), 0);
+    }
+}
+
+// The smallest file of the maker's block-coded kind, its raw data ending with the file, opens.
+TEST_F(RawDevelop, AnRw2WhoseRawDataEndsWithTheFileOpens)
+{
+    size_t data = 0;
+    std::vector<uint8_t> rw2 = dng_build_rw2(224, 128, &data);
+    ASSERT_EQ(rw2.size(), data + 224 * 128 / 14 * 16);
+    ASSERT_EQ(doc_open_file(write(L"whole.rw2", rw2).c_str()), 1);
+    EXPECT_EQ(title(), L"whole.rw2 | Kaldris Draw KDS Develio");
+    EXPECT_NE(view_state.raw48_image.pixels, nullptr);
 }
 
 // Device and pipe names are refused with a text before anything is opened; the document stays.

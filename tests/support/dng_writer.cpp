@@ -1,5 +1,7 @@
-// Test DNG writer: the TIFF structure byte by byte (little-endian), the built-in pattern, damaged files.
+// Test DNG writer: the TIFF structure byte by byte (little-endian), the built-in pattern, damaged
+// files, and a minimal file of another maker's TIFF-based kind.
 #include "dng_writer.h"
+#include "dng_ljpeg.h"
 #include "test_util.h"
 
 #include <math.h>
@@ -7,7 +9,7 @@
 #include <algorithm>
 
 // TIFF field types.
-enum { T_BYTE = 1, T_ASCII = 2, T_SHORT = 3, T_LONG = 4, T_RATIONAL = 5, T_SRATIONAL = 10 };
+enum { T_BYTE = 1, T_ASCII = 2, T_SHORT = 3, T_LONG = 4, T_RATIONAL = 5, T_UNDEFINED = 7, T_SRATIONAL = 10 };
 
 // One IFD entry; `value` holds the field's bytes already in file order.
 struct dng_entry {
@@ -55,6 +57,14 @@ static dng_entry entry_long(uint16_t tag, uint32_t v)
 {
     dng_entry e{tag, T_LONG, 1, {}};
     append32(e.value, v);
+    return e;
+}
+
+static dng_entry entry_longs(uint16_t tag, const std::vector<uint32_t> &vals)
+{
+    dng_entry e{tag, T_LONG, (uint32_t)vals.size(), {}};
+    for (uint32_t v : vals)
+        append32(e.value, v);
     return e;
 }
 
@@ -142,6 +152,7 @@ dng_options dng_options_default()
     o.monochrome = false;
     o.black_level = 0;
     o.white_level = 65535;
+    o.lossless_tile = 0;
     o.make = "Kaldris";
     o.model = "Testbed 1";
     o.date_time = "2024:05:17 14:32:08";
@@ -276,17 +287,72 @@ static bool options_usable(const dng_options &opt)
 {
     if (opt.width < 1 || opt.height < 1 || !opt.make || !opt.model || !opt.date_time || !opt.artist)
         return false;
+    if (opt.lossless_tile % 2)
+        return false;
     // One strip whose offset and byte count must fit the 32-bit TIFF fields, with room for the tags.
     return (uint64_t)opt.width * opt.height * 2 < 0xFFFF0000ull;
 }
 
-std::vector<uint8_t> dng_build(const dng_options &opt)
+// The samples of the picture, row by row, little-endian, at px.
+static void write_samples(const dng_options &opt, uint8_t *px)
+{
+    const uint32_t w = opt.width, h = opt.height;
+    if (opt.samples) {
+        for (size_t i = 0, n = (size_t)w * h; i < n; ++i, px += 2)
+            put16(px, opt.samples[i]);
+    } else if (opt.fill) {
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x, px += 2)
+                put16(px, opt.fill(opt.fill_user, x, y, opt.monochrome ? 0 : dng_cfa_color(x, y)));
+    } else {
+        for (uint32_t y = 0; y < h; ++y) {
+            pattern_row r;
+            pattern_row_init(opt, y, &r);
+            uint32_t phase = r.tex_phase;
+            for (uint32_t x = 0; x < w; ++x, px += 2) {
+                put16(px, pattern_at(r, x, phase));
+                if (++phase == GROUND_PERIOD)
+                    phase = 0;
+            }
+        }
+    }
+}
+
+// The picture as lossless-JPEG tiles of side t, left to right, top to bottom.
+static std::vector<std::vector<uint8_t>> encode_tiles(const dng_options &opt, uint32_t t)
+{
+    const uint32_t w = opt.width, h = opt.height;
+    std::vector<uint8_t> le((size_t)w * h * 2);
+    write_samples(opt, le.data());
+    std::vector<std::vector<uint8_t>> tiles;
+    std::vector<uint16_t> tile((size_t)t * t);
+    for (uint32_t ty = 0; ty < h; ty += t)
+        for (uint32_t tx = 0; tx < w; tx += t) {
+            for (uint32_t y = 0; y < t; ++y)
+                for (uint32_t x = 0; x < t; ++x) {
+                    size_t at = ((size_t)std::min(ty + y, h - 1) * w + std::min(tx + x, w - 1)) * 2;
+                    tile[(size_t)y * t + x] = (uint16_t)(le[at] | le[at + 1] << 8);
+                }
+            tiles.push_back(dng_ljpeg_encode(tile.data(), t, t, t));
+        }
+    return tiles;
+}
+
+static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector<size_t> *pieces)
 {
     std::vector<uint8_t> file;
     if (!options_usable(opt))
         return file;
     const uint32_t w = opt.width, h = opt.height;
-    const uint32_t strip_bytes = w * h * 2;
+    std::vector<std::vector<uint8_t>> tiles;
+    if (opt.lossless_tile)
+        tiles = encode_tiles(opt, opt.lossless_tile);
+    std::vector<uint32_t> tile_bytes;
+    uint32_t strip_bytes = opt.lossless_tile ? 0 : w * h * 2; // all the pixel data
+    for (const std::vector<uint8_t> &tile : tiles) {
+        tile_bytes.push_back((uint32_t)tile.size());
+        strip_bytes += (uint32_t)tile.size();
+    }
 
     std::vector<dng_entry> exif;
     exif.push_back(entry_rational(33434, opt.exposure_num, opt.exposure_den)); // ExposureTime
@@ -300,15 +366,22 @@ std::vector<uint8_t> dng_build(const dng_options &opt)
     ifd0.push_back(entry_long(256, w));
     ifd0.push_back(entry_long(257, h));
     ifd0.push_back(entry_shorts(258, {16}));                                         // BitsPerSample
-    ifd0.push_back(entry_shorts(259, {1}));                                          // Compression: none
+    ifd0.push_back(entry_shorts(259, {(uint16_t)(opt.lossless_tile ? 7 : 1)}));      // none or lossless JPEG
     ifd0.push_back(entry_shorts(262, {(uint16_t)(opt.monochrome ? 34892 : 32803)})); // LinearRaw / CFA
     ifd0.push_back(entry_ascii(271, opt.make));
     ifd0.push_back(entry_ascii(272, opt.model));
-    ifd0.push_back(entry_long(273, 0)); // StripOffsets, set once the layout is known
     ifd0.push_back(entry_shorts(274, {opt.orientation}));
     ifd0.push_back(entry_shorts(277, {1})); // SamplesPerPixel
-    ifd0.push_back(entry_long(278, h));     // RowsPerStrip
-    ifd0.push_back(entry_long(279, strip_bytes));
+    if (opt.lossless_tile) {
+        ifd0.push_back(entry_long(322, opt.lossless_tile));                    // TileWidth
+        ifd0.push_back(entry_long(323, opt.lossless_tile));                    // TileLength
+        ifd0.push_back(entry_longs(324, std::vector<uint32_t>(tiles.size()))); // TileOffsets, set below
+        ifd0.push_back(entry_longs(325, tile_bytes));
+    } else {
+        ifd0.push_back(entry_long(273, 0)); // StripOffsets, set once the layout is known
+        ifd0.push_back(entry_long(278, h)); // RowsPerStrip
+        ifd0.push_back(entry_long(279, strip_bytes));
+    }
     ifd0.push_back(entry_shorts(284, {1})); // PlanarConfiguration: chunky
     ifd0.push_back(entry_ascii(306, opt.date_time));
     ifd0.push_back(entry_ascii(315, opt.artist));
@@ -336,8 +409,19 @@ std::vector<uint8_t> dng_build(const dng_options &opt)
     const uint32_t ifd0_at = 8;
     const uint32_t exif_at = ifd0_at + ifd_block_size(ifd0);
     const uint32_t data_at = (exif_at + ifd_block_size(exif) + 15) & ~15u;
-    put32(entry_find(ifd0, 273)->value.data(), data_at);
+    std::vector<size_t> starts(1, data_at);
+    if (opt.lossless_tile) {
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            put32(entry_find(ifd0, 324)->value.data() + 4 * i, (uint32_t)starts.back());
+            starts.push_back(starts.back() + tile_bytes[i]);
+        }
+        starts.pop_back();
+    } else {
+        put32(entry_find(ifd0, 273)->value.data(), data_at);
+    }
     put32(entry_find(ifd0, 34665)->value.data(), exif_at);
+    if (pieces)
+        *pieces = starts;
 
     // The only buffer: the file itself, filled in place.
     file.resize((size_t)data_at + strip_bytes);
@@ -350,26 +434,23 @@ std::vector<uint8_t> dng_build(const dng_options &opt)
     ifd_write(exif, out, exif_at);
 
     uint8_t *px = out + data_at;
-    if (opt.samples) {
-        for (size_t i = 0, n = (size_t)w * h; i < n; ++i, px += 2)
-            put16(px, opt.samples[i]);
-    } else if (opt.fill) {
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x, px += 2)
-                put16(px, opt.fill(opt.fill_user, x, y, opt.monochrome ? 0 : dng_cfa_color(x, y)));
-    } else {
-        for (uint32_t y = 0; y < h; ++y) {
-            pattern_row r;
-            pattern_row_init(opt, y, &r);
-            uint32_t phase = r.tex_phase;
-            for (uint32_t x = 0; x < w; ++x, px += 2) {
-                put16(px, pattern_at(r, x, phase));
-                if (++phase == GROUND_PERIOD)
-                    phase = 0;
-            }
-        }
-    }
+    if (!opt.lossless_tile)
+        write_samples(opt, px);
+    for (const std::vector<uint8_t> &tile : tiles)
+        px = std::copy(tile.begin(), tile.end(), px);
     return file;
+}
+
+std::vector<uint8_t> dng_build(const dng_options &opt)
+{
+    return dng_build_layout(opt, nullptr);
+}
+
+std::vector<size_t> dng_pixel_data_offsets(const dng_options &opt)
+{
+    std::vector<size_t> pieces;
+    dng_build_layout(opt, &pieces);
+    return pieces;
 }
 
 bool dng_write_file(const std::wstring &path, const dng_options &opt)
@@ -404,16 +485,60 @@ std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt)
     }
     const uint32_t half = opt.width / 2;
     const uint8_t stream[] = {
-        0xFF, 0xD8,                                           // start of image
-        0xFF, 0xC4, 0x00, 0x14, 0x00,                         // one table: id 0,
-        1,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, // one code of one bit
-        0,    0,    0,                                        // (16 counts in all)
-        0,                                                    // for difference class 0
-        0xFF, 0xC3, 0x00, 0x0E, 16,                           // lossless frame, 16 bits,
-        (uint8_t)(opt.height >> 8), (uint8_t)opt.height, (uint8_t)(half >> 8), (uint8_t)half, 2, // rows, columns, two components
-        1,    0x11, 0,    2,    0x11, 0,                                                      // both 1x1, table 0
-        0xFF, 0xDA, 0x00, 0x0A, 2,    1, 0x00, 2, 0x00, 1, 0, 0, // scan: both, predictor 1
-        0xFF, 0xD9,                                              // the data ends at once
+        0xFF,
+        0xD8, // start of image
+        0xFF,
+        0xC4,
+        0x00,
+        0x14,
+        0x00, // one table: id 0,
+        1,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0, // one code of one bit
+        0,
+        0,
+        0, // (16 counts in all)
+        0, // for difference class 0
+        0xFF,
+        0xC3,
+        0x00,
+        0x0E,
+        16, // lossless frame, 16 bits,
+        (uint8_t)(opt.height >> 8),
+        (uint8_t)opt.height,
+        (uint8_t)(half >> 8),
+        (uint8_t)half,
+        2, // rows, columns, two components
+        1,
+        0x11,
+        0,
+        2,
+        0x11,
+        0, // both 1x1, table 0
+        0xFF,
+        0xDA,
+        0x00,
+        0x0A,
+        2,
+        1,
+        0x00,
+        2,
+        0x00,
+        1,
+        0,
+        0, // scan: both, predictor 1
+        0xFF,
+        0xD9, // the data ends at once
     };
     if (file.size() < strip || file.size() - strip < sizeof stream)
         return {}; // a picture too small to hold the stream in its strip
@@ -447,4 +572,30 @@ uint16_t dng_fill_textured(void *, uint32_t x, uint32_t y, int color)
     h ^= h >> 15;
     uint32_t base = ((x / 7 + y / 11) & 1) ? 40000u : 9000u;
     return (uint16_t)(base + (h & 0x1FFF));
+}
+
+std::vector<uint8_t> dng_build_rw2(uint32_t width, uint32_t height, size_t *data_offset)
+{
+    if (width == 0 || width % 14 || (uint64_t)width * height % (14 * 1024) || width > 0xFFFF || height > 0xFFFF)
+        return {};
+    const uint32_t data_bytes = width * height / 14 * 16, preview_bytes = 4096;
+    std::vector<dng_entry> ifd0;
+    ifd0.push_back(dng_entry{0x0001, T_UNDEFINED, 4, {'0', '4', '7', '0'}}); // raw version: the maker's raw tags follow
+    ifd0.push_back(entry_shorts(0x0002, {(uint16_t)width}));                 // sensor width
+    ifd0.push_back(entry_shorts(0x0003, {(uint16_t)height}));                // sensor height
+    ifd0.push_back(entry_shorts(0x000a, {12}));                              // bits per sample
+    ifd0.push_back(entry_shorts(0x0017, {200}));                             // ISO
+    ifd0.push_back(entry_ascii(271, "Panasonic"));
+    ifd0.push_back(entry_ascii(272, "Testbed RW"));
+    ifd0.push_back(entry_long(0x0118, 0)); // raw data offset, set once the layout is known
+    const uint32_t ifd0_at = 8, data_at = (ifd0_at + ifd_block_size(ifd0) + preview_bytes + 15) & ~15u;
+    put32(entry_find(ifd0, 0x0118)->value.data(), data_at);
+    if (data_offset)
+        *data_offset = data_at;
+    std::vector<uint8_t> file((size_t)data_at + data_bytes, 0);
+    file[0] = file[1] = 'I';
+    put16(file.data() + 2, 0x55);
+    put32(file.data() + 4, ifd0_at);
+    ifd_write(ifd0, file.data(), ifd0_at);
+    return file;
 }

@@ -1,4 +1,4 @@
-// Writes test DNG files: 16-bit uncompressed raw images with camera metadata, and damaged variants.
+// Writes test DNG files: 16-bit raw images, uncompressed or in lossless-JPEG tiles, and damaged ones.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -7,11 +7,12 @@
 
 // What goes into a generated file. dng_options_default() gives the values every field documents.
 //
-// The raw image is one strip of width * height samples (one per pixel: a 2x2 RGGB colour filter
-// array, or a monochrome linear image when monochrome is set), 16 bits each, little-endian, rows
-// top-down. Sample values come from, in this order of precedence: `samples` (caller's array of
-// width * height values, row by row), `fill` (called once per pixel), or the built-in pattern
-// (smooth gradients, a few shapes and fine texture, deterministic for a given size).
+// The raw image is width * height samples (one per pixel: a 2x2 RGGB colour filter array, or a
+// monochrome linear image when monochrome is set), 16 bits each, rows top-down: one uncompressed
+// little-endian strip, or lossless-JPEG tiles when lossless_tile is set. Sample values come from,
+// in this order of precedence: `samples` (caller's array of width * height values, row by row),
+// `fill` (called once per pixel), or the built-in pattern (smooth gradients, a few shapes and fine
+// texture, deterministic for a given size).
 struct dng_options {
     uint32_t width;       // 600; LibRaw accepts 22..65535 for a DNG
     uint32_t height;      // 400
@@ -19,6 +20,10 @@ struct dng_options {
     bool monochrome;      // false: one sample per pixel without a colour filter array
     uint16_t black_level; // 0
     uint16_t white_level; // 65535; the built-in pattern stays between black and white
+    // 0: one uncompressed strip. Otherwise the side of square lossless-JPEG tiles (even; the right
+    // and bottom tiles padded by repeating the last column and row), stored one after another at
+    // the end of the file; their count must not be 4 (which the decoder takes for a 4-shot file).
+    uint32_t lossless_tile;
 
     const char *make;      // "Kaldris"
     const char *model;     // "Testbed 1"
@@ -61,6 +66,9 @@ bool dng_write_file(const std::wstring &path, const dng_options &opt);
 // Damaged files for error paths.
 // The file cut after its first `keep` bytes (keep >= size gives the whole file).
 std::vector<uint8_t> dng_truncated(const dng_options &opt, size_t keep);
+// Where the pieces of pixel data of dng_build(opt) start: the strip, or each tile in file order
+// (each ends where the next starts, the last with the file). Empty when nothing can be built.
+std::vector<size_t> dng_pixel_data_offsets(const dng_options &opt);
 // The file marked as lossless-JPEG compressed, its strip a valid stream header (two components of
 // half the width, one Huffman table) whose data ends at once in an end-of-image marker, followed
 // by zeros to the strip's end: a decoder reads past the damaged data without reaching the end of
@@ -70,6 +78,14 @@ std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt);
 // tiff_header is set the first eight bytes are a valid little-endian TIFF header pointing at
 // offset 8, so a reader goes on into the noise.
 std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header);
+
+// A minimal Panasonic-style RW2 (a TIFF header with magic 0x55 and the maker's raw tags that
+// identify it), with room where a camera keeps its preview, then width * height pixels of the
+// maker's block-coded raw data (16 bytes per 14 pixels, read in blocks of 16 KB) ending with the
+// file. Its data is all zeros, which decodes to a black picture. Empty unless width is a multiple
+// of 14 and width * height one of 14 * 1024 (whole blocks). Where the raw data starts goes to
+// data_offset when it is given.
+std::vector<uint8_t> dng_build_rw2(uint32_t width, uint32_t height, size_t *data_offset = nullptr);
 
 // A fill for dng_options::fill: a textured picture with edges in both directions (blocks 7 wide
 // and 11 high) and fine noise, so that a demosaic's choices differ from place to place.
