@@ -1,8 +1,6 @@
 // Opening a RAW file as the document: a fresh decoder object, development, name and title.
 #include "doc_open.h"
-#include "raw_decoder.h"
 #include <windows.h>
-#include <new>
 #include <string.h>
 #include <wchar.h>
 #include "file_util.h"
@@ -16,17 +14,6 @@
 
 static const wchar_t doc_title_suffix[] = L" | Kaldris Draw KDS Develio";
 const wchar_t doc_not_disk_text[] = L"LOADER\nNot a file on a disk: devices and pipes are not opened...";
-
-static void doc_new_processor()
-{
-    delete view_state.raw_processor;
-    view_state.raw_processor = nullptr;
-    try {
-        view_state.raw_processor = new raw_decoder();
-    } catch (...) {
-        view_state.raw_processor = nullptr;
-    }
-}
 
 static void doc_set_name_and_title(const wchar_t *path)
 {
@@ -56,7 +43,7 @@ int doc_open_file(const wchar_t *path)
     wcsncpy(wanted, path, FILE_PATH_CHARS - 1);
     wanted[FILE_PATH_CHARS - 1] = 0;
     path = wanted;
-    doc_new_processor();
+    raw_new_processor();
     doc_show_status(L"LOADER\nLoading file...");
 
     wchar_t kept[FILE_PATH_CHARS];

@@ -12,5 +12,10 @@ extern const wchar_t doc_not_disk_text[];
 // Develops view_state.raw_path with the camera options into view_state.raw48_image, builds a
 // new metadata block and renders the display image. Every step is shown as a status text. The
 // file is read through file_open_disk. Damaged pixel data that the decoder reads past fails the
-// development with the decoder's data-error text. Returns 1 on success, 0 otherwise.
+// development with the decoder's data-error text. Returns 1 on success, 0 otherwise. When a
+// fault cut the last development short, the document first gets a new decoder object.
 int raw_develop();
+
+// Gives the document a new decoder object (none when it cannot be made). The old one is destroyed,
+// unless a fault cut a development short while it worked: it is then left alone and never used again.
+void raw_new_processor();

@@ -180,11 +180,28 @@ static int raw_process(raw_decoder *lr)
     return raw_finish(lr);
 }
 
-int raw_develop()
+// Set while a development runs. Found set when the next one starts, it says that a fault cut the
+// last one short: the decoder object may then be damaged (a fault in the decoder is often its own
+// writes run past an array, over the object's pointers), and its destructor would follow them.
+static bool raw_developing;
+
+void raw_new_processor()
 {
-    raw_decoder *lr = view_state.raw_processor;
-    if (!lr)
-        return 0;
+    if (!raw_developing)
+        delete view_state.raw_processor;
+    // else the damaged object and what it holds are left where they are: lost memory is the lesser
+    // harm.
+    raw_developing = false;
+    view_state.raw_processor = nullptr;
+    try {
+        view_state.raw_processor = new raw_decoder();
+    } catch (...) {
+        view_state.raw_processor = nullptr;
+    }
+}
+
+static int raw_develop_steps(raw_decoder *lr)
+{
     if (raw_spare_block) // left behind by a development that a fault cut short
         GlobalFree(raw_spare_block);
     raw_spare_block = view_state.raw48_image.pixels;
@@ -223,5 +240,18 @@ int raw_develop()
         GlobalFree(raw_spare_block);
         raw_spare_block = nullptr;
     }
+    return result;
+}
+
+int raw_develop()
+{
+    if (raw_developing)
+        raw_new_processor();
+    raw_decoder *lr = view_state.raw_processor;
+    if (!lr)
+        return 0;
+    raw_developing = true;
+    int result = raw_develop_steps(lr);
+    raw_developing = false;
     return result;
 }

@@ -15,7 +15,9 @@
 #include "app_state.h"
 #include "develio_res.h"
 #include "dialog_driver.h"
+#include "fault_guard.h"
 #include "markup_window.h"
+#include "raw_decoder.h"
 #include "raw_develop.h"
 #include "raw_stream.h"
 #include "raw_params.h"
@@ -34,12 +36,18 @@ namespace {
 // The status bar as the frame makes it, with the texts and percents it is handed recorded on the way.
 std::vector<std::wstring> shown;
 std::vector<int32_t> percents;
+// Set, the next progress the decoder reports raises an exception: a fault in the middle of its work.
+bool fault_on_progress = false;
 LRESULT CALLBACK recording_status_wndproc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     if (m == WM_SETTEXT)
         shown.push_back(reinterpret_cast<const wchar_t *>(lp));
     if (m == msg_status_progress)
         percents.push_back((int32_t)lp);
+    if (m == msg_status_progress && fault_on_progress) {
+        fault_on_progress = false;
+        RaiseException(0xE0000DE6u, 0, 0, nullptr);
+    }
     return statusbar_wndproc(w, m, wp, lp);
 }
 
@@ -483,6 +491,99 @@ TEST_F(RawDevelop, OpensPathsTheAnsiCodePageCannotCarry)
     EXPECT_EQ(doc_open_file(path.c_str()), 1);
     EXPECT_STREQ(view_state.display_name, L"a\xFF3C"
                                           L"b.dng");
+}
+
+// An opening (reload false) or a Reload (true) run under the fault guard, as the message loop runs
+// them: 1 when it returned, with its result in *result.
+struct guarded_develop {
+    const wchar_t *path;
+    bool reload;
+    int result;
+};
+void guarded_develop_body(void *arg)
+{
+    guarded_develop *g = static_cast<guarded_develop *>(arg);
+    g->result = g->reload ? raw_develop() : doc_open_file(g->path);
+}
+int develop_guarded(const std::wstring &path, bool reload, int *result)
+{
+    guarded_develop g = {path.c_str(), reload, -1};
+    int returned = fault_call_guarded(guarded_develop_body, &g, nullptr);
+    *result = g.result;
+    return returned;
+}
+
+// The 16-bit picture of the current development.
+std::vector<uint8_t> raw48_bytes()
+{
+    const raw48_image &r = view_state.raw48_image;
+    if (!r.pixels)
+        return {};
+    const uint8_t *p = (const uint8_t *)r.pixels;
+    return std::vector<uint8_t>(p, p + (size_t)r.stride * r.height);
+}
+
+// A CFAPattern of 36 values in a file whose pattern repeats every 2x2 pixels: the decoder takes it
+// for a 6x6 pattern. Once such values ran over the decoder object; now the file is refused or
+// developed, and the next file develops as it would have on its own.
+TEST_F(RawDevelop, ThirtySixPatternValuesInATwoByTwoFile)
+{
+    std::wstring good = write_small(L"good.dng");
+    ASSERT_EQ(doc_open_file(good.c_str()), 1);
+    const std::vector<uint8_t> want = raw48_bytes();
+
+    uint8_t values[36];
+    for (int i = 0; i < 36; i++)
+        values[i] = (uint8_t)((i / 6 + i) % 3); // each row of six holds all three colours
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    opt.cfa_pattern = values;
+    opt.cfa_pattern_count = 36;
+    std::wstring bad = write(L"pattern36.dng", dng_build(opt));
+    shown.clear();
+    int result = -1;
+    ASSERT_EQ(develop_guarded(bad, false, &result), 1) << "the decoder faulted";
+    if (result == 0) {
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2].rfind(L"RAW ERROR\n", 0), 0u) << shown[shown.size() - 2];
+        EXPECT_EQ(shown.back(), L"LOADER\nLoading FAILED!!...");
+    } else {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(view_state.raw48_image.width, 64u);
+        EXPECT_EQ(view_state.raw48_image.height, 48u);
+    }
+
+    ASSERT_EQ(develop_guarded(good, false, &result), 1) << "the decoder faulted";
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(raw48_bytes() == want);
+}
+
+// A fault in the middle of a development (here raised from the progress report), after which the
+// object is written over as a fault in the decoder may have left it: the next opening or Reload
+// develops on a new object without touching the old one, to the same picture as before.
+TEST_F(RawDevelop, AFaultRetiresTheDecoderObject)
+{
+    std::wstring good = write_small(L"good.dng");
+    for (bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "reload" : "open");
+        ASSERT_EQ(doc_open_file(good.c_str()), 1);
+        const std::vector<uint8_t> want = raw48_bytes();
+        ASSERT_FALSE(want.empty());
+
+        fault_on_progress = true;
+        int result = -1;
+        EXPECT_EQ(develop_guarded(good, reload, &result), 0) << "no fault was raised";
+        fault_on_progress = false;
+        raw_decoder *damaged = view_state.raw_processor;
+        ASSERT_NE(damaged, nullptr);
+        memset((void *)damaged, 0xA5, sizeof(raw_decoder));
+
+        ASSERT_EQ(develop_guarded(good, reload, &result), 1) << "the damaged object was used";
+        EXPECT_EQ(result, 1);
+        EXPECT_NE(view_state.raw_processor, damaged);
+        EXPECT_TRUE(raw48_bytes() == want);
+    }
 }
 
 TEST(RawProgress, PassesIterationAndExpectedAndNeverCancels)

@@ -170,6 +170,8 @@ dng_options dng_options_default()
     o.samples = nullptr;
     o.fill = nullptr;
     o.fill_user = nullptr;
+    o.cfa_pattern = nullptr;
+    o.cfa_pattern_count = 0;
     return o;
 }
 
@@ -398,10 +400,14 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
         static const double one = 1.0;
         ifd0.push_back(entry_reals(50728, false, &one, 1));
     } else {
-        ifd0.push_back(entry_shorts(33421, {2, 2}));      // CFARepeatPatternDim
-        ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2})); // CFAPattern: RGGB
-        ifd0.push_back(entry_bytes(50710, {0, 1, 2}));    // CFAPlaneColor
-        ifd0.push_back(entry_shorts(50711, {1}));         // CFALayout: rectangular
+        ifd0.push_back(entry_shorts(33421, {2, 2})); // CFARepeatPatternDim
+        if (opt.cfa_pattern)
+            ifd0.push_back(dng_entry{33422, T_BYTE, opt.cfa_pattern_count,
+                                     std::vector<uint8_t>(opt.cfa_pattern, opt.cfa_pattern + opt.cfa_pattern_count)});
+        else
+            ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2})); // CFAPattern: RGGB
+        ifd0.push_back(entry_bytes(50710, {0, 1, 2}));        // CFAPlaneColor
+        ifd0.push_back(entry_shorts(50711, {1}));             // CFALayout: rectangular
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
         ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
     }

@@ -46,6 +46,11 @@ struct dng_options {
     const uint16_t *samples;
     uint16_t (*fill)(void *user, uint32_t x, uint32_t y, int color);
     void *fill_user;
+
+    // CFAPattern (tag 33422) values written in place of RGGB's 0, 1, 1, 2 when set: a damaged
+    // file's pattern may hold more values than its 2x2 repeat. Null by default.
+    const uint8_t *cfa_pattern;
+    uint32_t cfa_pattern_count;
 };
 
 dng_options dng_options_default();
