@@ -11,6 +11,7 @@
 #include "adj_render.h"
 #include "camera_options.h"
 #include "doc_open.h"
+#include "develop_fixture.h"
 #include "dng_writer.h"
 #include "app_state.h"
 #include "develio_res.h"
@@ -77,12 +78,7 @@ protected:
         DestroyWindow(app_status_window);
         app_status_window = nullptr;
         view_show_bubble(nullptr, 0);
-        raw48_release(&view_state.raw48_image);
-        delete view_state.raw_processor;
-        rst_image_free(&view_state.display_image);
-        if (view_state.markup_block)
-            GlobalFree(view_state.markup_block);
-        memset(&view_state, 0, sizeof(view_state));
+        develop_clear_document();
         if (app_markup_window)
             DestroyWindow(app_markup_window);
         DestroyWindow(app_main_window);
