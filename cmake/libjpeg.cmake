@@ -18,6 +18,11 @@ else()
     set(_jpeg_simd -DWITH_SIMD=OFF)
 endif()
 
+# LibRaw's error handler for the library throws a C++ exception from inside the library's C code:
+# that code needs unwind information, or a damaged JPEG tile ends the program instead of the
+# development.
+set(_jpeg_c_flags "${CMAKE_C_FLAGS} -fexceptions")
+
 # A cross build hands its toolchain file on; a native one its compiler.
 if(CMAKE_TOOLCHAIN_FILE)
     set(_jpeg_compiler -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})
@@ -33,13 +38,15 @@ ExternalProject_Add(kds_jpeg_build
     SOURCE_DIR "${KDS_LIBJPEG_SRC}"
     BINARY_DIR "${_jpeg_dir}/build"
     PREFIX "${_jpeg_dir}"
-    CMAKE_ARGS ${_jpeg_compiler} ${_jpeg_simd} -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS}"
+    CMAKE_ARGS ${_jpeg_compiler} ${_jpeg_simd} -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=${_jpeg_c_flags}"
                "-DCMAKE_INSTALL_PREFIX=${_jpeg_dir}"
                -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target jpeg-static
     INSTALL_COMMAND ${CMAKE_COMMAND} -E make_directory "${_jpeg_dir}/include" "${_jpeg_dir}/lib"
-    COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/${CMAKE_STATIC_LIBRARY_PREFIX}jpeg${CMAKE_STATIC_LIBRARY_SUFFIX} "${_jpeg_lib}"
-    COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/jconfig.h "${KDS_LIBJPEG_SRC}/jpeglib.h" "${KDS_LIBJPEG_SRC}/jmorecfg.h"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/${CMAKE_STATIC_LIBRARY_PREFIX}jpeg${CMAKE_STATIC_LIBRARY_SUFFIX}
+            "${_jpeg_lib}"
+    # Headers copied only when they changed, so a rebuilt library does not recompile LibRaw.
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/jconfig.h "${KDS_LIBJPEG_SRC}/jpeglib.h" "${KDS_LIBJPEG_SRC}/jmorecfg.h"
             "${KDS_LIBJPEG_SRC}/jerror.h" "${_jpeg_dir}/include"
     BUILD_BYPRODUCTS "${_jpeg_lib}"
     USES_TERMINAL_BUILD OFF)

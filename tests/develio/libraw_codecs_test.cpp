@@ -196,4 +196,26 @@ TEST_F(LibRawCodecs, LossyDevelopsAsTheUncompressedFileWithinTheCodecsError)
     EXPECT_LE(mean, 4 * codec.mean + 0.5) << "codec error " << codec.mean << " on average";
 }
 
+// The JPEG library stops on a tile that is no JPEG stream by unwinding out of its own code: the
+// development fails with the decoder's error text instead of a fault, and the program goes on.
+TEST_F(LibRawCodecs, ALossyTileThatIsNoJpegStreamIsRefused)
+{
+    dng_options opt = dng_options_default();
+    opt.linear_rgb = true;
+    opt.compression = DNG_LOSSY;
+    std::vector<uint8_t> file = dng_build(opt);
+    // The first tile's start-of-image marker: the first FF D8 FF after the directories.
+    static const uint8_t soi[] = {0xFF, 0xD8, 0xFF};
+    auto at = std::search(file.begin() + 8, file.end(), soi, soi + 3);
+    ASSERT_TRUE(at != file.end());
+    at[0] = at[1] = 0;
+    std::wstring path = dir + L"\\damaged.dng";
+    ASSERT_TRUE(test_write_file(path, file.data(), file.size()));
+    EXPECT_FALSE(develop_with_develio(path).ok);
+
+    // The same decoder code serves the next file as before.
+    opt.compression = DNG_UNCOMPRESSED;
+    EXPECT_TRUE(develop(L"whole.dng", opt).ok);
+}
+
 } // namespace
