@@ -1,5 +1,6 @@
 # LibRaw as a static library, built from the Debian source that scripts/lib.sh unpacked into the
-# build tree. With OpenMP (libgomp linked statically), without JPEG, zlib, RawSpeed or DNG SDK.
+# build tree. With OpenMP (libgomp linked statically), zlib and libjpeg-turbo (cmake/libjpeg.cmake),
+# without RawSpeed or DNG SDK.
 if(NOT KDS_LIBRAW_SRC OR NOT EXISTS "${KDS_LIBRAW_SRC}/libraw/libraw.h")
     message(FATAL_ERROR "LibRaw source not found (KDS_LIBRAW_SRC='${KDS_LIBRAW_SRC}'); run scripts/test.sh")
 endif()
@@ -92,3 +93,13 @@ if(KDS_LIBRAW_OPENMP)
     target_link_options(libraw INTERFACE -fopenmp)
     target_compile_definitions(libraw INTERFACE KDS_LIBRAW_OPENMP=1)
 endif()
+
+# The optional codecs: zlib for deflate-compressed DNGs (compression 8, floating-point data) and
+# libjpeg-turbo for lossy DNGs (compression 34892). Both are linked statically, so the programs
+# carry them and need no DLL beside them.
+include(${CMAKE_CURRENT_LIST_DIR}/libjpeg.cmake)
+find_path(KDS_ZLIB_INCLUDE zlib.h REQUIRED)
+find_library(KDS_ZLIB_LIBRARY NAMES ${CMAKE_STATIC_LIBRARY_PREFIX}z${CMAKE_STATIC_LIBRARY_SUFFIX} REQUIRED)
+target_include_directories(libraw SYSTEM PRIVATE "${KDS_ZLIB_INCLUDE}")
+target_compile_definitions(libraw PRIVATE USE_ZLIB USE_JPEG)
+target_link_libraries(libraw PUBLIC kds_jpeg "${KDS_ZLIB_LIBRARY}")

@@ -36,7 +36,7 @@ kds_setup() {
     fi
     kds_install cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools \
         wine64 wine xvfb xauth googletest fonts-liberation fonts-crosextra-carlito dpkg-dev xz-utils \
-        libz-mingw-w64-dev python3 fp-utils g++ patch
+        libz-mingw-w64-dev python3 fp-utils g++ patch nasm
 }
 
 # deb-src entries made from the machine's own apt sources, so no host is written anywhere.
@@ -58,27 +58,34 @@ kds_debsrc() {
     apt-get update -q >/dev/null
 }
 
-# LibRaw's Debian source, unpacked into $KDS_BUILD/_deps/libraw (once). When the newest
-# version's source is not served, an older listed one is taken.
-kds_fetch_libraw() {
-    local deps=$KDS_BUILD/_deps dest=$KDS_BUILD/_deps/libraw
-    [ -f "$dest/libraw/libraw.h" ] && return 0
+# A Debian source package unpacked into $KDS_BUILD/_deps/<dir> (once), as Debian ships it: the
+# package, its folder and a file that shows it unpacked. When the newest version's source is not
+# served, an older listed one is taken.
+kds_fetch_source() {
+    local pkg=$1 name=$2 probe=$3 deps=$KDS_BUILD/_deps dest=$KDS_BUILD/_deps/$2
+    [ -f "$dest/$probe" ] && return 0
     kds_debsrc
     mkdir -p "$deps/dl"
     local versions v
-    versions=$(apt-cache showsrc libraw | sed -n 's/^Version: //p' | sort -u | sort -r -V)
-    [ -n "$versions" ] || { echo "no source package of libraw is listed" >&2; return 1; }
+    versions=$(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u | sort -r -V)
+    [ -n "$versions" ] || { echo "no source package of $pkg is listed" >&2; return 1; }
     for v in $versions; do
         rm -rf "$deps/dl"/* "$dest"
-        kds_log "fetching libraw $v source"
-        if (cd "$deps/dl" && apt-get source --download-only -q "libraw=$v" >/dev/null 2>&1) &&
-            (cd "$deps/dl" && dpkg-source -x ./*.dsc "$dest" >/dev/null 2>&1) && [ -f "$dest/libraw/libraw.h" ]; then
+        kds_log "fetching $pkg $v source"
+        if (cd "$deps/dl" && apt-get source --download-only -q "$pkg=$v" >/dev/null 2>&1) &&
+            (cd "$deps/dl" && dpkg-source -x ./*.dsc "$dest" >/dev/null 2>&1) && [ -f "$dest/$probe" ]; then
             echo "$v" > "$dest/.kds-version"
             return 0
         fi
     done
-    echo "no listed libraw source version could be fetched" >&2
+    echo "no listed $pkg source version could be fetched" >&2
     return 1
+}
+
+# LibRaw's source, and libjpeg-turbo's for LibRaw's lossy DNG codec, beside it.
+kds_fetch_libraw() {
+    kds_fetch_source libraw libraw libraw/libraw.h
+    kds_fetch_source libjpeg-turbo libjpeg-turbo jpeglib.h
 }
 
 # Configures and builds one architecture (x86_64 or i686) into $KDS_BUILD/<arch>. With a second
@@ -86,7 +93,7 @@ kds_fetch_libraw() {
 kds_build() {
     local arch=$1 type=${2:-} dir=$KDS_BUILD/$1${2:+-$2}
     local args=(-S "$KDS_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$KDS_ROOT/cmake/toolchain-$arch.cmake"
-        -DKDS_LIBRAW_SRC="$KDS_BUILD/_deps/libraw")
+        -DKDS_LIBRAW_SRC="$KDS_BUILD/_deps/libraw" -DKDS_LIBJPEG_SRC="$KDS_BUILD/_deps/libjpeg-turbo")
     [ -n "$type" ] && args+=(-DCMAKE_BUILD_TYPE="$type")
     [ "$arch" = x86_64 ] && args+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$KDS_ROOT/scripts/wine-run.sh")
     if [ ! -f "$dir/CMakeCache.txt" ]; then

@@ -16,6 +16,7 @@
 #include "camera_options.h"
 #include "doc_open.h"
 #include "doc_save.h"
+#include "develop_fixture.h"
 #include "dng_writer.h"
 #include "meta_block.h"
 #include "modal_answers.h"
@@ -80,12 +81,7 @@ protected:
     {
         status_text_observer = nullptr;
         pvx_sys_reset();
-        raw48_release(&view_state.raw48_image);
-        delete view_state.raw_processor;
-        rst_image_free(&view_state.display_image);
-        if (view_state.markup_block)
-            GlobalFree(view_state.markup_block);
-        memset(&view_state, 0, sizeof(view_state));
+        develop_clear_document();
         DestroyWindow(owner);
         test_remove_tree(dir);
     }

@@ -403,7 +403,8 @@ TEST_F(MainWindowTest, ADroppedFileWithoutItsPixelDataLeavesTheDocument)
     dng_options opt = dng_options_default();
     opt.width = 100;
     opt.height = 70;
-    opt.lossless_tile = 32;
+    opt.compression = DNG_LOSSLESS_JPEG;
+    opt.tile_width = opt.tile_length = 32;
     std::wstring good = dir + L"\\good.dng", cut = dir + L"\\cut.dng";
     ASSERT_TRUE(dng_write_file(good, opt));
     std::vector<uint8_t> header = dng_truncated(opt, dng_pixel_data_offsets(opt)[0]);

@@ -11,6 +11,7 @@
 #include "adj_render.h"
 #include "camera_options.h"
 #include "doc_open.h"
+#include "develop_fixture.h"
 #include "dng_writer.h"
 #include "app_state.h"
 #include "develio_res.h"
@@ -85,12 +86,7 @@ protected:
         DestroyWindow(app_status_window);
         app_status_window = nullptr;
         view_show_bubble(nullptr, 0);
-        raw48_release(&view_state.raw48_image);
-        delete view_state.raw_processor;
-        rst_image_free(&view_state.display_image);
-        if (view_state.markup_block)
-            GlobalFree(view_state.markup_block);
-        memset(&view_state, 0, sizeof(view_state));
+        develop_clear_document();
         if (app_markup_window)
             DestroyWindow(app_markup_window);
         DestroyWindow(app_main_window);
@@ -224,7 +220,8 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
     const size_t whole = dng_build(opt).size();
     // The same picture in twelve lossless-JPEG tiles, the last ending with the file.
     dng_options tiled = opt;
-    tiled.lossless_tile = 32;
+    tiled.compression = DNG_LOSSLESS_JPEG;
+    tiled.tile_width = tiled.tile_length = 32;
     const std::vector<size_t> tiles = dng_pixel_data_offsets(tiled);
     ASSERT_EQ(tiles.size(), 12u);
     const size_t tiled_whole = dng_build(tiled).size();
@@ -331,7 +328,8 @@ TEST_F(RawDevelop, TiledLosslessDngsDevelopAsTheirUncompressedTwin)
         const raw48_image &r = view_state.raw48_image;
         std::vector<uint8_t> strip((const uint8_t *)r.pixels, (const uint8_t *)r.pixels + (size_t)r.stride * r.height);
 
-        opt.lossless_tile = c.tile;
+        opt.compression = DNG_LOSSLESS_JPEG;
+        opt.tile_width = opt.tile_length = c.tile;
         ASSERT_EQ(doc_open_file(write(L"tiles.dng", dng_build(opt)).c_str()), 1);
         ASSERT_EQ(r.width, c.width);
         ASSERT_EQ(r.height, c.height);

@@ -1,6 +1,7 @@
 // Test DNG writer: the TIFF structure byte by byte (little-endian), the built-in pattern, damaged
 // files, and a minimal file of another maker's TIFF-based kind.
 #include "dng_writer.h"
+#include "dng_codecs.h"
 #include "dng_ljpeg.h"
 #include "test_util.h"
 
@@ -53,19 +54,17 @@ static dng_entry entry_shorts(uint16_t tag, std::initializer_list<uint16_t> vals
     return e;
 }
 
-static dng_entry entry_long(uint16_t tag, uint32_t v)
-{
-    dng_entry e{tag, T_LONG, 1, {}};
-    append32(e.value, v);
-    return e;
-}
-
 static dng_entry entry_longs(uint16_t tag, const std::vector<uint32_t> &vals)
 {
     dng_entry e{tag, T_LONG, (uint32_t)vals.size(), {}};
     for (uint32_t v : vals)
         append32(e.value, v);
     return e;
+}
+
+static dng_entry entry_long(uint16_t tag, uint32_t v)
+{
+    return entry_longs(tag, {v});
 }
 
 static dng_entry entry_bytes(uint16_t tag, std::initializer_list<uint8_t> vals)
@@ -150,9 +149,15 @@ dng_options dng_options_default()
     o.height = 400;
     o.orientation = 1;
     o.monochrome = false;
+    o.linear_rgb = false;
+    o.compression = DNG_UNCOMPRESSED;
+    o.float_bits = 32;
+    o.predictor = 3;
+    o.tile_width = 256;
+    o.tile_length = 256;
+    o.jpeg_quality = 95;
     o.black_level = 0;
     o.white_level = 65535;
-    o.lossless_tile = 0;
     o.make = "Kaldris";
     o.model = "Testbed 1";
     o.date_time = "2024:05:17 14:32:08";
@@ -243,9 +248,9 @@ static void pattern_row_init(const dng_options &opt, uint32_t y, pattern_row *r)
     r->window_row = (y % 16) > 8;
 }
 
-// Raw sample at column x of the row; phase is the ground texture's step there,
-// (x + y / 3) % GROUND_PERIOD.
-static inline uint16_t pattern_at(const pattern_row &r, uint32_t x, uint32_t phase)
+// Raw sample of colour c (ignored when monochrome) at column x of the row; phase is the ground
+// texture's step there, (x + y / 3) % GROUND_PERIOD.
+static inline uint16_t pattern_at(const pattern_row &r, uint32_t x, uint32_t phase, int c)
 {
     const dng_options &opt = *r.opt;
     float u = (float)x * r.inv_w;
@@ -269,7 +274,6 @@ static inline uint16_t pattern_at(const pattern_row &r, uint32_t x, uint32_t pha
         s = (0.30f * rgb[0] + 0.59f * rgb[1] + 0.11f * rgb[2]) * side;
     } else {
         // The sensor sees a grey at the as-shot neutral, so a scene white lands at that raw balance.
-        int c = dng_cfa_color(x, r.y);
         s = rgb[c] * side * (float)opt.as_shot_neutral[c];
     }
     s += 0.012f * grain(x, r.y);
@@ -282,62 +286,115 @@ uint16_t dng_pattern_sample(const dng_options &opt, uint32_t x, uint32_t y)
 {
     pattern_row r;
     pattern_row_init(opt, y, &r);
-    return pattern_at(r, x, (x + y / 3) % GROUND_PERIOD);
+    return pattern_at(r, x, (x + y / 3) % GROUND_PERIOD, opt.linear_rgb ? 0 : dng_cfa_color(x, y));
+}
+
+static uint32_t samples_per_pixel(const dng_options &opt)
+{
+    return opt.linear_rgb ? 3 : 1;
+}
+
+void dng_row_samples(const dng_options &opt, uint32_t y, uint16_t *out)
+{
+    const uint32_t w = opt.width, spp = samples_per_pixel(opt);
+    if (opt.samples) {
+        memcpy(out, opt.samples + (size_t)y * w * spp, (size_t)w * spp * 2);
+        return;
+    }
+    pattern_row r;
+    pattern_row_init(opt, y, &r);
+    uint32_t phase = r.tex_phase;
+    for (uint32_t x = 0; x < w; ++x) {
+        for (uint32_t c = 0; c < spp; ++c) {
+            int color = opt.monochrome ? 0 : opt.linear_rgb ? (int)c : dng_cfa_color(x, y);
+            *out++ = opt.fill ? opt.fill(opt.fill_user, x, y, color) : pattern_at(r, x, phase, color);
+        }
+        if (++phase == GROUND_PERIOD)
+            phase = 0;
+    }
+}
+
+uint8_t dng_srgb_encode(uint16_t v)
+{
+    double s = v / 65535.0;
+    s = s <= 0.0031308 ? 12.92 * s : 1.055 * pow(s, 1 / 2.4) - 0.055;
+    return (uint8_t)lround(std::min(std::max(s, 0.0), 1.0) * 255.0);
+}
+
+// Neighbour distance of a floating-point predictor in pixels, or 0 for one the writer does not make.
+static uint32_t predictor_pixels(uint16_t predictor)
+{
+    return predictor == 3 ? 1 : predictor == 34894 ? 2 : predictor == 34895 ? 4 : 0;
 }
 
 static bool options_usable(const dng_options &opt)
 {
     if (opt.width < 1 || opt.height < 1 || !opt.make || !opt.model || !opt.date_time || !opt.artist)
         return false;
-    if (opt.lossless_tile % 2)
+    if (opt.monochrome && opt.linear_rgb)
         return false;
-    // One strip whose offset and byte count must fit the 32-bit TIFF fields, with room for the tags.
-    return (uint64_t)opt.width * opt.height * 2 < 0xFFFF0000ull;
+    if (opt.compression == DNG_LOSSLESS_JPEG) {
+        // Two interleaved components of half a row each; any even size a decoder takes.
+        if (opt.linear_rgb || opt.tile_width < 2 || opt.tile_length < 1 || opt.tile_width % 2)
+            return false;
+    } else if (opt.compression != DNG_UNCOMPRESSED) {
+        if (opt.tile_width < 16 || opt.tile_length < 16 || opt.tile_width % 16 || opt.tile_length % 16)
+            return false;
+    }
+    if (opt.compression != DNG_UNCOMPRESSED) {
+        uint64_t tiles = (uint64_t)((opt.width + opt.tile_width - 1) / opt.tile_width) *
+                         ((opt.height + opt.tile_length - 1) / opt.tile_length);
+        if (tiles == 1 || tiles == 4)
+            return false;
+    }
+    if (opt.compression == DNG_DEFLATE &&
+        ((opt.float_bits != 16 && opt.float_bits != 24 && opt.float_bits != 32) || !predictor_pixels(opt.predictor)))
+        return false;
+    if (opt.compression == DNG_LOSSY && (!opt.linear_rgb || opt.jpeg_quality < 1 || opt.jpeg_quality > 100))
+        return false;
+    // Offsets and byte counts must fit the 32-bit TIFF fields, with room for the tags; the
+    // uncompressed size bounds the others.
+    return (uint64_t)opt.width * opt.height * samples_per_pixel(opt) * 4 < 0xFFFF0000ull;
 }
 
-// The samples of the picture, row by row, little-endian, at px.
-static void write_samples(const dng_options &opt, uint8_t *px)
+// The tiles of the picture, left to right and top to bottom, each encoded on its own. Pixels past
+// the picture's right and bottom edges repeat its last column and row.
+static std::vector<std::vector<uint8_t>> build_tiles(const dng_options &opt)
 {
-    const uint32_t w = opt.width, h = opt.height;
-    if (opt.samples) {
-        for (size_t i = 0, n = (size_t)w * h; i < n; ++i, px += 2)
-            put16(px, opt.samples[i]);
-    } else if (opt.fill) {
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x, px += 2)
-                put16(px, opt.fill(opt.fill_user, x, y, opt.monochrome ? 0 : dng_cfa_color(x, y)));
-    } else {
-        for (uint32_t y = 0; y < h; ++y) {
-            pattern_row r;
-            pattern_row_init(opt, y, &r);
-            uint32_t phase = r.tex_phase;
-            for (uint32_t x = 0; x < w; ++x, px += 2) {
-                put16(px, pattern_at(r, x, phase));
-                if (++phase == GROUND_PERIOD)
-                    phase = 0;
+    const uint32_t w = opt.width, h = opt.height, tw = opt.tile_width, tl = opt.tile_length;
+    const uint32_t spp = samples_per_pixel(opt);
+    std::vector<std::vector<uint8_t>> tiles;
+    std::vector<uint16_t> band((size_t)tl * w * spp), tile((size_t)tl * tw * spp);
+    std::vector<uint8_t> rgb;
+    for (uint32_t y0 = 0; y0 < h; y0 += tl) {
+        for (uint32_t r = 0; r < tl; ++r)
+            dng_row_samples(opt, std::min(y0 + r, h - 1), band.data() + (size_t)r * w * spp);
+        for (uint32_t x0 = 0; x0 < w; x0 += tw) {
+            for (uint32_t r = 0; r < tl; ++r)
+                for (uint32_t x = 0; x < tw; ++x)
+                    memcpy(&tile[((size_t)r * tw + x) * spp], &band[((size_t)r * w + std::min(x0 + x, w - 1)) * spp],
+                           spp * 2);
+            if (opt.compression == DNG_LOSSLESS_JPEG) {
+                tiles.push_back(dng_ljpeg_encode(tile.data(), tw, tl, tw));
+            } else if (opt.compression == DNG_LOSSY) {
+                rgb.resize(tile.size());
+                for (size_t i = 0; i < tile.size(); ++i)
+                    rgb[i] = dng_srgb_encode(tile[i]);
+                tiles.push_back(dng_tile_jpeg(rgb.data(), tw, tl, opt.jpeg_quality));
+            } else {
+                tiles.push_back(dng_tile_deflate(tile.data(), tw, tl, spp, opt.float_bits, opt.predictor));
             }
+            if (tiles.back().empty())
+                return {};
         }
     }
+    return tiles;
 }
 
-// The picture as lossless-JPEG tiles of side t, left to right, top to bottom.
-static std::vector<std::vector<uint8_t>> encode_tiles(const dng_options &opt, uint32_t t)
+// Bytes a tile takes in the file: tiles start at even offsets, and the last ends with the file.
+static size_t tile_span(const std::vector<std::vector<uint8_t>> &tiles, size_t i)
 {
-    const uint32_t w = opt.width, h = opt.height;
-    std::vector<uint8_t> le((size_t)w * h * 2);
-    write_samples(opt, le.data());
-    std::vector<std::vector<uint8_t>> tiles;
-    std::vector<uint16_t> tile((size_t)t * t);
-    for (uint32_t ty = 0; ty < h; ty += t)
-        for (uint32_t tx = 0; tx < w; tx += t) {
-            for (uint32_t y = 0; y < t; ++y)
-                for (uint32_t x = 0; x < t; ++x) {
-                    size_t at = ((size_t)std::min(ty + y, h - 1) * w + std::min(tx + x, w - 1)) * 2;
-                    tile[(size_t)y * t + x] = (uint16_t)(le[at] | le[at + 1] << 8);
-                }
-            tiles.push_back(dng_ljpeg_encode(tile.data(), t, t, t));
-        }
-    return tiles;
+    return i + 1 < tiles.size() ? (tiles[i].size() + 1) & ~(size_t)1 : tiles[i].size();
 }
 
 static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector<size_t> *pieces)
@@ -345,15 +402,19 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
     std::vector<uint8_t> file;
     if (!options_usable(opt))
         return file;
-    const uint32_t w = opt.width, h = opt.height;
+    const uint32_t w = opt.width, h = opt.height, spp = samples_per_pixel(opt);
+    const bool tiled = opt.compression != DNG_UNCOMPRESSED;
     std::vector<std::vector<uint8_t>> tiles;
-    if (opt.lossless_tile)
-        tiles = encode_tiles(opt, opt.lossless_tile);
-    std::vector<uint32_t> tile_bytes;
-    uint32_t strip_bytes = opt.lossless_tile ? 0 : w * h * 2; // all the pixel data
-    for (const std::vector<uint8_t> &tile : tiles) {
-        tile_bytes.push_back((uint32_t)tile.size());
-        strip_bytes += (uint32_t)tile.size();
+    uint64_t data_bytes = (uint64_t)w * h * spp * 2;
+    if (tiled) {
+        tiles = build_tiles(opt);
+        if (tiles.empty())
+            return file;
+        data_bytes = 0;
+        for (size_t i = 0; i < tiles.size(); ++i)
+            data_bytes += tile_span(tiles, i);
+        if (data_bytes >= 0xFFFF0000ull)
+            return file;
     }
 
     std::vector<dng_entry> exif;
@@ -363,28 +424,42 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
     exif.push_back(entry_bytes(36864, {'0', '2', '3', '0'}));                  // ExifVersion
     exif.push_back(entry_ascii(36867, opt.date_time));                         // DateTimeOriginal
 
+    const uint16_t bits = opt.compression == DNG_LOSSY ? 8 : opt.compression == DNG_DEFLATE ? opt.float_bits : 16;
+    const uint16_t compression = opt.compression == DNG_LOSSY           ? 34892
+                                 : opt.compression == DNG_DEFLATE       ? 8
+                                 : opt.compression == DNG_LOSSLESS_JPEG ? 7
+                                                                        : 1;
     std::vector<dng_entry> ifd0;
     ifd0.push_back(entry_long(254, 0)); // NewSubFileType: the main image
     ifd0.push_back(entry_long(256, w));
     ifd0.push_back(entry_long(257, h));
-    ifd0.push_back(entry_shorts(258, {16}));                                         // BitsPerSample
-    ifd0.push_back(entry_shorts(259, {(uint16_t)(opt.lossless_tile ? 7 : 1)}));      // none or lossless JPEG
-    ifd0.push_back(entry_shorts(262, {(uint16_t)(opt.monochrome ? 34892 : 32803)})); // LinearRaw / CFA
+    ifd0.push_back(spp == 3 ? entry_shorts(258, {bits, bits, bits}) : entry_shorts(258, {bits})); // BitsPerSample
+    ifd0.push_back(entry_shorts(259, {compression}));
+    const uint16_t photometric = opt.monochrome || opt.linear_rgb ? 34892 : 32803; // LinearRaw / CFA
+    ifd0.push_back(entry_shorts(262, {photometric}));
     ifd0.push_back(entry_ascii(271, opt.make));
     ifd0.push_back(entry_ascii(272, opt.model));
     ifd0.push_back(entry_shorts(274, {opt.orientation}));
-    ifd0.push_back(entry_shorts(277, {1})); // SamplesPerPixel
-    if (opt.lossless_tile) {
-        ifd0.push_back(entry_long(322, opt.lossless_tile));                    // TileWidth
-        ifd0.push_back(entry_long(323, opt.lossless_tile));                    // TileLength
-        ifd0.push_back(entry_longs(324, std::vector<uint32_t>(tiles.size()))); // TileOffsets, set below
-        ifd0.push_back(entry_longs(325, tile_bytes));
+    ifd0.push_back(entry_shorts(277, {(uint16_t)spp})); // SamplesPerPixel
+    ifd0.push_back(entry_shorts(284, {1}));             // PlanarConfiguration: chunky
+    if (tiled) {
+        // Offsets and byte counts are set once the layout is known.
+        std::vector<uint32_t> counts;
+        for (const std::vector<uint8_t> &t : tiles)
+            counts.push_back((uint32_t)t.size());
+        ifd0.push_back(entry_long(322, opt.tile_width));
+        ifd0.push_back(entry_long(323, opt.tile_length));
+        ifd0.push_back(entry_longs(324, std::vector<uint32_t>(tiles.size(), 0)));
+        ifd0.push_back(entry_longs(325, counts));
     } else {
         ifd0.push_back(entry_long(273, 0)); // StripOffsets, set once the layout is known
         ifd0.push_back(entry_long(278, h)); // RowsPerStrip
-        ifd0.push_back(entry_long(279, strip_bytes));
+        ifd0.push_back(entry_long(279, (uint32_t)data_bytes));
     }
-    ifd0.push_back(entry_shorts(284, {1})); // PlanarConfiguration: chunky
+    if (opt.compression == DNG_DEFLATE) {
+        ifd0.push_back(entry_shorts(317, {opt.predictor}));
+        ifd0.push_back(spp == 3 ? entry_shorts(339, {3, 3, 3}) : entry_shorts(339, {3})); // SampleFormat: float
+    }
     ifd0.push_back(entry_ascii(306, opt.date_time));
     ifd0.push_back(entry_ascii(315, opt.artist));
     ifd0.push_back(entry_long(34665, 0));             // Exif IFD, set once the layout is known
@@ -400,14 +475,17 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
         static const double one = 1.0;
         ifd0.push_back(entry_reals(50728, false, &one, 1));
     } else {
-        ifd0.push_back(entry_shorts(33421, {2, 2})); // CFARepeatPatternDim
-        if (opt.cfa_pattern)
-            ifd0.push_back(dng_entry{33422, T_BYTE, opt.cfa_pattern_count,
-                                     std::vector<uint8_t>(opt.cfa_pattern, opt.cfa_pattern + opt.cfa_pattern_count)});
-        else
-            ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2})); // CFAPattern: RGGB
-        ifd0.push_back(entry_bytes(50710, {0, 1, 2}));        // CFAPlaneColor
-        ifd0.push_back(entry_shorts(50711, {1}));             // CFALayout: rectangular
+        if (!opt.linear_rgb) {
+            ifd0.push_back(entry_shorts(33421, {2, 2})); // CFARepeatPatternDim
+            if (opt.cfa_pattern)
+                ifd0.push_back(
+                    dng_entry{33422, T_BYTE, opt.cfa_pattern_count,
+                              std::vector<uint8_t>(opt.cfa_pattern, opt.cfa_pattern + opt.cfa_pattern_count)});
+            else
+                ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2})); // CFAPattern: RGGB
+            ifd0.push_back(entry_bytes(50710, {0, 1, 2}));        // CFAPlaneColor
+            ifd0.push_back(entry_shorts(50711, {1}));             // CFALayout: rectangular
+        }
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
         ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
     }
@@ -416,21 +494,24 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
     const uint32_t exif_at = ifd0_at + ifd_block_size(ifd0);
     const uint32_t data_at = (exif_at + ifd_block_size(exif) + 15) & ~15u;
     std::vector<size_t> starts(1, data_at);
-    if (opt.lossless_tile) {
+    if (tiled) {
+        uint8_t *offsets = entry_find(ifd0, 324)->value.data();
+        starts.clear();
+        size_t at = data_at;
         for (size_t i = 0; i < tiles.size(); ++i) {
-            put32(entry_find(ifd0, 324)->value.data() + 4 * i, (uint32_t)starts.back());
-            starts.push_back(starts.back() + tile_bytes[i]);
+            put32(offsets + 4 * i, (uint32_t)at);
+            starts.push_back(at);
+            at += tile_span(tiles, i);
         }
-        starts.pop_back();
     } else {
         put32(entry_find(ifd0, 273)->value.data(), data_at);
     }
-    put32(entry_find(ifd0, 34665)->value.data(), exif_at);
     if (pieces)
         *pieces = starts;
+    put32(entry_find(ifd0, 34665)->value.data(), exif_at);
 
     // The only buffer: the file itself, filled in place.
-    file.resize((size_t)data_at + strip_bytes);
+    file.resize((size_t)data_at + (size_t)data_bytes);
     uint8_t *out = file.data();
     out[0] = 'I';
     out[1] = 'I';
@@ -440,10 +521,21 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
     ifd_write(exif, out, exif_at);
 
     uint8_t *px = out + data_at;
-    if (!opt.lossless_tile)
-        write_samples(opt, px);
-    for (const std::vector<uint8_t> &tile : tiles)
-        px = std::copy(tile.begin(), tile.end(), px);
+    if (tiled) {
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            memcpy(px, tiles[i].data(), tiles[i].size());
+            px += tile_span(tiles, i);
+        }
+    } else {
+        std::vector<uint16_t> row((size_t)w * spp);
+        for (uint32_t y = 0; y < h; ++y) {
+            dng_row_samples(opt, y, row.data());
+            for (uint16_t v : row) {
+                put16(px, v);
+                px += 2;
+            }
+        }
+    }
     return file;
 }
 

@@ -1,4 +1,5 @@
-// Writes test DNG files: 16-bit raw images, uncompressed or in lossless-JPEG tiles, and damaged ones.
+// Writes test DNG files: raw images with camera metadata (uncompressed, lossless JPEG, deflate or lossy),
+// damaged variants, and a minimal RW2.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -7,23 +8,45 @@
 
 // What goes into a generated file. dng_options_default() gives the values every field documents.
 //
-// The raw image is width * height samples (one per pixel: a 2x2 RGGB colour filter array, or a
-// monochrome linear image when monochrome is set), 16 bits each, rows top-down: one uncompressed
-// little-endian strip, or lossless-JPEG tiles when lossless_tile is set. Sample values come from,
-// in this order of precedence: `samples` (caller's array of width * height values, row by row),
-// `fill` (called once per pixel), or the built-in pattern (smooth gradients, a few shapes and fine
+// The raw image has width * height pixels, rows top-down: one sample per pixel (a 2x2 RGGB colour
+// filter array, or a monochrome linear image when monochrome is set), or three (red, green, blue
+// of a linear image when linear_rgb is set). Sample values come from, in this order of precedence:
+// `samples` (caller's array of width * height * samples-per-pixel values, row by row), `fill`
+// (called once per sample), or the built-in pattern (smooth gradients, a few shapes and fine
 // texture, deterministic for a given size).
+//
+// How the samples are stored (`compression`):
+// - DNG_UNCOMPRESSED: one strip of 16-bit little-endian integers.
+// - DNG_LOSSLESS_JPEG: tiles of lossless JPEG (16 bits, two interleaved components of half a tile
+//   row each, predictor 1), as cameras store a colour filter array; one sample per pixel only, any
+//   even tile width.
+// - DNG_DEFLATE: tiles of floating-point samples (`float_bits` 16, 24 or 32; each integer sample
+//   becomes the float of the same value, in 16 bits rounded to the nearest half float, see
+//   dng_half_round) with a floating-point predictor (`predictor` 3, 34894 or 34895), each tile
+//   compressed by zlib.
+// - DNG_LOSSY: tiles of baseline JPEG (8 bits, three components at full resolution, `jpeg_quality`);
+//   linear_rgb only. A sample's 8-bit value is its level in the sRGB encoding, which the reader
+//   decodes back to 16-bit linear levels (black 0, white 65535).
+// Tiled forms use tile_width x tile_length tiles (edge tiles padded by repeating the last column
+// and row); a reader takes a file of exactly one or four tiles for another kind of file, so pick
+// sizes that give other counts.
+enum dng_compression { DNG_UNCOMPRESSED, DNG_LOSSLESS_JPEG, DNG_DEFLATE, DNG_LOSSY };
+
 struct dng_options {
     uint32_t width;       // 600; LibRaw accepts 22..65535 for a DNG
     uint32_t height;      // 400
     uint16_t orientation; // 1 (TIFF Orientation: 1 normal, 3 rotated 180, 6 rotate 90 cw, 8 rotate 90 ccw)
     bool monochrome;      // false: one sample per pixel without a colour filter array
-    uint16_t black_level; // 0
-    uint16_t white_level; // 65535; the built-in pattern stays between black and white
-    // 0: one uncompressed strip. Otherwise the side of square lossless-JPEG tiles (even; the right
-    // and bottom tiles padded by repeating the last column and row), stored one after another at
-    // the end of the file; their count must not be 4 (which the decoder takes for a 4-shot file).
-    uint32_t lossless_tile;
+    bool linear_rgb;      // false: three samples per pixel without a colour filter array
+
+    dng_compression compression; // DNG_UNCOMPRESSED
+    uint16_t float_bits;         // 32
+    uint16_t predictor;          // 3
+    uint32_t tile_width;         // 256
+    uint32_t tile_length;        // 256
+    int jpeg_quality;            // 95
+    uint16_t black_level;        // 0
+    uint16_t white_level;        // 65535; the built-in pattern stays between black and white
 
     const char *make;      // "Kaldris"
     const char *model;     // "Testbed 1"
@@ -42,7 +65,7 @@ struct dng_options {
     double as_shot_neutral[3]; // 0.5, 1.0, 0.65
 
     // Caller's sample values, or a callback that gives them (color: 0 red, 1 green, 2 blue; always
-    // 0 when monochrome). Both null by default.
+    // 0 when monochrome; the sample's own colour when linear_rgb). Both null by default.
     const uint16_t *samples;
     uint16_t (*fill)(void *user, uint32_t x, uint32_t y, int color);
     void *fill_user;
@@ -58,11 +81,21 @@ dng_options dng_options_default();
 // CFA colour of pixel (x, y) in the RGGB layout the writer uses: 0 red, 1 green, 2 blue.
 int dng_cfa_color(uint32_t x, uint32_t y);
 
-// The built-in pattern's value for pixel (x, y), in the options' black..white range.
+// The built-in pattern's value for pixel (x, y), in the options' black..white range: its CFA
+// colour's sample, or with linear_rgb its red one.
 uint16_t dng_pattern_sample(const dng_options &opt, uint32_t x, uint32_t y);
 
+// The samples of row y as the file holds them before compression: width * samples-per-pixel values.
+void dng_row_samples(const dng_options &opt, uint32_t y, uint16_t *out);
+
+// The integer a 16-bit half float holds for v (the nearest half float, ties to even; 65504 at most).
+uint16_t dng_half_round(uint16_t v);
+
+// The 8-bit sRGB level a lossy file stores for the 16-bit linear level v.
+uint8_t dng_srgb_encode(uint16_t v);
+
 // The whole file in memory. Empty when the options cannot make a file (a side of 0, a file over
-// 4 GB, a missing text field).
+// 4 GB, a missing text field, a compression the colour layout or the sizes cannot take).
 std::vector<uint8_t> dng_build(const dng_options &opt);
 
 // dng_build written to `path` (created or replaced). False when nothing could be built or written.

@@ -1,0 +1,23 @@
+// A file developed by Develio's own open command, with its 16-bit and display pictures kept for comparison.
+#pragma once
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+// What one development left: the 16-bit image (three samples a pixel) and the display image's
+// pixel words, both row by row without padding. Empty pictures after a failed development.
+struct developed_picture {
+    int ok;
+    uint32_t width, height;
+    std::vector<uint16_t> raw48;
+    std::vector<uint32_t> display;
+};
+
+// Opens path as the user would (doc_open_file) with the default camera options, identity curves
+// and no sharpening, keeps the pictures and puts the document state back to empty. Needs the
+// program's resources loaded (develio_resources) for the Mark-up window the development opens.
+developed_picture develop_with_develio(const std::wstring &path);
+
+// Frees what a development left in the document (the 16-bit pixels, the decoder object, the display
+// image, the metadata block) and zeroes view_state.
+void develop_clear_document();
