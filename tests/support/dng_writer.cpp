@@ -582,62 +582,20 @@ std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt)
             strip = (uint32_t)e[8] | (uint32_t)e[9] << 8 | (uint32_t)e[10] << 16 | (uint32_t)e[11] << 24;
     }
     const uint32_t half = opt.width / 2;
+    // clang-format off
     const uint8_t stream[] = {
-        0xFF,
-        0xD8, // start of image
-        0xFF,
-        0xC4,
-        0x00,
-        0x14,
-        0x00, // one table: id 0,
-        1,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0, // one code of one bit
-        0,
-        0,
-        0, // (16 counts in all)
-        0, // for difference class 0
-        0xFF,
-        0xC3,
-        0x00,
-        0x0E,
-        16, // lossless frame, 16 bits,
-        (uint8_t)(opt.height >> 8),
-        (uint8_t)opt.height,
-        (uint8_t)(half >> 8),
-        (uint8_t)half,
-        2, // rows, columns, two components
-        1,
-        0x11,
-        0,
-        2,
-        0x11,
-        0, // both 1x1, table 0
-        0xFF,
-        0xDA,
-        0x00,
-        0x0A,
-        2,
-        1,
-        0x00,
-        2,
-        0x00,
-        1,
-        0,
-        0, // scan: both, predictor 1
-        0xFF,
-        0xD9, // the data ends at once
+        0xFF, 0xD8,                                           // start of image
+        0xFF, 0xC4, 0x00, 0x14, 0x00,                         // one table: id 0,
+        1,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, // one code of one bit
+        0,    0,    0,                                        // (16 counts in all)
+        0,                                                    // for difference class 0
+        0xFF, 0xC3, 0x00, 0x0E, 16,                           // lossless frame, 16 bits,
+        (uint8_t)(opt.height >> 8), (uint8_t)opt.height, (uint8_t)(half >> 8), (uint8_t)half, 2, // rows, columns, two components
+        1,    0x11, 0,    2,    0x11, 0,                                                      // both 1x1, table 0
+        0xFF, 0xDA, 0x00, 0x0A, 2,    1, 0x00, 2, 0x00, 1, 0, 0, // scan: both, predictor 1
+        0xFF, 0xD9,                                              // the data ends at once
     };
+    // clang-format on
     if (file.size() < strip || file.size() - strip < sizeof stream)
         return {}; // a picture too small to hold the stream in its strip
     std::fill(file.begin() + strip, file.end(), 0);
