@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The fuzz loop: LibRaw as the programs build it, natively with AddressSanitizer and
 # UndefinedBehaviorSanitizer, fed the test DNG writer's files, tests/fuzz/regressions and mutations
-# of them for the seconds given (default 600; hours on demand), then a run seed if wanted.
+# of them for the seconds given (default 600; hours on demand), then a run seed and a number of
+# cases if wanted.
 # A finding fails the run; its file is kept in build/fuzz/findings.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -24,7 +25,7 @@ kds_log "fuzzing for $seconds s"
 rc=0
 ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=2100:detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1 OMP_NUM_THREADS=1 \
-    "$dir/fuzz_raw" "$seconds" "$KDS_ROOT/tests/fuzz/regressions" "$dir/findings" ${2:+"$2"} || rc=$?
+    "$dir/fuzz_raw" "$seconds" "$KDS_ROOT/tests/fuzz/regressions" "$dir/findings" ${2:+"$2"} ${3:+"$3"} || rc=$?
 if [ "$rc" -ne 0 ]; then
     if [ -f "$dir/findings/current" ]; then
         kept=$dir/findings/$(cat "$dir/findings/current.name" 2>/dev/null || echo case)

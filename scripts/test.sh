@@ -11,9 +11,10 @@ kds_build i686
 # The x86_64 programs once more without optimisation, so that what -O2 hides (a broken link, code
 # whose result depends on the optimiser) shows; their tests run as well.
 kds_build x86_64 Debug
-# The decoder's fuzz loop for a short fixed budget and a fixed run seed, so that a run finds what
-# the last one found (scripts/fuzz.sh runs it for longer, on new seeds); a finding fails the run.
-bash "$KDS_ROOT/scripts/fuzz.sh" 60 1
+# The decoder's fuzz loop on a fixed run seed and a fixed number of cases (at most 300 s), so that a
+# run finds what the last one found on any machine (scripts/fuzz.sh runs it for longer, on new
+# seeds); a finding fails the run.
+bash "$KDS_ROOT/scripts/fuzz.sh" 300 1 1500
 kds_wine_prefix "$KDS_BUILD/x86_64/wineprefix" null
 rm -rf "$KDS_BUILD/x86_64-Debug/wineprefix"
 cp -a "$KDS_BUILD/x86_64/wineprefix" "$KDS_BUILD/x86_64-Debug/wineprefix"

@@ -1,14 +1,16 @@
 // The fuzz loop: the decoder, built natively with the sanitizers, fed the test DNG writer's files, the
 // regression files and mutations of them through the calls Develio makes. Any report ends the run.
 //
-// fuzz_raw SECONDS REGRESSION_DIR FINDINGS_DIR [SEED]
-// Every seed and regression file is run first, unchanged; then mutations until SECONDS have passed.
+// fuzz_raw SECONDS REGRESSION_DIR FINDINGS_DIR [SEED [CASES]]
+// Every seed and regression file is run first, unchanged; then mutations until SECONDS have passed
+// or, when CASES is given, that many were run (a fixed set of cases, whatever the machine's speed).
 // A case that a sanitizer stops, or that runs longer than a case may, ends the run with a non-zero
 // exit and stays in FINDINGS_DIR/current; a clean run exits with 0.
 #include "libraw.h"
 
 #include <dirent.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -179,6 +181,26 @@ std::vector<seed_file> writer_seeds()
     p36.cfa_pattern_count = 36;
     s.push_back({"pattern36.dng", dng_build(p36)});
     s.push_back({"lossless-damaged.dng", dng_damaged_lossless(o)});
+    // The tiled forms, each through its own decoder: lossless JPEG, deflate and lossy JPEG.
+    dng_options tiles = o;
+    tiles.compression = DNG_LOSSLESS_JPEG;
+    tiles.tile_width = tiles.tile_length = 16;
+    s.push_back({"lossless-tiles.dng", dng_build(tiles)});
+    dng_options rgb = o;
+    rgb.linear_rgb = true;
+    rgb.tile_width = rgb.tile_length = 16;
+    rgb.compression = DNG_DEFLATE;
+    rgb.float_bits = 16;
+    rgb.predictor = 34894;
+    s.push_back({"deflate-half.dng", dng_build(rgb)});
+    dng_options flt = tiles;
+    flt.compression = DNG_DEFLATE;
+    s.push_back({"deflate-float.dng", dng_build(flt)});
+    rgb.compression = DNG_LOSSY;
+    s.push_back({"lossy.dng", dng_build(rgb)});
+    for (const seed_file &f : s)
+        if (f.bytes.empty())
+            fprintf(stderr, "fuzz: the writer made no %s\n", f.name.c_str());
     return s;
 }
 
@@ -306,13 +328,14 @@ void run_case(const std::string &name, const std::vector<uint8_t> &bytes, const 
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "usage: %s SECONDS REGRESSION_DIR FINDINGS_DIR [SEED]\n", argv[0]);
+        fprintf(stderr, "usage: %s SECONDS REGRESSION_DIR FINDINGS_DIR [SEED [CASES]]\n", argv[0]);
         return 2;
     }
     const double seconds = atof(argv[1]);
     const std::string regressions = argv[2];
     findings_dir = argv[3];
     const uint32_t run_seed = argc > 4 ? (uint32_t)strtoul(argv[4], nullptr, 0) : (uint32_t)time(nullptr);
+    const uint64_t max_cases = argc > 5 ? strtoull(argv[5], nullptr, 0) : UINT64_MAX;
     signal(SIGALRM, on_alarm);
 
     std::vector<seed_file> seeds = writer_seeds();
@@ -337,7 +360,7 @@ int main(int argc, char **argv)
     timespec t0, t;
     clock_gettime(CLOCK_MONOTONIC, &t0);
     uint64_t cases = 0;
-    for (;; cases++) {
+    for (; cases < max_cases; cases++) {
         clock_gettime(CLOCK_MONOTONIC, &t);
         if ((double)(t.tv_sec - t0.tv_sec) + (double)(t.tv_nsec - t0.tv_nsec) / 1e9 >= seconds)
             break;
