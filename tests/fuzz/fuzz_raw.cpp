@@ -148,6 +148,25 @@ std::vector<uint8_t> read_file(const std::string &path)
     return b;
 }
 
+uint32_t get16(const std::vector<uint8_t> &b, size_t at)
+{
+    return b[at] | b[at + 1] << 8;
+}
+uint32_t get32(const std::vector<uint8_t> &b, size_t at)
+{
+    return get16(b, at) | get16(b, at + 2) << 16;
+}
+void put16(std::vector<uint8_t> &b, size_t at, uint32_t v)
+{
+    b[at] = (uint8_t)v;
+    b[at + 1] = (uint8_t)(v >> 8);
+}
+void put32(std::vector<uint8_t> &b, size_t at, uint32_t v)
+{
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
 struct seed_file {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -198,29 +217,26 @@ std::vector<seed_file> writer_seeds()
     s.push_back({"deflate-float.dng", dng_build(flt)});
     rgb.compression = DNG_LOSSY;
     s.push_back({"lossy.dng", dng_build(rgb)});
+    // A lossy tile whose JPEG header is gone: the decoder's error path, and what it releases.
+    std::vector<uint8_t> damaged = dng_build(rgb);
+    const std::vector<size_t> at = dng_pixel_data_offsets(rgb);
+    if (at.size() > 1)
+        memset(damaged.data() + at[1], 0, 4);
+    s.push_back({"lossy-damaged.dng", damaged});
+    // And one whose tile is empty.
+    damaged = dng_build(rgb);
+    for (size_t i = 8 + 2; i + 12 <= damaged.size() && i < 8 + 2 + 12 * 64; i += 12)
+        if (damaged[i] == (325 & 0xFF) && damaged[i + 1] == (325 >> 8)) { // TileByteCounts
+            uint32_t counts = get32(damaged, i + 8);
+            if (counts + 8 <= damaged.size())
+                put32(damaged, counts + 4, 0);
+            break;
+        }
+    s.push_back({"lossy-empty-tile.dng", damaged});
     for (const seed_file &f : s)
         if (f.bytes.empty())
             fprintf(stderr, "fuzz: the writer made no %s\n", f.name.c_str());
     return s;
-}
-
-uint32_t get16(const std::vector<uint8_t> &b, size_t at)
-{
-    return b[at] | b[at + 1] << 8;
-}
-uint32_t get32(const std::vector<uint8_t> &b, size_t at)
-{
-    return get16(b, at) | get16(b, at + 2) << 16;
-}
-void put16(std::vector<uint8_t> &b, size_t at, uint32_t v)
-{
-    b[at] = (uint8_t)v;
-    b[at + 1] = (uint8_t)(v >> 8);
-}
-void put32(std::vector<uint8_t> &b, size_t at, uint32_t v)
-{
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
 }
 
 // Offsets of the 12-byte entries of the file's first directory and of the Exif directory it
