@@ -14,7 +14,7 @@ kds_build x86_64 Debug
 # The decoder's fuzz loop on a fixed run seed and a fixed number of cases (at most 300 s), so that a
 # run finds what the last one found on any machine (scripts/fuzz.sh runs it for longer, on new
 # seeds); a finding fails the run.
-bash "$KDS_ROOT/scripts/fuzz.sh" 300 1 1200
+bash "$KDS_ROOT/scripts/fuzz.sh" 300 1 2000
 kds_wine_prefix "$KDS_BUILD/x86_64/wineprefix" null
 rm -rf "$KDS_BUILD/x86_64-Debug/wineprefix"
 cp -a "$KDS_BUILD/x86_64/wineprefix" "$KDS_BUILD/x86_64-Debug/wineprefix"
