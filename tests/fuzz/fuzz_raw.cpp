@@ -200,6 +200,11 @@ std::vector<seed_file> writer_seeds()
     p36.cfa_pattern_count = 36;
     s.push_back({"pattern36.dng", dng_build(p36)});
     s.push_back({"lossless-damaged.dng", dng_damaged_lossless(o)});
+    // Red bright, green and blue nearly black: a white balance from the picture's own greys
+    // gives multipliers tens of thousands of times apart.
+    dng_options cast = o;
+    cast.fill = [](void *, uint32_t, uint32_t, int color) -> uint16_t { return color == 0 ? 48000 : 1; };
+    s.push_back({"colour-cast.dng", dng_build(cast)});
     // The tiled forms, each through its own decoder: lossless JPEG, deflate and lossy JPEG.
     dng_options tiles = o;
     tiles.compression = DNG_LOSSLESS_JPEG;
@@ -369,6 +374,15 @@ int main(int argc, char **argv)
     const camera_options defaults = options_for(none, false);
     for (const seed_file &s : seeds)
         run_case(s.name, s.bytes, defaults);
+    // Each is developed again with every white balance and the highlights rebuilt: the processing
+    // paths a file's own values reach beyond the decoder's.
+    for (const seed_file &s : seeds)
+        for (uint32_t wb = 0; wb < 5; wb++) {
+            camera_options o = defaults;
+            o.wb_mode = wb;
+            o.highlight_mode = 5;
+            run_case(s.name, s.bytes, o);
+        }
     printf("fuzz: %zu writer files and %zu regression files developed\n", seeds.size() - regression_count,
            regression_count);
 
