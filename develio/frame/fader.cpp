@@ -83,18 +83,6 @@ int fader_start(fader_state *fader)
     return 1;
 }
 
-int fader_start_tool_window(fader_state *fader, HWND window, bool keep_while_hovered, bool fade_off)
-{
-    *fader = {};
-    fader->window = window;
-    fader->timer_id = FADER_TOOL_TIMER;
-    fader->full_alpha = 255;
-    fader->dim_alpha = 128;
-    fader->keep_while_hovered = keep_while_hovered ? 1 : 0;
-    fader->fade_off = fade_off ? 1 : 0;
-    return fader_start(fader);
-}
-
 int fader_wake(fader_state *fader)
 {
     fader->elapsed_ms = 0;

@@ -51,11 +51,6 @@ int fader_start(fader_state *fader);
 int fader_wake(fader_state *fader);
 // One step of the owner's timer. Returns 1.
 int fader_tick(fader_state *fader);
-// The owner's timer that ticks a tool window's fader (Curves, Sharpness, Camera Setup, Mark-up).
-enum { FADER_TOOL_TIMER = 201 };
-// A tool window's fader: solid at 255, dim at 128 when left alone, on FADER_TOOL_TIMER; then
-// fader_start. Returns 1.
-int fader_start_tool_window(fader_state *fader, HWND window, bool keep_while_hovered, bool fade_off);
 // Jumps to the dim state at once (hidden when dim_alpha is 0 or less). 0 with fade_off, else 1.
 int fader_dim_now(fader_state *fader);
 // Kills the fader's timer. Returns 1.

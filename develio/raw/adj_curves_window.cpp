@@ -2,20 +2,19 @@
 #include "adj_curves.h"
 #include "adj_curves_ctrl.h"
 #include "adj_windows.h"
-#include "adj_windows_common.h"
 #include "app_help.h"
 #include "app_state.h"
 #include "develio_res.h"
 #include "main_window.h"
-#include "xlat_ui.h"
+#include "tool_window.h"
 #include "wnd_guard.h"
 
-static fader_state adj_curves_fader;
+static toolwin adj_curves_tool = {
+    &app_curves_window, ADJ_HELP_PAGE, TOOLWIN_HIDES_TOOLTIP | TOOLWIN_DOCKS | TOOLWIN_HELP_KEY, {}};
 
 HWND adj_curves_open(HWND owner)
 {
-    return CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_CURVES), owner,
-                              wnd_guarded_dialog<adj_curves_dlg_proc>, 0);
+    return toolwin_create(IDD_CURVES, owner, wnd_guarded_dialog<adj_curves_dlg_proc>);
 }
 
 static void adj_curves_notify_control(HWND window)
@@ -25,8 +24,7 @@ static void adj_curves_notify_control(HWND window)
 
 static void adj_curves_init(HWND window)
 {
-    adj_replace_window(&app_curves_window, window);
-    xlat_dialog(window);
+    toolwin_init(&adj_curves_tool, window);
     CheckDlgButton(window, IDC_CV_RED, (curve_channel_mask & 4) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(window, IDC_CV_GREEN, (curve_channel_mask & 2) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(window, IDC_CV_BLUE, (curve_channel_mask & 1) ? BST_CHECKED : BST_UNCHECKED);
@@ -34,7 +32,7 @@ static void adj_curves_init(HWND window)
     SendMessageW(window, msg_adj_render, 0, 0);
     SendMessageW(window, msg_dock, 0, 0);
     ShowWindow(window, SW_SHOW);
-    fader_start_tool_window(&adj_curves_fader, window, false, app_settings.transparency_off != 0);
+    toolwin_fade_start(&adj_curves_tool, window);
 }
 
 static void adj_curves_command(HWND window, int id)
@@ -72,7 +70,7 @@ static void adj_curves_command(HWND window, int id)
 INT_PTR CALLBACK adj_curves_dlg_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     INT_PTR result;
-    if (adj_dlg_common(window, message, &adj_curves_fader, &app_curves_window, &result))
+    if (toolwin_message(&adj_curves_tool, window, message, &result))
         return result;
     switch (message) {
     case WM_INITDIALOG:
@@ -82,7 +80,7 @@ INT_PTR CALLBACK adj_curves_dlg_proc(HWND window, UINT message, WPARAM wparam, L
         adj_curves_command(window, LOWORD(wparam));
         return TRUE;
     case msg_adj_render:
-        return adj_dlg_result(window, adj_render_preview(&adj_curves_throttle, true, wparam || lparam, lparam != 0));
+        return toolwin_result(window, adj_render_preview(&adj_curves_throttle, true, wparam || lparam, lparam != 0));
     }
     return FALSE;
 }

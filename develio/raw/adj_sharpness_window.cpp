@@ -4,26 +4,27 @@
 
 #include "adj_render.h"
 #include "adj_windows.h"
-#include "adj_windows_common.h"
 #include "app_help.h"
 #include "app_state.h"
 #include "develio_res.h"
 #include "main_window.h"
-#include "xlat_ui.h"
+#include "tool_window.h"
 #include "wnd_guard.h"
 
-static fader_state adj_sharpness_fader;
+static toolwin adj_sharpness_tool = {&app_sharpness_window,
+                                     ADJ_HELP_PAGE,
+                                     TOOLWIN_KEEP_WHILE_HOVERED | TOOLWIN_HIDES_TOOLTIP | TOOLWIN_DOCKS |
+                                         TOOLWIN_HELP_KEY,
+                                     {}};
 
 HWND adj_sharpness_open(HWND owner)
 {
-    return CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_SHARPNESS), owner,
-                              wnd_guarded_dialog<adj_sharpness_dlg_proc>, 0);
+    return toolwin_create(IDD_SHARPNESS, owner, wnd_guarded_dialog<adj_sharpness_dlg_proc>);
 }
 
 static void adj_sharpness_init(HWND window)
 {
-    adj_replace_window(&app_sharpness_window, window);
-    xlat_dialog(window);
+    toolwin_init(&adj_sharpness_tool, window);
     int p = adj_sharpness_position(adj_sharpness);
     HWND slider = GetDlgItem(window, IDC_SH_SLIDER);
     SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
@@ -33,7 +34,7 @@ static void adj_sharpness_init(HWND window)
     SendMessageW(window, msg_adj_render, 0, 0);
     SendMessageW(window, msg_dock, 0, 0);
     ShowWindow(window, SW_SHOW);
-    fader_start_tool_window(&adj_sharpness_fader, window, true, app_settings.transparency_off != 0);
+    toolwin_fade_start(&adj_sharpness_tool, window);
 }
 
 static void adj_sharpness_scroll(HWND window, HWND sender)
@@ -49,7 +50,7 @@ static void adj_sharpness_scroll(HWND window, HWND sender)
 INT_PTR CALLBACK adj_sharpness_dlg_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     INT_PTR result;
-    if (adj_dlg_common(window, message, &adj_sharpness_fader, &app_sharpness_window, &result))
+    if (toolwin_message(&adj_sharpness_tool, window, message, &result))
         return result;
     switch (message) {
     case WM_INITDIALOG:
@@ -72,7 +73,7 @@ INT_PTR CALLBACK adj_sharpness_dlg_proc(HWND window, UINT message, WPARAM wparam
         adj_sharpness_scroll(window, (HWND)lparam);
         return FALSE;
     case msg_adj_render:
-        return adj_dlg_result(window, adj_render_preview(&adj_sharpness_throttle, false, wparam || lparam, false));
+        return toolwin_result(window, adj_render_preview(&adj_sharpness_throttle, false, wparam || lparam, false));
     }
     return FALSE;
 }

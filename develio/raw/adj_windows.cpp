@@ -1,5 +1,5 @@
 // What the Curves and Sharpness windows share: the preview throttle and render, the slider mapping,
-// the Apply sequence, and the messages both answer alike.
+// and the Apply sequence.
 #include "adj_windows.h"
 
 #include <stdio.h>
@@ -7,13 +7,7 @@
 
 #include "adj_curves.h"
 #include "adj_render.h"
-#include "adj_windows_common.h"
-#include "app_state.h"
-#include "app_help.h"
-#include "bubble_window.h"
-#include "main_window.h"
 #include "util_time.h"
-#include "util_window.h"
 #include "view_bubble.h"
 #include "view_paint.h"
 #include "view_state.h"
@@ -85,53 +79,4 @@ int adj_apply(HWND window, const wchar_t *text)
     adj_apply_done_text(text, done, 256);
     view_show_bubble(done, ADJ_NOTICE_MS);
     return 1;
-}
-
-INT_PTR adj_dlg_result(HWND window, LONG_PTR result)
-{
-    SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
-bool adj_dlg_common(HWND window, UINT message, fader_state *fader, HWND *handle, INT_PTR *result)
-{
-    switch (message) {
-    case WM_DESTROY:
-        fader_stop(fader);
-        if (*handle == window)
-            *handle = nullptr;
-        *result = 0;
-        return true;
-    case WM_HELP:
-        help_open_page(ADJ_HELP_PAGE, window);
-        *result = adj_dlg_result(window, TRUE);
-        return true;
-    case WM_MOUSEMOVE:
-    case WM_NCMOUSEMOVE:
-        // The curves control shows the tooltip; the window itself hides it.
-        fader_wake(fader);
-        bubble_hide();
-        *result = 0;
-        return true;
-    case WM_TIMER:
-        fader->fade_off = app_settings.transparency_off;
-        fader_tick(fader);
-        *result = TRUE;
-        return true;
-    case msg_dock:
-        if (app_workspace_window && IsWindow(app_workspace_window))
-            app_dock_tool_window(window);
-        else
-            wnd_center_on(app_main_window && IsWindow(app_main_window) ? app_main_window : GetParent(window), window);
-        *result = adj_dlg_result(window, 0);
-        return true;
-    }
-    return false;
-}
-
-void adj_replace_window(HWND *handle, HWND window)
-{
-    if (*handle && *handle != window && IsWindow(*handle))
-        DestroyWindow(*handle);
-    *handle = window;
 }

@@ -7,24 +7,24 @@
 #include "camera_options.h"
 #include "camsetup_fields.h"
 #include "develio_res.h"
-#include "fader.h"
 #include "doc_open.h"
 #include "util_modal.h"
 #include "util_window.h"
 #include "view_paint.h"
+#include "tool_window.h"
 #include "view_state.h"
-#include "xlat_ui.h"
 #include "wnd_guard.h"
 
 enum { CAMSETUP_HELP_PAGE = 0x4002 };
 
-static fader_state camsetup_fader;
+// Camera Setup is placed once, at the workspace's top right; Dock All leaves it where it is.
+static toolwin camsetup_tool = {
+    &app_camsetup_window, CAMSETUP_HELP_PAGE, TOOLWIN_KEEP_WHILE_HOVERED | TOOLWIN_HELP_KEY, {}};
 static camsetup_controls camsetup_model;
 
 int camsetup_show_window()
 {
-    HWND w = CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_CAMSETUP), app_main_window,
-                                wnd_guarded_dialog<dlg_camsetup_proc>, 0);
+    HWND w = toolwin_create(IDD_CAMSETUP, app_main_window, wnd_guarded_dialog<dlg_camsetup_proc>);
     return w != nullptr;
 }
 
@@ -118,10 +118,7 @@ static void camsetup_reload(HWND window)
 
 static void camsetup_init(HWND window)
 {
-    if (app_camsetup_window && app_camsetup_window != window && IsWindow(app_camsetup_window))
-        DestroyWindow(app_camsetup_window);
-    app_camsetup_window = window;
-    xlat_dialog(window);
+    toolwin_init(&camsetup_tool, window);
     if (IsWindow(app_workspace_window))
         wnd_dock_top_right(window);
     else
@@ -136,7 +133,7 @@ static void camsetup_init(HWND window)
     ShowWindow(window, SW_SHOW);
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    fader_start_tool_window(&camsetup_fader, window, true, app_settings.transparency_off != 0);
+    toolwin_fade_start(&camsetup_tool, window);
 }
 
 static bool camsetup_stores_on(int id)
@@ -183,15 +180,12 @@ static void camsetup_command(HWND window, int id)
     }
 }
 
-static INT_PTR camsetup_result(HWND window, LONG_PTR result)
-{
-    SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
 INT_PTR CALLBACK dlg_camsetup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     (void)lparam;
+    INT_PTR result;
+    if (toolwin_message(&camsetup_tool, window, message, &result))
+        return result;
     switch (message) {
     case WM_INITDIALOG:
         camsetup_init(window);
@@ -199,28 +193,12 @@ INT_PTR CALLBACK dlg_camsetup_proc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_COMMAND:
         camsetup_command(window, LOWORD(wparam));
         return TRUE;
-    case WM_HELP:
-        help_open_page(CAMSETUP_HELP_PAGE, window);
-        return camsetup_result(window, TRUE);
     case msg_camsetup_load:
         camsetup_to_window(window);
-        return camsetup_result(window, TRUE);
+        return toolwin_result(window, TRUE);
     case msg_camsetup_store:
         camsetup_from_window(window);
-        return camsetup_result(window, TRUE);
-    case WM_TIMER:
-        camsetup_fader.fade_off = app_settings.transparency_off;
-        fader_tick(&camsetup_fader);
-        return TRUE;
-    case WM_MOUSEMOVE:
-    case WM_NCMOUSEMOVE:
-        fader_wake(&camsetup_fader);
-        return FALSE;
-    case WM_DESTROY:
-        fader_stop(&camsetup_fader);
-        if (app_camsetup_window == window)
-            app_camsetup_window = nullptr;
-        return FALSE;
+        return toolwin_result(window, TRUE);
     }
     return FALSE;
 }

@@ -4,15 +4,14 @@
 #include "app_help.h"
 #include "app_state.h"
 #include "develio_res.h"
-#include "fader.h"
 #include "main_window.h"
 #include "markup_text.h"
 #include "meta_block.h"
 #include "status_bar.h"
+#include "tool_window.h"
 #include "util_window.h"
 #include "view_bubble.h"
 #include "view_state.h"
-#include "xlat_ui.h"
 #include "wnd_guard.h"
 #include <wchar.h>
 
@@ -25,7 +24,8 @@ enum {
     MARKUP_MARGIN = 10,
 };
 
-static fader_state markup_fader;
+// Help comes from the Help button only.
+static toolwin markup_tool = {&app_markup_window, 0, TOOLWIN_KEEP_WHILE_HOVERED | TOOLWIN_DOCKS, {}};
 static wchar_t markup_text[MARKUP_TEXT_CHARS];
 
 static const wchar_t markup_updated_text[] = L"Mark-up Attachment Updated";
@@ -35,13 +35,14 @@ static const wchar_t markup_cut_text[] = L"Mark-up Attachment Updated\nWarning: 
                                          L"attachment (at most 4091 bytes as UTF-8) and was cut there";
 static const wchar_t markup_failed_text[] = L"Mark-up Attachment\nUpdate failed: there is no picture to attach it to";
 
-void markup_layout(int w, int h, SIZE apply, SIZE help, SIZE picture, RECT out[4])
+void markup_layout(int w, int h, SIZE apply, SIZE help, SIZE picture, markup_place out[MARKUP_PLACES])
 {
     const int m = MARKUP_MARGIN;
-    out[0] = {m, m, w - 2 * m, h - apply.cy - 34};
-    out[1] = {w - apply.cx - m, h - apply.cy - m, apply.cx, apply.cy};
-    out[2] = {out[1].left - m - help.cx, h - m - help.cy, help.cx, help.cy};
-    out[3] = {m, h - m - picture.cy, picture.cx, picture.cy};
+    markup_place *a = &out[MARKUP_PLACE_APPLY];
+    out[MARKUP_PLACE_TEXT] = {m, m, w - 2 * m, h - apply.cy - 34};
+    *a = {w - apply.cx - m, h - apply.cy - m, apply.cx, apply.cy};
+    out[MARKUP_PLACE_HELP] = {a->x - m - help.cx, h - m - help.cy, help.cx, help.cy};
+    out[MARKUP_PLACE_PICTURE] = {m, h - m - picture.cy, picture.cx, picture.cy};
 }
 
 void markup_min_drag(RECT *drag)
@@ -65,14 +66,8 @@ int markup_show_window()
         SendMessageW(app_markup_window, msg_markup_load, 0, 0);
         return 0;
     }
-    HWND w = CreateDialogParamW(app_instance, MAKEINTRESOURCEW(IDD_MARKUP), app_main_window,
-                                wnd_guarded_dialog<dlg_markup_proc>, 0);
+    HWND w = toolwin_create(IDD_MARKUP, app_main_window, wnd_guarded_dialog<dlg_markup_proc>);
     return w ? 1 : 0;
-}
-
-static void markup_center(HWND window)
-{
-    wnd_center_on(IsWindow(app_main_window) ? app_main_window : GetParent(window), window);
 }
 
 static SIZE markup_control_size(HWND window, int id)
@@ -84,13 +79,13 @@ static SIZE markup_control_size(HWND window, int id)
 
 static void markup_on_size(HWND window, int w, int h)
 {
-    const int ids[4] = {IDC_MU_TEXT, IDC_MU_APPLY, IDC_MU_HELP, IDC_MU_PICTURE};
-    RECT place[4];
+    const int ids[MARKUP_PLACES] = {IDC_MU_TEXT, IDC_MU_APPLY, IDC_MU_HELP, IDC_MU_PICTURE};
+    markup_place place[MARKUP_PLACES];
     markup_layout(w, h, markup_control_size(window, IDC_MU_APPLY), markup_control_size(window, IDC_MU_HELP),
                   markup_control_size(window, IDC_MU_PICTURE), place);
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < MARKUP_PLACES; i++) {
         HWND c = GetDlgItem(window, ids[i]);
-        MoveWindow(c, place[i].left, place[i].top, place[i].right, place[i].bottom, FALSE);
+        MoveWindow(c, place[i].x, place[i].y, place[i].width, place[i].height, FALSE);
         InvalidateRect(c, nullptr, TRUE);
     }
     InvalidateRect(window, nullptr, TRUE);
@@ -134,29 +129,27 @@ static void markup_apply(HWND window)
     }
 }
 
-static INT_PTR markup_result(HWND window, LONG_PTR result)
-{
-    SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
 static void markup_init(HWND window)
 {
-    markup_center(window);
-    if (app_markup_window && app_markup_window != window && IsWindow(app_markup_window))
-        DestroyWindow(app_markup_window);
-    app_markup_window = window;
-    xlat_dialog(window);
+    toolwin_center(window);
+    toolwin_init(&markup_tool, window);
+    // This timer steps the fader too (toolwin_message takes every timer), on top of the fader's own:
+    // the Mark-up window is meant to fade faster than the other tool windows.
     SetTimer(window, MARKUP_TIMER, MARKUP_TIMER_MS, nullptr);
     SendMessageW(window, msg_dock, 0, 0);
     SendMessageW(window, msg_markup_load, 0, 0);
     PostMessageW(GetDlgItem(window, IDC_MU_TEXT), EM_SETSEL, (WPARAM)-1, 0);
     ShowWindow(window, SW_SHOW);
-    fader_start_tool_window(&markup_fader, window, true, app_settings.transparency_off != 0);
+    toolwin_fade_start(&markup_tool, window);
 }
 
 INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == WM_DESTROY)
+        KillTimer(window, MARKUP_TIMER);
+    INT_PTR result;
+    if (toolwin_message(&markup_tool, window, message, &result))
+        return result;
     switch (message) {
     case WM_INITDIALOG:
         markup_init(window);
@@ -175,43 +168,23 @@ INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARA
             return TRUE;
         }
         return FALSE;
-    case msg_dock:
-        if (IsWindow(app_workspace_window))
-            app_dock_tool_window(window);
-        else
-            markup_center(window);
-        return markup_result(window, 0);
     case msg_markup_load:
         markup_load(window);
-        return markup_result(window, TRUE);
+        return toolwin_result(window, TRUE);
     case msg_markup_store:
-        return markup_result(window, markup_store(window));
-    case WM_TIMER:
-        markup_fader.fade_off = app_settings.transparency_off;
-        fader_tick(&markup_fader);
-        return TRUE;
-    case WM_MOUSEMOVE:
-    case WM_NCMOUSEMOVE:
-        fader_wake(&markup_fader);
-        return FALSE;
+        return toolwin_result(window, markup_store(window));
     case WM_SIZE:
         markup_on_size(window, LOWORD(lparam), HIWORD(lparam));
         return TRUE;
     case WM_SIZING:
         markup_min_drag(reinterpret_cast<RECT *>(lparam));
-        return markup_result(window, TRUE);
+        return toolwin_result(window, TRUE);
     case WM_NCHITTEST: {
         POINT pt = {(short)LOWORD(lparam), (short)HIWORD(lparam)};
         if (!IsZoomed(window) && wnd_in_grip(window, pt, MARKUP_GRIP))
-            return markup_result(window, HTBOTTOMRIGHT);
+            return toolwin_result(window, HTBOTTOMRIGHT);
         return FALSE;
     }
-    case WM_DESTROY:
-        KillTimer(window, MARKUP_TIMER);
-        fader_stop(&markup_fader);
-        if (app_markup_window == window)
-            app_markup_window = nullptr;
-        return FALSE;
     }
     return FALSE;
 }

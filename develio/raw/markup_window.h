@@ -16,9 +16,14 @@ int markup_notify_updated();
 
 INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// Where one control goes, in client coordinates.
+struct markup_place {
+    int x, y, width, height;
+};
+// The controls of the layout, in the order of markup_layout's out.
+enum { MARKUP_PLACE_TEXT, MARKUP_PLACE_APPLY, MARKUP_PLACE_HELP, MARKUP_PLACE_PICTURE, MARKUP_PLACES };
 // Where the controls go for a client area of w x h: the text, Apply, Help and the picture, from
-// the sizes of the last three (out: text, apply, help, picture as x, y, width, height in
-// left, top, right, bottom).
-void markup_layout(int w, int h, SIZE apply, SIZE help, SIZE picture, RECT out[4]);
+// the sizes of the last three.
+void markup_layout(int w, int h, SIZE apply, SIZE help, SIZE picture, markup_place out[MARKUP_PLACES]);
 // The drag rectangle of a sizing window, widened and lengthened to the smallest size.
 void markup_min_drag(RECT *drag);

@@ -65,6 +65,10 @@ TEST(AdjThrottle, GapFollowsTheRenderTime)
         {793, 1000},
         {2000, 1000},        // slow: lowered to 1 s
         {0xFFFFFFF0u, 1000}, // a sum that wraps is still slow
+        // Sums that wrap to below the floor (9) and into the range (509): a render of some 40 days
+        // is slow all the same.
+        {0xCCCCCCCCu, 1000}, // 0xCCCCCCCC + 0x33333333 + 10 = 2^32 + 9
+        {0xCCCCCE5Cu, 1000}, // 0xCCCCCE5C + 0x33333397 + 10 = 2^32 + 509
     };
     for (const auto &c : cases)
         EXPECT_EQ(adj_throttle_gap(c.ms), c.gap) << c.ms;

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <math.h>
 #include <string.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -317,6 +318,37 @@ TEST_F(CamSetup, ChecksGreyOutTheirEditsAndDefaultsRestoresEverything)
     EXPECT_FALSE(enabled(w, IDC_CS_GAMMA_POW));
     EXPECT_TRUE(checked(w, IDC_CS_WB_CAMERA));
     EXPECT_EQ(highlight(), L"0 - Clip");
+}
+
+// Each check governs its own edits and no others: toggled alone from the defaults (sRGB and automatic
+// thresholds ticked, median and aberration not), it enables exactly its edits, and toggled back it
+// disables them again.
+TEST_F(CamSetup, EachCheckGovernsOnlyItsOwnEdits)
+{
+    const int governed[] = {IDC_CS_GAMMA_POW,     IDC_CS_GAMMA_TOE, IDC_CS_SATURATION, IDC_CS_DENOISE,
+                            IDC_CS_MEDIAN_PASSES, IDC_CS_CA_RED,    IDC_CS_CA_BLUE};
+    const struct {
+        int check;
+        std::vector<int> edits;
+    } cases[] = {
+        {IDC_CS_SRGB, {IDC_CS_GAMMA_POW, IDC_CS_GAMMA_TOE}},
+        {IDC_CS_THRESHOLDS_AUTO, {IDC_CS_SATURATION, IDC_CS_DENOISE}},
+        {IDC_CS_MEDIAN, {IDC_CS_MEDIAN_PASSES}},
+        {IDC_CS_ABERRATION, {IDC_CS_CA_RED, IDC_CS_CA_BLUE}},
+    };
+    for (int id : governed)
+        ASSERT_FALSE(enabled(w, id)) << id;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.check);
+        click(w, c.check);
+        for (int id : governed) {
+            bool own = std::find(c.edits.begin(), c.edits.end(), id) != c.edits.end();
+            EXPECT_EQ(enabled(w, id), own) << id;
+        }
+        click(w, c.check);
+        for (int id : governed)
+            EXPECT_FALSE(enabled(w, id)) << id;
+    }
 }
 
 TEST_F(CamSetup, BrowsePutsTheChosenFileIntoItsEdit)

@@ -12,6 +12,7 @@
 #include "dng_writer.h"
 #include "doc_open.h"
 #include "doc_save.h"
+#include "fader.h"
 #include "pvx_test_util.h"
 #include "raw_take.h"
 #include "rst_core.h"
@@ -20,6 +21,7 @@
 #include "markup_text.h"
 #include "markup_window.h"
 #include "meta_block.h"
+#include "meta_block_fixture.h"
 #include "status_bar.h"
 #include "tool_window_fixture.h"
 #include "view_bubble.h"
@@ -144,6 +146,66 @@ TEST_F(MarkupWindow, ATooLongTextIsCutAndToldWithItsLimit)
         EXPECT_STREQ(view_bubble_text, status_last_text);
         EXPECT_EQ((size_t)GetWindowTextLengthW(GetDlgItem(w, IDC_MU_TEXT)), c.text.size()); // the user's text stays
     }
+}
+
+// The window reads at most its buffer's 32767 characters; a text of 32768 or more was cut by that
+// read, even when the block would hold all that was read. A container block with a large "MARK"
+// chunk has that room, so only the window's own check can tell the cut.
+TEST_F(MarkupWindow, ATextCutByTheWindowsBufferIsToldEvenWhenTheBlockHasRoom)
+{
+    const uint32_t room = 40000;
+    const struct {
+        size_t chars;
+        markup_store_result result;
+    } cases[] = {
+        {MARKUP_TEXT_CHARS - 1, MARKUP_STORED}, // the most the buffer holds, all of it stored
+        {MARKUP_TEXT_CHARS, MARKUP_CUT},        // one more than the buffer: its last character is lost
+        {MARKUP_TEXT_CHARS + 1, MARKUP_CUT},
+    };
+    give_block("");
+    ASSERT_EQ(markup_show_window(), 1);
+    HWND w = app_markup_window;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chars);
+        GlobalFree(view_state.markup_block);
+        view_state.markup_block = meta_test_container(8 + room, {{"MARK", room, std::vector<uint8_t>(room, 0)}});
+        set_text(w, IDC_MU_TEXT, std::wstring(c.chars, L'k'));
+        ASSERT_EQ((size_t)GetWindowTextLengthW(GetDlgItem(w, IDC_MU_TEXT)), c.chars);
+        EXPECT_EQ(SendMessageW(w, msg_markup_store, 0, 0), c.result);
+        const char *data = (const char *)view_state.markup_block + 24; // past the header and the chunk's
+        EXPECT_EQ(std::string(data), std::string(MARKUP_TEXT_CHARS - 1, 'k').substr(0, c.chars));
+    }
+}
+
+// The window's own 200-ms timer steps the fader as its fader timer does, so the Mark-up window fades
+// faster than the other tool windows. After the first tick (25 ms) each tick counts the hold's
+// 249 ms, so the ninth tick reaches 2017 ms, past the 2000-ms hold: the fade has begun.
+int markup_test_alpha;
+int markup_test_set_alpha(HWND, int alpha)
+{
+    markup_test_alpha = alpha;
+    return 1;
+}
+BOOL markup_test_no_cursor(POINT *)
+{
+    return FALSE;
+}
+
+TEST_F(MarkupWindow, ItsOwnTimerStepsTheFadeAsWell)
+{
+    give_block("");
+    ASSERT_EQ(markup_show_window(), 1);
+    HWND w = app_markup_window;
+    fader_calls.set_alpha = markup_test_set_alpha;
+    fader_calls.cursor_pos = markup_test_no_cursor;
+    markup_test_alpha = -1;
+    const UINT_PTR markup_timer = 1;
+    for (int tick = 1; tick <= 9; tick++) {
+        SendMessageW(w, WM_TIMER, markup_timer, 0);
+        EXPECT_EQ(markup_test_alpha < 255, tick == 9) << tick << ": alpha " << markup_test_alpha;
+    }
+    DestroyWindow(w);
+    fader_calls = fader_calls_system;
 }
 
 TEST_F(MarkupWindow, ControlsFollowTheSizeAndTheWindowKeepsItsSmallestSize)

@@ -7,6 +7,7 @@
 #include <vector>
 #include "markup_text.h"
 #include "meta_block.h"
+#include "meta_block_fixture.h"
 
 namespace {
 
@@ -57,33 +58,6 @@ TEST(MetaBlock, ContainerSizeIsHeaderPlusChunksButNeverBeyondTheBlock)
     }
 }
 
-// A container block: "META", two words, the chunk count, then the chunk bytes as given; the block
-// holds alloc bytes (at least what is written).
-struct chunk {
-    const char *tag;
-    uint32_t size;             // as written into the chunk header
-    std::vector<uint8_t> data; // bytes written after the header
-};
-static void put_u32(std::vector<uint8_t> &b, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b.push_back((uint8_t)(v >> (8 * i)));
-}
-static HGLOBAL make_container(int32_t chunk_bytes, const std::vector<chunk> &chunks, size_t alloc = 0)
-{
-    std::vector<uint8_t> b = {'M', 'E', 'T', 'A'};
-    put_u32(b, 0x11111111);
-    put_u32(b, 0x22222222);
-    put_u32(b, (uint32_t)chunk_bytes);
-    for (const chunk &c : chunks) {
-        b.insert(b.end(), c.tag, c.tag + 4);
-        put_u32(b, c.size);
-        b.insert(b.end(), c.data.begin(), c.data.end());
-    }
-    HGLOBAL h = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, alloc > b.size() ? alloc : b.size());
-    memcpy(h, b.data(), b.size());
-    return h;
-}
 static meta_ref ref_for(HGLOBAL h, const char *tag)
 {
     meta_ref ref = {};
@@ -109,7 +83,7 @@ TEST(MetaBlock, FindInPlainAndContainerBlocks)
 
     // The worked example: a chunk of another tag (10 bytes), then "MARK" claiming 100 bytes in a
     // chunk area of 50: what remains after both headers and the first chunk is 50 - 8 - 10 - 8.
-    HGLOBAL h = make_container(50, {{"XTRA", 10, std::vector<uint8_t>(10, 7)}, {"MARK", 100, {'h', 'i'}}}, 200);
+    HGLOBAL h = meta_test_container(50, {{"XTRA", 10, std::vector<uint8_t>(10, 7)}, {"MARK", 100, {'h', 'i'}}}, 200);
     ref = ref_for(h, "MARK");
     EXPECT_EQ(meta_block_size(&ref), 66u);
     ASSERT_EQ(meta_block_find(&ref), 1);
@@ -135,7 +109,7 @@ TEST(MetaBlock, HostileChunkSizesStopTheWalkInsideTheBlock)
     {
         // A size near 2^32 would wrap an unsigned count that is subtracted before it is compared,
         // and the walk would go on 4 GB further (or, on 32 bits, back into the same chunk).
-        HGLOBAL h = make_container(64, {{"XTRA", 0xFFFFFFF8u, {}}, {"MARK", 4, {'a', 'b', 'c', 0}}}, 96);
+        HGLOBAL h = meta_test_container(64, {{"XTRA", 0xFFFFFFF8u, {}}, {"MARK", 4, {'a', 'b', 'c', 0}}}, 96);
         meta_ref ref = ref_for(h, "MARK");
         EXPECT_EQ(meta_block_find(&ref), 0);
         EXPECT_EQ(ref.data, nullptr);
@@ -143,14 +117,14 @@ TEST(MetaBlock, HostileChunkSizesStopTheWalkInsideTheBlock)
     }
     {
         // Chunks below 8 bytes hold no header.
-        HGLOBAL h = make_container(7, {{"MARK", 0, {}}}, 64);
+        HGLOBAL h = meta_test_container(7, {{"MARK", 0, {}}}, 64);
         meta_ref ref = ref_for(h, "MARK");
         EXPECT_EQ(meta_block_find(&ref), 0);
         GlobalFree(h);
     }
     {
         // A count far beyond the block: the matching chunk is cut to what the block holds.
-        HGLOBAL h = make_container(1000000, {{"MARK", 5000, {'x'}}}, 64);
+        HGLOBAL h = meta_test_container(1000000, {{"MARK", 5000, {'x'}}}, 64);
         meta_ref ref = ref_for(h, "MARK");
         ASSERT_EQ(meta_block_find(&ref), 1);
         EXPECT_EQ(ref.data, (uint8_t *)h + 24);
@@ -241,7 +215,7 @@ TEST(MarkupText, BlocksWithoutRoomForTheTextAreLeftAlone)
     EXPECT_STREQ(out, L"keep");
 
     // A container without "MARK" is neither read nor written.
-    HGLOBAL h = make_container(12, {{"XTRA", 4, {1, 2, 3, 4}}});
+    HGLOBAL h = meta_test_container(12, {{"XTRA", 4, {1, 2, 3, 4}}});
     std::vector<uint8_t> before((uint8_t *)h, (uint8_t *)h + GlobalSize(h));
     EXPECT_EQ(markup_text_store(h, L"x"), MARKUP_NOT_STORED);
     EXPECT_EQ(std::vector<uint8_t>((uint8_t *)h, (uint8_t *)h + GlobalSize(h)), before);
@@ -249,10 +223,10 @@ TEST(MarkupText, BlocksWithoutRoomForTheTextAreLeftAlone)
 
     // A "MARK" chunk of 0 bytes has no room for a terminator; one of 3 unterminated bytes reads
     // as those three characters.
-    h = make_container(8, {{"MARK", 0, {}}});
+    h = meta_test_container(8, {{"MARK", 0, {}}});
     EXPECT_EQ(markup_text_store(h, L"x"), MARKUP_NOT_STORED);
     GlobalFree(h);
-    h = make_container(19, {{"MARK", 3, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}}});
+    h = meta_test_container(19, {{"MARK", 3, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}}});
     std::vector<wchar_t> back(MARKUP_TEXT_CHARS);
     ASSERT_EQ(markup_text_load(h, back.data()), 1);
     EXPECT_STREQ(back.data(), L"abc");
