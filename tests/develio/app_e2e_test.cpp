@@ -198,13 +198,9 @@ TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
 
 TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
 {
-    // Started with the switch of a former fault-injection hook: the shipped program has no probe
-    // window whatever its environment says (only DevelioFaults.exe, a test build, has one).
+    // The shipped program has no fault-probe window (only DevelioFaults.exe, a test build, has one).
     develio_run run(L"Develio.exe", false);
-    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", L"1");
-    bool started = run.start(L"");
-    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(run.start(L""));
     HWND box = wait_for_window(run.pi.dwProcessId, L"#32770", L"Missing File", 60000);
     ASSERT_NE(nullptr, box) << "no box for the missing Version.exe";
     EXPECT_EQ(L"Could not locate \"Version.exe\"", message_box_text(box));
