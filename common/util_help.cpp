@@ -7,8 +7,8 @@
 
 #include "xlat_ui.h"
 
-UINT(WINAPI *const util_help_viewer_folder_system)(wchar_t *, UINT) = GetSystemWindowsDirectoryW;
-UINT(WINAPI *util_help_viewer_folder)(wchar_t *, UINT) = GetSystemWindowsDirectoryW;
+const util_help_viewer_calls util_help_viewer_system = {GetSystemWindowsDirectoryW};
+util_help_viewer_calls util_help_viewer = util_help_viewer_system;
 
 int util_find_in_folder(const wchar_t *folder, const wchar_t *name, wchar_t *out, DWORD out_chars)
 {
@@ -45,7 +45,7 @@ int util_open_help(const wchar_t *chm_folder, const wchar_t *page, HWND owner)
         xlat_message_box(owner, MB_ICONERROR, L"File not found!!", L"Kaldris Draw KDS could not find \"Help.chm\"");
         return 0;
     }
-    UINT vn = util_help_viewer_folder(viewer_folder, MAX_PATH);
+    UINT vn = util_help_viewer.folder(viewer_folder, MAX_PATH);
     bool have_viewer =
         vn > 0 && vn < MAX_PATH && util_find_in_folder(viewer_folder, L"hh.exe", viewer, UTIL_HELP_PATH_CHARS);
     INT_PTR started = 0;

@@ -10,10 +10,14 @@ enum { UTIL_HELP_PATH_CHARS = 256 };
 // the full path in out_chars characters. 1 when found and it fits, else 0.
 int util_find_in_folder(const wchar_t *folder, const wchar_t *name, wchar_t *out, DWORD out_chars);
 
-// Where the help viewer "hh.exe" is looked for: the Windows folder (GetSystemWindowsDirectoryW). Tests put
-// another folder there and restore util_help_viewer_folder_system afterwards.
-extern UINT(WINAPI *util_help_viewer_folder)(wchar_t *out, UINT chars);
-extern UINT(WINAPI *const util_help_viewer_folder_system)(wchar_t *out, UINT chars);
+// Where the help viewer "hh.exe" is looked for. util_help_viewer starts as util_help_viewer_system (the
+// Windows folder, GetSystemWindowsDirectoryW); tests put another folder there and restore the record
+// afterwards.
+struct util_help_viewer_calls {
+    UINT(WINAPI *folder)(wchar_t *out, UINT chars);
+};
+extern util_help_viewer_calls util_help_viewer;
+extern const util_help_viewer_calls util_help_viewer_system;
 
 // The viewer's parameter text: chm_path, "::/", page. 1 when the whole text fits out (out_chars characters
 // with the terminator); otherwise 0 and out empty, never a cut text.

@@ -27,8 +27,8 @@ static uint32_t time_sys_ticks(void)
     return GetTickCount();
 }
 
-const time_source time_clock_system = {time_sys_frequency, time_sys_counter, time_sys_ticks};
-time_source time_clock = time_clock_system;
+const time_clock_calls time_clock_system = {time_sys_frequency, time_sys_counter, time_sys_ticks};
+time_clock_calls time_clock = time_clock_system;
 
 uint64_t time_now(void)
 {

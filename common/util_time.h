@@ -5,14 +5,14 @@
 // Where time stamps come from. The defaults call QueryPerformanceFrequency, QueryPerformanceCounter and
 // GetTickCount; tests replace the members to play a machine with or without a counter, and restore them.
 // frequency and counter return nonzero on success.
-struct time_source {
+struct time_clock_calls {
     int (*frequency)(uint64_t *out);
     int (*counter)(uint64_t *out);
     uint32_t (*ticks)(void);
 };
-extern time_source time_clock;
+extern time_clock_calls time_clock;
 // The real calls, for restoring time_clock.
-extern const time_source time_clock_system;
+extern const time_clock_calls time_clock_system;
 
 // Performance-counter ticks, or GetTickCount milliseconds (high half 0) without a counter.
 uint64_t time_now(void);

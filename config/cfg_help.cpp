@@ -36,7 +36,7 @@ int help_open_tech_page(HWND owner)
         xlat_message_box(owner, MB_ICONERROR, L"File not found!!", L"Kaldris Draw KDS could not find \"Help.chm\"");
         return 0;
     }
-    UINT n = util_help_viewer_folder(viewer_folder, MAX_PATH);
+    UINT n = util_help_viewer.folder(viewer_folder, MAX_PATH);
     if (n == 0 || n >= MAX_PATH || !util_find_in_folder(viewer_folder, L"hh.exe", viewer, UTIL_HELP_PATH_CHARS)) {
         // Without the help program the file would go to whatever the shell associates with it, which this
         // elevated program does not do: the user is told and opens it by hand.

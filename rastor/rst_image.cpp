@@ -6,7 +6,8 @@
 
 #include "fault_guard.h"
 
-rst_create_dib_fn rst_create_dib_proc = CreateDIBSection;
+const rst_dib_calls rst_dib_system = {CreateDIBSection};
+rst_dib_calls rst_dib = rst_dib_system;
 
 // A view's parent chain is bounded so that a record pointing back at itself ends.
 static const int rst_max_view_depth = 16;
@@ -101,12 +102,12 @@ static void rst_create_body(void *arg)
     hdr.bV5CSType = 0x73524742; // LCS_sRGB, spelled out: the header writes it as a multi-character constant
     const BITMAPINFO *bi = reinterpret_cast<const BITMAPINFO *>(&hdr);
 
-    img->dib = rst_create_dib_proc(img->dc, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    img->dib = rst_dib.create(img->dc, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
     if (!img->dib) {
         s->section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, SEC_COMMIT | PAGE_READWRITE, 0,
                                         img->byte_size, nullptr);
         if (s->section) {
-            img->dib = rst_create_dib_proc(img->dc, bi, DIB_RGB_COLORS, nullptr, s->section, 0);
+            img->dib = rst_dib.create(img->dc, bi, DIB_RGB_COLORS, nullptr, s->section, 0);
             if (img->dib)
                 img->kind |= RST_KIND_PAGEFILE;
         }

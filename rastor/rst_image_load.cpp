@@ -26,7 +26,8 @@ static void WINAPI real_sleep(DWORD ms)
     Sleep(ms);
 }
 
-rst_bitmap_calls rst_bitmap_seam = {real_get_dibits, real_copy_image, real_stretch_blt, real_sleep};
+const rst_bitmap_calls rst_bitmap_system = {real_get_dibits, real_copy_image, real_stretch_blt, real_sleep};
+rst_bitmap_calls rst_bitmap = rst_bitmap_system;
 
 // The bitmap's description, only for a handle that really is a bitmap.
 static bool read_bitmap(HBITMAP bitmap, BITMAP *bm)
@@ -57,9 +58,9 @@ static bool draw_bitmap(rst_image *img, HBITMAP bitmap, const BITMAP &bm)
         for (int attempt = 0; attempt < 10 && !ok; ++attempt) {
             if (attempt > 0) {
                 GdiFlush();
-                rst_bitmap_seam.sleep(10);
+                rst_bitmap.sleep(10);
             }
-            ok = rst_bitmap_seam.stretch_blt(dc, 0, 0, (int)img->width, (int)img->height, mem, 0, 0, abs32(bm.bmWidth),
+            ok = rst_bitmap.stretch_blt(dc, 0, 0, (int)img->width, (int)img->height, mem, 0, 0, abs32(bm.bmWidth),
                                              abs32(bm.bmHeight), SRCCOPY) != 0;
         }
         if (old_mode)
@@ -90,7 +91,7 @@ int rst_image_from_hbitmap(rst_image *img, HBITMAP bitmap)
     HBITMAP source = bitmap, copy = 0;
     bool ok = false;
     if ((int32_t)img->width != abs32(bm.bmWidth) || (int32_t)img->height != abs32(bm.bmHeight)) {
-        copy = (HBITMAP)rst_bitmap_seam.copy_image(bitmap, IMAGE_BITMAP, (int)img->width, (int)img->height,
+        copy = (HBITMAP)rst_bitmap.copy_image(bitmap, IMAGE_BITMAP, (int)img->width, (int)img->height,
                                                    LR_CREATEDIBSECTION);
         if (!copy || !read_bitmap(copy, &bm))
             goto done;
@@ -109,7 +110,7 @@ int rst_image_from_hbitmap(rst_image *img, HBITMAP bitmap)
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
         bi.bmiHeader.biSizeImage = img->width * img->height * 4;
-        int lines = rst_bitmap_seam.get_dibits(img->dc, source, 0, img->height, img->pixels, &bi, DIB_RGB_COLORS);
+        int lines = rst_bitmap.get_dibits(img->dc, source, 0, img->height, img->pixels, &bi, DIB_RGB_COLORS);
         rst_unlock(img, 0);
         ok = lines > 0 || draw_bitmap(img, source, bm);
     }

@@ -20,11 +20,13 @@ int rst_image_resize(rst_image *img, int32_t new_w, int32_t new_h, int32_t quali
 // The bitmap stays the caller's.
 int rst_image_from_hbitmap(rst_image *img, HBITMAP bitmap);
 
-// Seam for tests: the GDI calls of the bitmap loader, the real ones by default.
+// The GDI calls of the bitmap loader. rst_bitmap starts as rst_bitmap_system; tests replace members and
+// restore the record afterwards.
 struct rst_bitmap_calls {
     int(WINAPI *get_dibits)(HDC, HBITMAP, UINT, UINT, LPVOID, LPBITMAPINFO, UINT);
     HANDLE(WINAPI *copy_image)(HANDLE, UINT, int, int, UINT);
     BOOL(WINAPI *stretch_blt)(HDC, int, int, int, int, HDC, int, int, int, int, DWORD);
     void(WINAPI *sleep)(DWORD);
 };
-extern rst_bitmap_calls rst_bitmap_seam;
+extern rst_bitmap_calls rst_bitmap;
+extern const rst_bitmap_calls rst_bitmap_system;

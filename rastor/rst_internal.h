@@ -10,9 +10,13 @@ rst_thread_ctx *rst_enter_image(const rst_image *img);
 // proportionally; each side stays at least 1. Returns true when the size was reduced.
 bool rst_limit_size(int32_t *width, int32_t *height);
 
-// Seam for tests: the call that makes DIB sections (CreateDIBSection by default).
-typedef HBITMAP(WINAPI *rst_create_dib_fn)(HDC, const BITMAPINFO *, UINT, void **, HANDLE, DWORD);
-extern rst_create_dib_fn rst_create_dib_proc;
+// The call that makes DIB sections. rst_dib starts as rst_dib_system (CreateDIBSection); tests replace
+// it and restore the record afterwards.
+struct rst_dib_calls {
+    HBITMAP(WINAPI *create)(HDC, const BITMAPINFO *, UINT, void **, HANDLE, DWORD);
+};
+extern rst_dib_calls rst_dib;
+extern const rst_dib_calls rst_dib_system;
 
 // A prepared engine rectangle: inclusive, sorted, inside the image.
 struct rst_rect {

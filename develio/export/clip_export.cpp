@@ -21,13 +21,8 @@ static BOOL clip_real_message_beep(UINT type)
     return MessageBeep(type);
 }
 
-clip_sys_calls clip_sys = {clip_real_beep, clip_real_message_beep};
-
-void clip_sys_reset()
-{
-    clip_sys.beep = clip_real_beep;
-    clip_sys.message_beep = clip_real_message_beep;
-}
+const clip_sys_calls clip_sys_system = {clip_real_beep, clip_real_message_beep};
+clip_sys_calls clip_sys = clip_sys_system;
 
 static const int clip_notice_ms = 3500;
 

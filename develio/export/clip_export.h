@@ -43,10 +43,11 @@ UINT clip_init_paths();
 // system or the internal clipboard, 0 when it went nowhere.
 int clip_copy_image(const rst_image *image, HWND owner, const wchar_t *name, const void *meta, uint32_t meta_size);
 
-// The sounds of the export, replaceable by tests; clip_sys_reset() puts Beep and MessageBeep back.
+// The sounds of the export. clip_sys starts as clip_sys_system (Beep and MessageBeep); tests replace
+// members and restore the record afterwards.
 struct clip_sys_calls {
     BOOL (*beep)(DWORD frequency, DWORD milliseconds);
     BOOL (*message_beep)(UINT type);
 };
 extern clip_sys_calls clip_sys;
-void clip_sys_reset();
+extern const clip_sys_calls clip_sys_system;

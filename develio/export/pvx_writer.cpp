@@ -45,18 +45,13 @@ static BOOL pvx_real_write(HANDLE file, const void *data, DWORD size, DWORD *wri
     return WriteFile(file, data, size, written, nullptr);
 }
 
-static const pvx_sys_calls pvx_real_calls = {
+const pvx_sys_calls pvx_sys_system = {
     pvx_real_alloc,       pvx_real_free,  pvx_real_create_section,
     pvx_real_map_section, pvx_real_unmap, pvx_real_close,
     pvx_real_write,       rst_lock,       rst_unlock,
 };
 
-pvx_sys_calls pvx_sys = pvx_real_calls;
-
-void pvx_sys_reset()
-{
-    pvx_sys = pvx_real_calls;
-}
+pvx_sys_calls pvx_sys = pvx_sys_system;
 
 static const uint32_t pvx_piece_max = 65536;
 

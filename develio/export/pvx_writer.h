@@ -47,7 +47,8 @@ extern uint8_t pvx_codec_level;
 // written.
 int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options);
 
-// The platform calls of the writer, replaceable by tests; pvx_sys_reset() puts the real ones back.
+// The platform calls of the writer. pvx_sys starts as pvx_sys_system; tests replace members and restore
+// the record afterwards.
 struct pvx_sys_calls {
     void *(*alloc_fixed)(size_t size); // zero-filled fixed global memory, null when it cannot be had
     void (*free_fixed)(void *block);
@@ -60,4 +61,4 @@ struct pvx_sys_calls {
     int (*unlock)(rst_image *img, uint32_t flags);
 };
 extern pvx_sys_calls pvx_sys;
-void pvx_sys_reset();
+extern const pvx_sys_calls pvx_sys_system;

@@ -3,44 +3,19 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "fake_clock.h"
 #include "util_time.h"
 
 namespace {
 
-uint64_t fake_frequency;
-bool fake_has_counter;
-uint64_t fake_counter_value;
-uint32_t fake_ticks_value;
-
-int fake_frequency_fn(uint64_t *out)
-{
-    *out = fake_frequency;
-    return fake_has_counter;
-}
-int fake_counter_fn(uint64_t *out)
-{
-    *out = fake_counter_value;
-    return fake_has_counter;
-}
-uint32_t fake_ticks_fn(void)
-{
-    return fake_ticks_value;
-}
-
 // Plays a machine with the given counter frequency (0: no counter) for the life of the fixture.
 class TimeTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        time_clock.frequency = fake_frequency_fn;
-        time_clock.counter = fake_counter_fn;
-        time_clock.ticks = fake_ticks_fn;
-    }
-    void TearDown() override { time_clock = time_clock_system; }
+    fake_clock_scope clock;
     static void machine(uint64_t frequency)
     {
-        fake_frequency = frequency;
-        fake_has_counter = frequency != 0;
+        fake_clock.frequency = frequency;
+        fake_clock.has_counter = frequency != 0;
     }
 };
 
@@ -82,8 +57,8 @@ TEST_F(TimeTest, ElapsedTable)
 TEST_F(TimeTest, ZeroFrequencyCountsAsNoCounter)
 {
     // A counter that reports a frequency of 0 would divide by zero; the tick rules apply instead.
-    fake_frequency = 0;
-    fake_has_counter = true;
+    fake_clock.frequency = 0;
+    fake_clock.has_counter = true;
     EXPECT_DOUBLE_EQ(1.5, time_elapsed_seconds(1000, 2500));
     EXPECT_EQ(1500, time_elapsed_ms(1000, 2500));
 }
@@ -91,11 +66,11 @@ TEST_F(TimeTest, ZeroFrequencyCountsAsNoCounter)
 TEST_F(TimeTest, NowFollowsTheSource)
 {
     machine(1000000);
-    fake_counter_value = 0x123456789ABull;
-    fake_ticks_value = 42;
+    fake_clock.counter = 0x123456789ABull;
+    fake_clock.ticks = 42;
     EXPECT_EQ(0x123456789ABull, time_now());
     machine(0);
-    fake_ticks_value = 0xFFFFFFF0u;
+    fake_clock.ticks = 0xFFFFFFF0u;
     EXPECT_EQ(0xFFFFFFF0ull, time_now());
 }
 

@@ -25,24 +25,6 @@ std::set<std::wstring> registered()
     return out;
 }
 
-HWND wait_dialog(DWORD pid, const wchar_t *title)
-{
-    for (int i = 0; i < 400; ++i) {
-        HWND found = nullptr;
-        for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", title); w;
-             w = FindWindowExW(nullptr, w, L"#32770", title)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == pid)
-                found = w;
-        }
-        if (found)
-            return found;
-        Sleep(50);
-    }
-    return nullptr;
-}
-
 // Selects the list item of ext and presses the space bar on it.
 void press_space_on(HWND list, const wchar_t *ext)
 {
@@ -76,7 +58,7 @@ TEST_F(assoc_run_fixture, DialogTicksWhatIsRegisteredAndApplies)
     assoc_register_ext(L"Lightbox", L".jpg", L"JPEG/JFIF Image", 106, 0);
     config_run run(L"cfg_dlg1");
     ASSERT_TRUE(run.start(L"/filetypes /guid=dl01"));
-    HWND dialog = wait_dialog(run.pi.dwProcessId, L"Kaldris Draw KDS | File Associations");
+    HWND dialog = run.proc.wait_window(L"#32770", L"Kaldris Draw KDS | File Associations", 20000);
     ASSERT_NE(nullptr, dialog);
     HWND list = GetDlgItem(dialog, IDC_ASSOC_LIST);
     EXPECT_EQ(ASSOC_ROWS, SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -94,7 +76,7 @@ TEST_F(assoc_run_fixture, NoneThenSpaceTogglesButPvxStays)
 {
     config_run run(L"cfg_dlg2");
     ASSERT_TRUE(run.start(L"/filetypes /guid=dl02"));
-    HWND dialog = wait_dialog(run.pi.dwProcessId, L"Kaldris Draw KDS | File Associations");
+    HWND dialog = run.proc.wait_window(L"#32770", L"Kaldris Draw KDS | File Associations", 20000);
     ASSERT_NE(nullptr, dialog);
     HWND list = GetDlgItem(dialog, IDC_ASSOC_LIST);
     SendMessageW(dialog, WM_COMMAND, IDC_ASSOC_NONE, 0);
@@ -113,7 +95,7 @@ TEST_F(assoc_run_fixture, CancelChangesNothing)
 {
     config_run run(L"cfg_dlg3");
     ASSERT_TRUE(run.start(L"/filetypes -default /guid=dl03"));
-    HWND dialog = wait_dialog(run.pi.dwProcessId, L"Kaldris Draw KDS | File Associations");
+    HWND dialog = run.proc.wait_window(L"#32770", L"Kaldris Draw KDS | File Associations", 20000);
     ASSERT_NE(nullptr, dialog);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(config_answer_bytes(L"1 - success"), run.wait_result(L"dl03", 60000));
@@ -135,7 +117,7 @@ TEST_F(assoc_run_fixture, HeldExtensionIsReplacedAtRestartAndTheUserIsTold)
     config_run run(L"cfg_restart");
     ASSERT_TRUE(CopyFileW((standins + L"2\\kdsshell.dll").c_str(), (run.folder + L"\\kdsshell.dll").c_str(), FALSE));
     ASSERT_TRUE(run.start(L"/filetypes -silent /guid=rs01"));
-    HWND box = wait_dialog(run.pi.dwProcessId, L"Restart Recommended");
+    HWND box = run.proc.wait_window(L"#32770", L"Restart Recommended", 20000);
     ASSERT_NE(nullptr, box);
     wchar_t text[512] = L"";
     GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 512);

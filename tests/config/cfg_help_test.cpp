@@ -6,21 +6,13 @@
 
 #include "cfg_help.h"
 #include "cfg_state.h"
+#include "help_viewer_scope.h"
 #include "modal_answers.h"
+#include "process_run.h"
 #include "test_util.h"
 #include "util_help.h"
 
 namespace {
-
-std::wstring g_viewer_folder;
-
-UINT WINAPI test_viewer_folder(wchar_t *out, UINT chars)
-{
-    if (g_viewer_folder.size() >= chars)
-        return (UINT)g_viewer_folder.size() + 1;
-    wcscpy(out, g_viewer_folder.c_str());
-    return (UINT)g_viewer_folder.size();
-}
 
 // Config's folder and the viewer folder in a temporary folder; the recorder stand-in as the viewer.
 struct help_fixture : ::testing::Test {
@@ -28,20 +20,18 @@ struct help_fixture : ::testing::Test {
     std::wstring config = dir + L"\\Config v2", viewer = dir + L"\\viewer";
     std::wstring log = dir + L"\\started.log";
     wchar_t saved[CFG_PATH_CHARS];
+    help_viewer_scope viewer_folder{viewer};
     void SetUp() override
     {
         CreateDirectoryW(config.c_str(), nullptr);
         CreateDirectoryW(viewer.c_str(), nullptr);
         wcscpy(saved, cfg_folder);
         wcscpy(cfg_folder, config.c_str());
-        g_viewer_folder = viewer;
-        util_help_viewer_folder = test_viewer_folder;
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
     }
     void TearDown() override
     {
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", nullptr);
-        util_help_viewer_folder = util_help_viewer_folder_system;
         wcscpy(cfg_folder, saved);
         test_remove_tree(dir);
     }
@@ -104,7 +94,8 @@ TEST_F(help_fixture, MissingFilesAreTold)
         EXPECT_EQ(c.title, answers.boxes[0].title);
         EXPECT_EQ(c.icon, answers.boxes[0].flags & MB_ICONMASK) << c.title;
     }
-    Sleep(200);
+    // Whatever was started has run to its end: the recorder would have written its line by then.
+    EXPECT_TRUE(test_wait_started_processes(GetCurrentProcessId(), 20000));
     EXPECT_TRUE(test_read_file(log).empty());
 }
 

@@ -162,9 +162,7 @@ TEST(CfgRun, DeletePluginRefusesPathsOutsideThePluginsFolder)
         EXPECT_EQ(config_answer_bytes(L"0 - failed"), answer) << arg;
         EXPECT_EQ("++", present(run.folder, {L"victim.dll", L"victim.ini"})) << arg;
         EXPECT_EQ("+", present(run.plugins, {L"x.dll"})) << arg;
-        CloseHandle(run.pi.hProcess);
-        CloseHandle(run.pi.hThread);
-        run.pi = PROCESS_INFORMATION();
+        run.proc.stop();
     }
 }
 
@@ -181,34 +179,20 @@ TEST(CfgRun, DeletePluginRefusesALink)
     EXPECT_EQ("+", present(run.folder, {L"victim.dll"}));
 }
 
-BOOL CALLBACK find_main_dialog(HWND hwnd, LPARAM lp)
-{
-    std::pair<DWORD, HWND> *f = reinterpret_cast<std::pair<DWORD, HWND> *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    wchar_t title[256] = L"";
-    GetWindowTextW(hwnd, title, 256);
-    if (pid == f->first && wcscmp(title, L"Kaldris Draw KDS | Config") == 0) {
-        f->second = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 TEST(CfgRun, WithoutASwitchTheMainDialogOpens)
 {
     config_run run(L"cfg_maindlg");
     ASSERT_TRUE(run.start(L""));
-    std::pair<DWORD, HWND> found(run.pi.dwProcessId, nullptr);
     // The dialog window has its title before its controls are made: wait for both.
-    for (int i = 0; i < 400 && !(found.second && GetDlgItem(found.second, 1101)); ++i) {
-        EnumWindows(find_main_dialog, reinterpret_cast<LPARAM>(&found));
-        if (!found.second || !GetDlgItem(found.second, 1101))
+    HWND dialog = nullptr;
+    for (int i = 0; i < 400 && !(dialog && GetDlgItem(dialog, 1101)); ++i) {
+        dialog = run.proc.wait_window(nullptr, L"Kaldris Draw KDS | Config", 0);
+        if (!dialog || !GetDlgItem(dialog, 1101))
             Sleep(50);
     }
-    ASSERT_NE(nullptr, found.second);
-    EXPECT_NE(nullptr, GetDlgItem(found.second, 1101));
-    PostMessageW(found.second, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_NE(nullptr, GetDlgItem(dialog, 1101));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(0, run.wait(20000));
 }
 

@@ -19,13 +19,7 @@ config_run::config_run(const wchar_t *tag)
 
 config_run::~config_run()
 {
-    if (pi.hProcess) {
-        if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 5000);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
+    proc.stop();
     test_remove_tree(root);
 }
 
@@ -50,22 +44,14 @@ static std::vector<wchar_t> config_environment(const std::wstring &temp)
 
 bool config_run::start(const std::wstring &args)
 {
-    std::wstring exe = folder + L"\\Config.exe";
-    std::wstring cmd = L"\"" + exe + L"\" " + args;
     std::vector<wchar_t> env = config_environment(temp);
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    return CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, env.data(),
-                          folder.c_str(), &si, &pi) != 0;
+    return proc.start(folder + L"\\Config.exe", args, folder, env.data());
 }
 
 long config_run::wait(DWORD ms)
 {
-    if (!pi.hProcess || WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0)
-        return -1000;
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    return (long)(int)code;
+    const DWORD code = proc.wait_exit((int)ms);
+    return code == STILL_ACTIVE ? -1000 : (long)(int)code;
 }
 
 std::wstring config_run::result_path(const wchar_t *tag) const
@@ -84,7 +70,7 @@ std::string config_run::wait_result(const wchar_t *tag, DWORD ms) const
             CloseHandle(h);
             return test_read_file(path);
         }
-        if (pi.hProcess && WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
+        if (proc.pi.hProcess && WaitForSingleObject(proc.pi.hProcess, 0) == WAIT_OBJECT_0)
             return std::string();
         Sleep(50);
     }

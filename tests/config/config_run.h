@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "process_run.h"
+
 struct config_run {
     std::wstring root;    // removed with everything in it
     std::wstring folder;  // holds Config.exe; a dotted name, as installed folders often have
     std::wstring plugins; // folder\Plugins
     std::wstring temp;    // Config's temporary folder (TMP and TEMP)
-    PROCESS_INFORMATION pi = {};
+    process_run proc;
 
     explicit config_run(const wchar_t *tag);
     ~config_run();

@@ -165,6 +165,39 @@ TEST(PlugExports, DamagedImagesAreRefusedWithoutReadingPastTheFile)
     test_remove_tree(dir);
 }
 
+uint32_t le32(const std::string &b, size_t at)
+{
+    return (uint32_t)(uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8 | (uint32_t)(uint8_t)b[at + 2] << 16 |
+           (uint32_t)(uint8_t)b[at + 3] << 24;
+}
+
+TEST(PlugExports, ANameRunningPastItsSectionIsNotReadFromTheBytesAfterIt)
+{
+    // valid.dll with the raw size of its export section cut in the middle of the name "plg_GetInfo": the
+    // rest of the name still follows in the file, but belongs to no section, so no whole name is left.
+    std::string dll = test_read_file(standin(L"valid.dll"));
+    ASSERT_GT(dll.size(), 1024u);
+    const size_t nt = le32(dll, 0x3C);
+    ASSERT_EQ(0, dll.compare(nt, 4, std::string("PE\0\0", 4)));
+    const unsigned sections = (uint8_t)dll[nt + 6] | (uint8_t)dll[nt + 7] << 8;
+    const size_t table = nt + 24 + ((uint8_t)dll[nt + 20] | (uint8_t)dll[nt + 21] << 8);
+    size_t header = 0;
+    for (unsigned i = 0; i < sections && !header; ++i)
+        if (dll.compare(table + 40 * i, 7, ".edata\0", 7) == 0)
+            header = table + 40 * i;
+    ASSERT_NE(0u, header) << "no export section";
+    const size_t raw_offset = le32(dll, header + 20);
+    const size_t name_at = dll.find(std::string("plg_GetInfo", 12), raw_offset);
+    ASSERT_LT(name_at, raw_offset + le32(dll, header + 16));
+    const uint32_t cut_size = (uint32_t)(name_at - raw_offset + 5); // "plg_G"
+    for (int k = 0; k < 4; ++k)
+        dll[header + 16 + k] = (char)(cut_size >> 8 * k);
+    std::wstring dir = test_make_temp_dir(L"plugpe");
+    ASSERT_TRUE(test_write_file(dir + L"\\cutname.dll", dll.data(), dll.size()));
+    EXPECT_EQ(0u, plug_file_entry_points((dir + L"\\cutname.dll").c_str()));
+    test_remove_tree(dir);
+}
+
 bool exists(const std::wstring &p)
 {
     return GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES;

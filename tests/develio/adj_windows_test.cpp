@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <math.h>
+#include <optional>
 #include <random>
 #include <string.h>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app_state.h"
 #include "bubble_window.h"
 #include "develio_res.h"
+#include "fake_clock.h"
 #include "raw_image.h"
 #include "rst_core.h"
 #include "tool_window_fixture.h"
@@ -93,29 +95,11 @@ TEST(AdjApplyText, DoneFollowsTheMessageLine)
 }
 
 // The clock the windows read: ticks set by the test; a counter at 1000 per second that advances by
-// counter_step at every reading, so a render measures at least counter_step ms.
-uint32_t fake_ticks;
-uint64_t fake_counter;
-uint64_t counter_step;
-int fake_frequency(uint64_t *f)
-{
-    *f = 1000;
-    return 1;
-}
-int fake_counter_fn(uint64_t *c)
-{
-    fake_counter += counter_step;
-    *c = fake_counter;
-    return 1;
-}
-uint32_t fake_ticks_fn()
-{
-    return fake_ticks;
-}
-
+// fake_clock.counter_step at every reading, so a render measures at least that many ms.
 class AdjWindows : public ToolWindowTest {
 protected:
     std::vector<uint16_t> samples;
+    std::optional<fake_clock_scope> clock;
     void SetUp() override
     {
         ToolWindowTest::SetUp();
@@ -126,12 +110,8 @@ protected:
         adj_sharpness = 0.0;
         adj_curves_throttle = {0, 50};
         adj_sharpness_throttle = {0, 50};
-        fake_ticks = 100000;
-        fake_counter = 0;
-        counter_step = 0;
-        time_clock.frequency = fake_frequency;
-        time_clock.counter = fake_counter_fn;
-        time_clock.ticks = fake_ticks_fn;
+        clock.emplace();
+        fake_clock.ticks = 100000;
     }
     void TearDown() override
     {
@@ -144,11 +124,7 @@ protected:
         EXPECT_EQ(app_curves_window, nullptr);
         EXPECT_EQ(app_sharpness_window, nullptr);
         UnregisterClassW(L"adj_curves_disp", app_instance);
-        time_clock = time_clock_system;
-        rst_image_free(&view_state.display_image);
-        if (view_state.raw48_image.pixels)
-            GlobalFree(view_state.raw48_image.pixels);
-        view_state.raw48_image = {};
+        clock.reset();
         reset_curves();
         adj_curves_reset_luts();
         adj_sharpness = 0.0;
@@ -269,10 +245,10 @@ TEST_F(AdjWindows, ResetStraightensEveryChannelAndRendersIdentityTables)
         c.points[2] = {100, 30};
         c.added = 1;
     }
-    fake_ticks += 5000;
+    fake_clock.ticks += 5000;
     ASSERT_EQ(render(w), 1);
     ASSERT_NE(curve_lut16[ADJ_GREEN][40000], 40000);
-    fake_ticks += 5000;
+    fake_clock.ticks += 5000;
     command(w, IDC_CV_RESET);
     for (const curve_channel &c : curve_set) {
         EXPECT_EQ(c.added, 0u);
@@ -347,26 +323,26 @@ TEST_F(AdjWindows, ThrottleDropsPreviewsInsideTheGapAndForcedOnesPass)
         {0x0000000Cu, 0, 0, 1},                                            // 20 ms
     };
     for (const auto &s : steps) {
-        fake_ticks = s.at;
+        fake_clock.ticks = s.at;
         EXPECT_EQ(render(w, s.wp, s.lp), s.result) << s.at;
     }
     // A dropped preview is not caught up later: the picture stays until the next render.
-    fake_ticks = 0x0000000Du;
+    fake_clock.ticks = 0x0000000Du;
     slide(w, 80);
     pump();
     EXPECT_EQ(shown(), before);
-    fake_ticks = 0x00000030u;
+    fake_clock.ticks = 0x00000030u;
     slide(w, 81);
     EXPECT_NE(shown(), before);
 
-    counter_step = 2000; // a render that takes 2 s leaves a 1-s gap
+    fake_clock.counter_step = 2000; // a render that takes 2 s leaves a 1-s gap
     EXPECT_EQ(render(w, 0, 1), 1);
     EXPECT_EQ(adj_sharpness_throttle.gap, 1000u);
-    fake_ticks += 999;
+    fake_clock.ticks += 999;
     EXPECT_EQ(render(w), 0);
-    fake_ticks += 1;
+    fake_clock.ticks += 1;
     EXPECT_EQ(render(w), 1);
-    counter_step = 40; // 40 ms: 60
+    fake_clock.counter_step = 40; // 40 ms: 60
     EXPECT_EQ(render(w, 1, 0), 1);
     EXPECT_GE(adj_sharpness_throttle.gap, 60u);
 }
@@ -389,7 +365,7 @@ TEST_F(AdjWindows, MouseOnTheControlEditsTheCurvesAndRendersDraftTables)
     EXPECT_STREQ(bubble_title, L"x=0, y=255");
     EXPECT_STREQ(bubble_body, L"Input-Output mapping");
 
-    fake_ticks += 5000;
+    fake_clock.ticks += 5000;
     int px = client.right * 3 / 10, py = client.bottom / 5;
     SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
     pump();
@@ -399,7 +375,7 @@ TEST_F(AdjWindows, MouseOnTheControlEditsTheCurvesAndRendersDraftTables)
         EXPECT_EQ(c.points[2].x, x);
         EXPECT_EQ(c.points[2].y, y);
     }
-    fake_ticks += 5000;
+    fake_clock.ticks += 5000;
     int qx = client.right * 6 / 10, qy = client.bottom / 2;
     SendMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(qx, qy));
     pump();

@@ -9,64 +9,16 @@
 #include "develio_res.h"
 #include "dng_writer.h"
 #include "fault_probe.h"
+#include "process_run.h"
 #include "test_util.h"
 #include "file_util.h" // FILE_PATH_CHARS
 
 namespace {
 
-struct found_window {
-    DWORD pid;
-    const wchar_t *cls;
-    const wchar_t *title_part;
-    HWND hwnd;
-};
-
-BOOL CALLBACK find_window_cb(HWND hwnd, LPARAM lp)
-{
-    found_window *f = reinterpret_cast<found_window *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != f->pid)
-        return TRUE;
-    wchar_t cls[64], title[512];
-    GetClassNameW(hwnd, cls, 64);
-    GetWindowTextW(hwnd, title, 512);
-    if (wcscmp(cls, f->cls) == 0 && (!f->title_part || wcsstr(title, f->title_part))) {
-        f->hwnd = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND wait_for_window(DWORD pid, const wchar_t *cls, const wchar_t *title_part, int timeout_ms)
-{
-    for (int waited = 0;; waited += 50) {
-        found_window f = {pid, cls, title_part, nullptr};
-        EnumWindows(find_window_cb, reinterpret_cast<LPARAM>(&f));
-        if (f.hwnd || waited >= timeout_ms)
-            return f.hwnd;
-        Sleep(50);
-    }
-}
-
-std::wstring window_text(HWND hwnd)
-{
-    wchar_t text[1024] = L"";
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
-    return text;
-}
-
-// The text of a message box: its static control (id 0xFFFF).
-std::wstring message_box_text(HWND box)
-{
-    HWND label = GetDlgItem(box, 0xFFFF);
-    return label ? window_text(label) : L"";
-}
-
 struct develio_run {
     std::wstring dir = test_make_temp_dir(L"develio");
     std::wstring log = dir + L"\\started.log";
-    PROCESS_INFORMATION pi = {};
+    process_run proc;
 
     // program: Develio.exe, or DevelioFaults.exe (Develio with a window that faults on request),
     // copied in as Develio.exe either way; with_version false leaves Version.exe out.
@@ -79,29 +31,19 @@ struct develio_run {
     }
     ~develio_run()
     {
-        if (pi.hProcess) {
-            TerminateProcess(pi.hProcess, 1);
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
+        proc.stop();
         test_remove_tree(dir);
     }
     bool start(const std::wstring &args)
     {
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
-        std::wstring cmd = L"\"" + dir + L"\\Develio.exe\" " + args;
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        BOOL ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi);
-        return ok != 0;
+        return proc.start(dir + L"\\Develio.exe", args, dir);
     }
-    DWORD wait_exit(int timeout_ms)
+    DWORD wait_exit(int timeout_ms) { return proc.wait_exit(timeout_ms); }
+    // A top-level window of the run whose class is cls and whose caption contains title_part (any when null).
+    HWND wait_window(const wchar_t *cls, const wchar_t *title_part, int timeout_ms)
     {
-        if (WaitForSingleObject(pi.hProcess, timeout_ms) != WAIT_OBJECT_0)
-            return STILL_ACTIVE;
-        DWORD code = 0;
-        GetExitCodeProcess(pi.hProcess, &code);
-        return code;
+        return proc.wait_window(cls, title_part, timeout_ms);
     }
 };
 
@@ -121,11 +63,11 @@ std::string test_narrow(const std::wstring &w)
 
 
 // Waits for the fault report, checks that its text holds `expected`, and closes it.
-void close_report(DWORD pid, const wchar_t *expected)
+void close_report(develio_run &run, const wchar_t *expected)
 {
-    HWND report = wait_for_window(pid, L"#32770", L"Internal Error Report", 20000);
+    HWND report = run.wait_window(L"#32770", L"Internal Error Report", 20000);
     ASSERT_NE(nullptr, report) << "no fault report";
-    std::wstring text = message_box_text(report);
+    std::wstring text = test_message_box_text(report);
     EXPECT_NE(std::wstring::npos, text.find(expected)) << text;
     PostMessageW(report, WM_COMMAND, IDOK, 0);
     for (int i = 0; i < 100 && IsWindow(report); ++i)
@@ -146,27 +88,27 @@ TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
     DeleteFileW(settings_file().c_str());
 
     ASSERT_TRUE(run.start(L"\"" + dng + L"\""));
-    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", L" | Kaldris Draw KDS Develio", 60000);
+    HWND main = run.wait_window(L"Vitrelle_Main", L" | Kaldris Draw KDS Develio", 60000);
     ASSERT_NE(nullptr, main) << "no main window with a document title";
-    WaitForInputIdle(run.pi.hProcess, 30000);
-    EXPECT_EQ(L"shot.dng | Kaldris Draw KDS Develio", window_text(main));
+    WaitForInputIdle(run.proc.pi.hProcess, 30000);
+    EXPECT_EQ(L"shot.dng | Kaldris Draw KDS Develio", test_window_text(main));
     HWND status = FindWindowExW(main, nullptr, L"Vitrelle_StatusBar", nullptr);
     ASSERT_NE(nullptr, status);
-    EXPECT_NE(std::wstring::npos, window_text(status).find(L"loaded successfully")) << window_text(status);
+    EXPECT_NE(std::wstring::npos, test_window_text(status).find(L"loaded successfully")) << test_window_text(status);
     EXPECT_NE(nullptr, FindWindowExW(main, nullptr, L"Vitrelle_Workspace", nullptr));
 
     // A fault in a handler is reported and the program goes on.
-    HWND probe = wait_for_window(run.pi.dwProcessId, fault_probe_class, nullptr, 5000);
+    HWND probe = run.wait_window(fault_probe_class, nullptr, 5000);
     ASSERT_NE(nullptr, probe);
     PostMessageW(probe, fault_probe_message, 1, 0);
-    close_report(run.pi.dwProcessId, L"Access Violation Writing at 0x00000000");
+    close_report(run, L"Access Violation Writing at 0x00000000");
     DWORD_PTR answer = 0;
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
 
     // A fault of another kind, in a message sent from this process (never seen by the message
     // loop's dispatch), is reported the same way.
     ASSERT_TRUE(SendNotifyMessageW(probe, fault_probe_message, 2, 0));
-    close_report(run.pi.dwProcessId, L"Integer Divide By Zero");
+    close_report(run, L"Integer Divide By Zero");
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
 
     // Show Pixels toggled once; closing writes settings.bin with it.
@@ -185,39 +127,35 @@ TEST(DevelioEndToEnd, NonContinuableFaultEndsTheProgramAfterItsReport)
 {
     develio_run run(L"DevelioFaults.exe");
     ASSERT_TRUE(run.start(L""));
-    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 60000);
+    HWND main = run.wait_window(L"Vitrelle_Main", nullptr, 60000);
     ASSERT_NE(nullptr, main);
-    WaitForInputIdle(run.pi.hProcess, 30000);
-    EXPECT_EQ(L"Kaldris Draw KDS Develio", window_text(main)); // no file named: nothing opened
-    HWND probe = wait_for_window(run.pi.dwProcessId, fault_probe_class, nullptr, 5000);
+    WaitForInputIdle(run.proc.pi.hProcess, 30000);
+    EXPECT_EQ(L"Kaldris Draw KDS Develio", test_window_text(main)); // no file named: nothing opened
+    HWND probe = run.wait_window(fault_probe_class, nullptr, 5000);
     ASSERT_NE(nullptr, probe);
     ASSERT_TRUE(SendNotifyMessageW(probe, fault_probe_message, 3, 0));
-    close_report(run.pi.dwProcessId, L"CANNOT CONTINUE EXECUTION!!!");
+    close_report(run, L"CANNOT CONTINUE EXECUTION!!!");
     EXPECT_EQ(0u, run.wait_exit(30000));
 }
 
 TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
 {
-    // Started with the switch of a former fault-injection hook: the shipped program has no probe
-    // window whatever its environment says (only DevelioFaults.exe, a test build, has one).
+    // The shipped program has no fault-probe window (only DevelioFaults.exe, a test build, has one).
     develio_run run(L"Develio.exe", false);
-    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", L"1");
-    bool started = run.start(L"");
-    SetEnvironmentVariableW(L"KDS_TEST_HOOKS", nullptr);
-    ASSERT_TRUE(started);
-    HWND box = wait_for_window(run.pi.dwProcessId, L"#32770", L"Missing File", 60000);
+    ASSERT_TRUE(run.start(L""));
+    HWND box = run.wait_window(L"#32770", L"Missing File", 60000);
     ASSERT_NE(nullptr, box) << "no box for the missing Version.exe";
-    EXPECT_EQ(L"Could not locate \"Version.exe\"", message_box_text(box));
+    EXPECT_EQ(L"Could not locate \"Version.exe\"", test_message_box_text(box));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    HWND main = wait_for_window(run.pi.dwProcessId, L"Vitrelle_Main", nullptr, 30000);
+    HWND main = run.wait_window(L"Vitrelle_Main", nullptr, 30000);
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, fault_probe_class, nullptr, 0));
+    EXPECT_EQ(nullptr, run.wait_window(fault_probe_class, nullptr, 0));
     for (int i = 0; i < 100 && IsWindow(box); ++i)
         Sleep(50);
     EXPECT_FALSE(IsWindow(box));
     // No second box; the window answers and closes normally.
     Sleep(500);
-    EXPECT_EQ(nullptr, wait_for_window(run.pi.dwProcessId, L"#32770", L"Missing File", 200));
+    EXPECT_EQ(nullptr, run.wait_window(L"#32770", L"Missing File", 200));
     DWORD_PTR answer = 0;
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
     PostMessageW(main, WM_CLOSE, 0, 0);

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <limits.h>
+
 #include <string>
+#include <vector>
 
 #include "app_help.h"
 #include "app_launch.h"
 #include "app_state.h"
+#include "help_viewer_scope.h"
 #include "launch_fixture.h"
 #include "modal_answers.h"
 #include "test_util.h"
@@ -25,24 +29,6 @@ struct path_scope {
         SetEnvironmentVariableW(L"PATH", (front + L";" + saved).c_str());
     }
     ~path_scope() { SetEnvironmentVariableW(L"PATH", saved.c_str()); }
-};
-
-// The help viewer looked for in a folder of the test's choice.
-std::wstring help_test_viewer_folder;
-UINT WINAPI help_test_folder(wchar_t *out, UINT chars)
-{
-    if (help_test_viewer_folder.size() >= chars)
-        return (UINT)help_test_viewer_folder.size() + 1;
-    wcscpy(out, help_test_viewer_folder.c_str());
-    return (UINT)help_test_viewer_folder.size();
-}
-struct viewer_scope {
-    explicit viewer_scope(const std::wstring &folder)
-    {
-        help_test_viewer_folder = folder;
-        util_help_viewer_folder = help_test_folder;
-    }
-    ~viewer_scope() { util_help_viewer_folder = util_help_viewer_folder_system; }
 };
 
 bool ends_with(const std::wstring &s, const std::wstring &tail)
@@ -99,47 +85,41 @@ TEST(AppLaunch, SiblingFailuresAreToldInBoxes)
     }
 }
 
-TEST(AppHelp, PageTable)
+TEST(AppHelp, EveryIdGivesThePageOfTheSuitesTableAndAnyOtherTheIndex)
 {
+    // The suite's table as it is published for the help file's authors, two pairs to a line.
     struct row {
         int id;
         const wchar_t *page;
     };
-    const row rows[] = {
-        {0x1020, L"easel_gui.htm"},
-        {0x1030, L"easel_features_printing.htm"},
-        {0x1040, L"easel_adjustments.htm"},
-        {0x1050, L"easel_transforms.htm"},
-        {0x1060, L"easel_effects_toc.htm"},
-        {0x1061, L"easel_effects_color.htm"},
-        {0x1062, L"easel_effects_blur.htm"},
-        {0x1063, L"easel_effects_sharpen.htm"},
-        {0x1064, L"easel_effects_photofix.htm"},
-        {0x1065, L"easel_effects_stylize.htm"},
-        {0x1066, L"easel_effects_distortion.htm"},
-        {0x1067, L"easel_effects_special.htm"},
-        {0x1070, L"easel_effects_mat_conv.htm"},
-        {0x1071, L"easel_effects_mat_filt.htm"},
+    const row published[] = {
+        {0x1020, L"easel_gui.htm"},                {0x1073, L"easel_effects_plugin.htm"},
+        {0x1030, L"easel_features_printing.htm"},  {0x1080, L"upgrading.htm"},
+        {0x1040, L"easel_adjustments.htm"},        {0x1090, L"tech_pvx.htm"},
+        {0x1050, L"easel_transforms.htm"},         {0x10A0, L"easel_features_utils.htm"},
+        {0x1060, L"easel_effects_toc.htm"},        {0x10B0, L"easel_features_autosave.htm"},
+        {0x1061, L"easel_effects_color.htm"},      {0x10C0, L"easel_objects_toc.htm"},
+        {0x1062, L"easel_effects_blur.htm"},       {0x10C1, L"easel_objects_meta_mark.htm"},
+        {0x1063, L"easel_effects_sharpen.htm"},    {0x10D0, L"migration_guide.htm"},
+        {0x1064, L"easel_effects_photofix.htm"},   {0x3001, L"transmute_usage.htm"},
+        {0x1065, L"easel_effects_stylize.htm"},    {0x4001, L"develio_intro.htm"},
+        {0x1066, L"easel_effects_distortion.htm"}, {0x4002, L"develio_camsetup.htm"},
+        {0x1067, L"easel_effects_special.htm"},    {0x4003, L"develio_adjustments.htm"},
+        {0x1070, L"easel_effects_mat_conv.htm"},   {0x1071, L"easel_effects_mat_filt.htm"},
         {0x1072, L"easel_effects_program.htm"},
-        {0x1073, L"easel_effects_plugin.htm"},
-        {0x1080, L"upgrading.htm"},
-        {0x1090, L"tech_pvx.htm"},
-        {0x10A0, L"easel_features_utils.htm"},
-        {0x10B0, L"easel_features_autosave.htm"},
-        {0x10C0, L"easel_objects_toc.htm"},
-        {0x10C1, L"easel_objects_meta_mark.htm"},
-        {0x10D0, L"migration_guide.htm"},
-        {0x3001, L"transmute_usage.htm"},
-        {0x4001, L"develio_intro.htm"},
-        {0x4002, L"develio_camsetup.htm"},
-        {0x4003, L"develio_adjustments.htm"},
-        {0, L"index.htm"},
-        {0x1068, L"index.htm"},
-        {0x4004, L"index.htm"},
-        {-1, L"index.htm"},
     };
-    for (const row &r : rows)
-        EXPECT_STREQ(r.page, help_page_for_id(r.id)) << std::hex << r.id;
+    // Every id of the programs' command ranges, and ids far outside them: a listed id gives its page, any
+    // other the index (so an entry too many is caught as surely as one missing or misspelt).
+    std::vector<int> ids = {INT_MIN, -1, 0x7FFFFFFF};
+    for (int id = 0; id <= 0xFFFF; ++id)
+        ids.push_back(id);
+    for (int id : ids) {
+        const wchar_t *expected = L"index.htm";
+        for (const row &r : published)
+            if (r.id == id)
+                expected = r.page;
+        EXPECT_STREQ(expected, help_page_for_id(id)) << std::hex << id;
+    }
 }
 
 TEST(AppHelp, ParameterTextIsWholeOrRefused)
@@ -163,7 +143,7 @@ TEST(AppHelp, ViewerOpensTheHelpFileFromTheProgramFolderAtThePage)
     std::wstring viewer = test_make_temp_dir(L"viewer");
     CopyFileW(launch_standin(L"hh.exe").c_str(), (viewer + L"\\hh.exe").c_str(), FALSE);
     CopyFileW((test_bin_dir() + L"\\Help.chm").c_str(), (folder.dir + L"\\Help.chm").c_str(), FALSE);
-    viewer_scope scope(viewer);
+    help_viewer_scope scope(viewer);
     modal_answers answers;
     struct row {
         int id;
@@ -188,7 +168,7 @@ TEST(AppHelp, MissingHelpFileOrViewer)
     launch_folder folder;
     std::wstring viewer = test_make_temp_dir(L"viewer");
     CopyFileW(launch_standin(L"hh.exe").c_str(), (viewer + L"\\hh.exe").c_str(), FALSE);
-    viewer_scope scope(viewer);
+    help_viewer_scope scope(viewer);
     HWND owner = GetDesktopWindow();
     {
         // A Help.chm in the current folder is not taken.

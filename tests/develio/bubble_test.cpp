@@ -9,6 +9,7 @@
 #include "bubble_window.h"
 #include "fader.h"
 #include "font_util.h"
+#include "seam_scope.h"
 
 TEST(BubbleLayout, SplitKeepsAtMost511CharactersEach)
 {
@@ -113,6 +114,7 @@ HWND fake_window_at(POINT)
 class BubbleWindowTest : public ::testing::Test {
 protected:
     HWND anchor = nullptr;
+    seam_scope<fader_window_calls> pointer_seam{fader_calls};
     void SetUp() override
     {
         if (app_bubble_window) // left by a test of another window that showed a tooltip
@@ -130,7 +132,6 @@ protected:
         if (app_bubble_window)
             DestroyWindow(app_bubble_window);
         DestroyWindow(anchor);
-        fader_calls = fader_calls_system;
     }
     static RECT window_rect()
     {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clip_export.h"
+#include "seam_scope.h"
 #include "test_util.h"
 #include "view_bubble.h"
 
@@ -80,6 +81,7 @@ class ClipExport : public ::testing::Test {
 protected:
     rst_image img = {};
     HWND owner = nullptr;
+    seam_scope<clip_sys_calls> sounds_seam{clip_sys};
 
     void SetUp() override
     {
@@ -94,7 +96,6 @@ protected:
     }
     void TearDown() override
     {
-        clip_sys_reset();
         rst_image_free(&img);
         DestroyWindow(owner);
         DeleteFileW(clip_file_path);

@@ -20,21 +20,32 @@ void develop_clear_document()
     raw48_release(&view_state.raw48_image);
     delete view_state.raw_processor;
     rst_image_free(&view_state.display_image);
+    rst_image_free(&view_state.histogram_image);
     if (view_state.markup_block)
         GlobalFree(view_state.markup_block);
     memset(&view_state, 0, sizeof(view_state));
 }
 
+void develop_close_windows()
+{
+    view_show_bubble(nullptr, 0);
+    develop_clear_document();
+    if (app_markup_window)
+        DestroyWindow(app_markup_window);
+    DestroyWindow(app_main_window);
+    app_main_window = nullptr;
+}
+
 developed_picture develop_with_develio(const std::wstring &path)
 {
     developed_picture out = {};
-    memset(&view_state, 0, sizeof(view_state));
+    develop_clear_document();
     view_state.view_zoom = 1.0;
     doc_reset_camera_options();
     adj_curves_reset_luts();
     adj_sharpness = 0.0;
-    HWND main = CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    app_main_window = main;
+    app_main_window =
+        CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
 
     out.ok = doc_open_file(path.c_str());
     const raw48_image &r = view_state.raw48_image;
@@ -54,11 +65,6 @@ developed_picture develop_with_develio(const std::wstring &path)
         out.ok = 0;
     }
 
-    view_show_bubble(nullptr, 0);
-    develop_clear_document();
-    if (app_markup_window)
-        DestroyWindow(app_markup_window);
-    DestroyWindow(main);
-    app_main_window = nullptr;
+    develop_close_windows();
     return out;
 }

@@ -18,6 +18,9 @@ struct developed_picture {
 // program's resources loaded (develio_resources) for the Mark-up window the development opens.
 developed_picture develop_with_develio(const std::wstring &path);
 
-// Frees what a development left in the document (the 16-bit pixels, the decoder object, the display
-// image, the metadata block) and zeroes view_state.
+// Frees what the document holds (the 16-bit pixels, the decoder object, the display and histogram
+// images, the metadata block) and zeroes view_state: the one way tests start and leave a document.
 void develop_clear_document();
+// After a development: hides the tooltip bubble, clears the document, destroys the Mark-up window the
+// development opened and the stand-in main window (app_main_window).
+void develop_close_windows();

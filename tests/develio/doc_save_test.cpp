@@ -24,6 +24,7 @@
 #include "pvx_test_util.h"
 #include "pvx_writer.h"
 #include "raw_take.h"
+#include "seam_scope.h"
 #include "shortcut_fixture.h"
 #include "status_bar.h"
 #include "test_util.h"
@@ -66,12 +67,13 @@ class DocFiles : public ::testing::Test {
 protected:
     std::wstring dir;
     HWND owner = nullptr;
+    seam_scope<pvx_sys_calls> writer_seam{pvx_sys};
 
     void SetUp() override
     {
         rst_init();
         dir = test_make_temp_dir(L"docsave");
-        memset(&view_state, 0, sizeof(view_state));
+        develop_clear_document();
         app_instance = GetModuleHandleW(nullptr);
         owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         shown.clear();
@@ -80,7 +82,6 @@ protected:
     void TearDown() override
     {
         status_text_observer = nullptr;
-        pvx_sys_reset();
         develop_clear_document();
         DestroyWindow(owner);
         test_remove_tree(dir);
@@ -362,6 +363,7 @@ TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
             make_document(300, 200, "Title=x");
         std::wstring target = file(L"kept.pvx", "previous file");
         wcscpy(view_state.save_path, target.c_str());
+        seam_scope<pvx_sys_calls> writes(pvx_sys);
         if (c.budget) {
             write_budget = c.budget;
             pvx_sys.write_file = short_write;
@@ -375,7 +377,6 @@ TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
         EXPECT_EQ(std::vector<std::wstring>{L"kept.pvx"}, list_dir(dir)) << c.what; // no temporary file left
         EXPECT_EQ(std::vector<std::wstring>{c.text}, shown) << c.what;
         EXPECT_EQ(c.text, std::wstring(view_bubble_text)) << c.what;
-        pvx_sys_reset();
         rst_image_free(&view_state.display_image);
         GlobalFree(view_state.markup_block);
         view_state.markup_block = nullptr;

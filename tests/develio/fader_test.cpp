@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fader.h"
+#include "seam_scope.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ BOOL fake_is_child(HWND parent, HWND w)
 class FaderTest : public ::testing::Test {
 protected:
     fader_state f = {};
+    seam_scope<fader_window_calls> window_seam{fader_calls};
     void SetUp() override
     {
         world = fake_window{};
@@ -83,7 +85,6 @@ protected:
         f.full_alpha = 255;
         f.dim_alpha = 128;
     }
-    void TearDown() override { fader_calls = fader_calls_system; }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)

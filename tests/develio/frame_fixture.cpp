@@ -1,24 +1,12 @@
-// Frame window test helpers: the pinned tick count, the menu-recording main window, test windows and
+// Frame window test helpers: the menu-recording main window, test windows and
 // the bubble left behind.
 #include "frame_fixture.h"
 
 #include "app_state.h"
 #include "util_window.h"
 
-uint32_t TickPin::now;
 std::vector<int> MenuOwner::popups;
 std::vector<int> MenuOwner::commands;
-
-static uint32_t tick_pin_ticks(void)
-{
-    return TickPin::now;
-}
-
-TickPin::TickPin(uint32_t start)
-{
-    now = start;
-    time_clock.ticks = tick_pin_ticks;
-}
 
 enum { menu_owner_close_timer = 77 };
 

@@ -1,5 +1,5 @@
-// Helpers for tests of the frame's own windows: a tick count the test sets, and a main window that
-// records the popup menus opened over it and the commands posted to it.
+// Helpers for tests of the frame's own windows: a main window that records the popup menus opened over
+// it and the commands posted to it.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -7,15 +7,6 @@
 #include <vector>
 
 #include "dialog_driver.h"
-#include "util_time.h"
-
-// Replaces time_clock.ticks with a value the test sets, for the life of the record.
-struct TickPin {
-    time_source saved = time_clock;
-    static uint32_t now;
-    explicit TickPin(uint32_t start);
-    ~TickPin() { time_clock = saved; }
-};
 
 // A stand-in main window (app_main_window while it lives) with the program's menus loaded from the
 // built Develio.exe (app_instance). Each popup menu tracked over it is closed again at once; the

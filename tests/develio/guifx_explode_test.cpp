@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "fake_clock.h"
 #include "guifx.h"
 #include "rst_core.h"
 #include "util_time.h"
@@ -81,32 +82,20 @@ TEST(GuifxExplode, MiddleFrameGrowsTheBlockAroundThePoint)
             ASSERT_EQ(im.at(x, y) >> 24, 0u);
 }
 
-namespace {
-uint64_t fake_now;
-int fake_frequency(uint64_t *f)
-{
-    *f = 1000; // one tick per millisecond
-    return 1;
-}
-int fake_counter(uint64_t *c)
-{
-    fake_now += 20;
-    *c = fake_now;
-    return 1;
-}
-} // namespace
-
 TEST(GuifxExplode, WholeRunReturnsAndLeavesNoWindow)
 {
     HWND target = CreateWindowExW(0, L"STATIC", L"target", WS_POPUP | WS_VISIBLE, 50, 50, 300, 300, nullptr, nullptr,
                                   nullptr, nullptr);
     ASSERT_TRUE(target);
-    time_clock.frequency = fake_frequency;
-    time_clock.counter = fake_counter;
-    fake_now = 0;
-    int r = guifx_explode_at(target, 150, 150);
-    uint64_t spent = fake_now;
-    time_clock = time_clock_system;
+    int r;
+    uint64_t spent;
+    {
+        // One counter tick per millisecond, 20 ms passing at every reading.
+        fake_clock_scope clock(fake_clock_scope::counter_only);
+        fake_clock.counter_step = 20;
+        r = guifx_explode_at(target, 150, 150);
+        spent = fake_clock.counter;
+    }
     EXPECT_EQ(r, 1);
     EXPECT_GE(spent, 150u) << "the animation ran its 150 ms";
     EXPECT_LE(spent, 200u) << "and stopped after them";

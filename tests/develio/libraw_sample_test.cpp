@@ -10,6 +10,7 @@
 #include "develop_fixture.h"
 #include "dialog_driver.h"
 #include "dng_writer.h"
+#include "process_run.h"
 #include "test_util.h"
 
 namespace {
@@ -52,21 +53,13 @@ bool netpbm_parse(const std::string &file, netpbm *out)
 // AHD, clipped highlights) and reads the 8-bit picture it writes.
 bool sample_develop(const std::wstring &dng, const std::wstring &out_path, netpbm *out)
 {
-    std::wstring cmd = L"\"" + test_bin_dir() +
-                       L"\\dcraw_emu.exe\" -w -r 1 1 1 1 -A 0 0 9999 9999 -g 2.2222 4.5 "
-                       L"-q 3 -H 0 -Z \"" +
-                       out_path + L"\" \"" + dng + L"\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    process_run run;
+    if (!run.start(test_bin_dir() + L"\\dcraw_emu.exe",
+                   L"-w -r 1 1 1 1 -A 0 0 9999 9999 -g 2.2222 4.5 -q 3 -H 0 -Z \"" + out_path + L"\" \"" + dng + L"\"",
+                   L""))
         return false;
-    DWORD waited = WaitForSingleObject(pi.hProcess, 120000);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return waited == WAIT_OBJECT_0 && netpbm_parse(test_read_file(out_path), out);
+    // A run that does not end in time is ended by run's destructor.
+    return run.wait_exit(120000) != STILL_ACTIVE && netpbm_parse(test_read_file(out_path), out);
 }
 
 struct SampleCase {

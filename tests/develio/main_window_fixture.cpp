@@ -5,24 +5,16 @@
 
 #include "app_state.h"
 #include "app_windows.h"
+#include "develop_fixture.h"
 #include "main_window.h"
 #include "rst_core.h"
 #include "view_geometry.h"
 #include "view_state.h"
 
-static void main_test_reset_document()
-{
-    rst_image_free(&view_state.display_image);
-    rst_image_free(&view_state.histogram_image);
-    if (view_state.markup_block)
-        GlobalFree(view_state.markup_block);
-    memset(&view_state, 0, sizeof view_state);
-}
-
 void MainWindowTest::SetUp()
 {
     rst_init();
-    main_test_reset_document();
+    develop_clear_document();
     resources.reset(new develio_resources());
     ASSERT_NE(nullptr, resources->module);
     app_settings = {APP_SETTINGS_VERSION, 0, 0, 0};
@@ -49,7 +41,7 @@ void MainWindowTest::TearDown()
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
     app_main_window = app_workspace_window = app_status_window = nullptr;
-    main_test_reset_document();
+    develop_clear_document();
     app_delete_fonts();
     resources.reset();
 }

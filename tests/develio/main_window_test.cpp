@@ -22,6 +22,7 @@
 #include "meta_block.h"
 #include "modal_answers.h"
 #include "pvx_test_util.h"
+#include "seam_scope.h"
 #include "status_bar.h"
 #include "test_util.h"
 #include "view_bubble.h"
@@ -649,14 +650,16 @@ TEST_F(MainWindowTest, DocumentAndToolWindowCommands)
     EXPECT_EQ(before.width, view_state.display_image.width);
 
     // Copy puts the picture on the clipboard.
-    clip_sys.beep = silent_beep;
-    clip_sys.message_beep = silent_message_beep;
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
+    {
+        seam_scope<clip_sys_calls> sounds(clip_sys);
+        clip_sys.beep = silent_beep;
+        clip_sys.message_beep = silent_message_beep;
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        command(CMD_COPY);
     }
-    command(CMD_COPY);
-    clip_sys_reset();
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
 
     // Camera Setup and Mark-up open their windows; each is ticked in the Window menu.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pvx_test_util.h"
+#include "pvx_writer.h"
+#include "seam_scope.h"
 #include "test_util.h"
 
 #include <stddef.h>
@@ -91,18 +93,17 @@ int seam_unlock(rst_image *img, uint32_t flags)
 
 class PvxWriterFailures : public testing::Test {
 protected:
+    seam_scope<pvx_sys_calls> writer_seam{pvx_sys};
     void SetUp() override
     {
-        pvx_sys_reset();
         memset(&seam, 0, sizeof seam);
-        seam.real = pvx_sys;
+        seam.real = pvx_sys_system;
         pvx_sys = {seam_alloc, seam_free,  seam_section, seam_map,   seam_unmap,
                    seam_close, seam_write, seam_lock,    seam_unlock};
         dir = test_make_temp_dir(L"pvxfail");
     }
     void TearDown() override
     {
-        pvx_sys_reset();
         test_remove_tree(dir);
     }
     void expect_all_released()

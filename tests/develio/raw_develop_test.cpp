@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         dir = test_make_temp_dir(L"rawdev");
-        memset(&view_state, 0, sizeof(view_state));
+        develop_clear_document();
         view_state.view_zoom = 1.0;
         doc_reset_camera_options();
         adj_curves_reset_luts();
@@ -85,12 +85,7 @@ protected:
     {
         DestroyWindow(app_status_window);
         app_status_window = nullptr;
-        view_show_bubble(nullptr, 0);
-        develop_clear_document();
-        if (app_markup_window)
-            DestroyWindow(app_markup_window);
-        DestroyWindow(app_main_window);
-        app_main_window = nullptr;
+        develop_close_windows();
         test_remove_tree(dir);
     }
 

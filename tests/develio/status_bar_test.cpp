@@ -9,6 +9,7 @@
 #include "app_state.h"
 #include "app_windows.h"
 #include "develio_res.h"
+#include "fake_clock.h"
 #include "frame_fixture.h"
 #include "status_bar.h"
 #include "view_fixture.h"
@@ -190,10 +191,11 @@ TEST_F(StatusBarWindow, TextAndErrorFlag)
 
 TEST_F(StatusBarWindow, ProgressLifeOnTheBar)
 {
-    TickPin clock(0xFFFFF000u);
+    fake_clock_scope clock(fake_clock_scope::ticks_only);
+    fake_clock.ticks = 0xFFFFF000u;
     EXPECT_EQ(1, status_set_progress(1, 3));
     EXPECT_EQ(33, status_progress_percent);
-    EXPECT_EQ(TickPin::now, status_progress_tick);
+    EXPECT_EQ(fake_clock.ticks, status_progress_tick);
     // A complete bar is drawn once (status_set_progress paints at once), then gone.
     EXPECT_EQ(1, status_set_progress(1, 1));
     EXPECT_EQ(0, status_progress_percent);
@@ -202,10 +204,10 @@ TEST_F(StatusBarWindow, ProgressLifeOnTheBar)
     EXPECT_EQ(STATUS_NO_PROGRESS, status_progress_percent);
     // A half bar with no news: kept through 2000 ms (past the tick count's wrap), cleared after.
     EXPECT_EQ(1, status_set_progress(1, 2));
-    TickPin::now += 2000;
+    fake_clock.ticks += 2000;
     SendMessageW(bar, WM_TIMER, 1, 0);
     EXPECT_EQ(50, status_progress_percent);
-    TickPin::now += 1;
+    fake_clock.ticks += 1;
     SendMessageW(bar, WM_TIMER, 1, 0);
     EXPECT_EQ(0, status_progress_percent);
 }

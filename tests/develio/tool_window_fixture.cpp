@@ -3,6 +3,7 @@
 #include <string.h>
 #include <initializer_list>
 #include "app_state.h"
+#include "develop_fixture.h"
 #include "status_bar.h"
 #include "util_window.h"
 #include "view_bubble.h"
@@ -10,7 +11,7 @@
 
 void ToolWindowTest::SetUp()
 {
-    memset(&view_state, 0, sizeof(view_state));
+    develop_clear_document();
     app_settings = {};
     app_main_window =
         CreateWindowW(L"STATIC", L"Develio", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
@@ -29,9 +30,7 @@ void ToolWindowTest::TearDown()
     EXPECT_EQ(app_markup_window, nullptr);
     DestroyWindow(app_main_window);
     app_main_window = nullptr;
-    if (view_state.markup_block)
-        GlobalFree(view_state.markup_block);
-    memset(&view_state, 0, sizeof(view_state));
+    develop_clear_document();
 }
 
 void ToolWindowTest::pump()

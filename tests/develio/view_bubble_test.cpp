@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app_state.h"
+#include "fake_clock.h"
 #include "frame_fixture.h"
 #include "view_bubble.h"
 #include "view_fixture.h"
@@ -66,24 +67,25 @@ protected:
 
 TEST_F(ViewBubbleTest, SlideAcrossTheTickCountsWrap)
 {
-    TickPin clock(0xFFFFFF00u);
+    fake_clock_scope clock(fake_clock_scope::ticks_only);
+    fake_clock.ticks = 0xFFFFFF00u;
     ASSERT_EQ(1, rst_image_create(&view_bubble_image, 140, 30));
     EXPECT_EQ(1066, view_bubble_slide_ms());
-    view_bubble_expiry = TickPin::now + 3500 + 1066; // lies past the wrap
+    view_bubble_expiry = fake_clock.ticks + 3500 + 1066; // lies past the wrap
     EXPECT_EQ(20, view_bubble_slide_offset());
-    TickPin::now += 3500 + 166;
+    fake_clock.ticks += 3500 + 166;
     EXPECT_EQ(-72, view_bubble_slide_offset());
-    TickPin::now += 400;
+    fake_clock.ticks += 400;
     EXPECT_EQ(-137, view_bubble_slide_offset());
     RECT r, close;
-    ASSERT_TRUE(view_bubble_rects(TickPin::now, &r, &close));
+    ASSERT_TRUE(view_bubble_rects(fake_clock.ticks, &r, &close));
     EXPECT_EQ(-137, r.left);
     EXPECT_EQ(3, r.right);
     EXPECT_EQ(3 - 24, close.left);
-    TickPin::now += 500;
+    fake_clock.ticks += 500;
     EXPECT_EQ(-140, view_bubble_slide_offset());
-    EXPECT_FALSE(view_bubble_rects(TickPin::now, &r, &close));
-    TickPin::now += 0x7FFFFFFF; // long past: still over, never "far ahead"
+    EXPECT_FALSE(view_bubble_rects(fake_clock.ticks, &r, &close));
+    fake_clock.ticks += 0x7FFFFFFF; // long past: still over, never "far ahead"
     EXPECT_EQ(-140, view_bubble_slide_offset());
 }
 
@@ -110,7 +112,8 @@ static uint32_t pic_px(int x, int y)
 TEST_F(ViewBubbleTest, PictureSizeColoursAndEndTime)
 {
     make_window(400, 300);
-    TickPin clock(1000);
+    fake_clock_scope clock(fake_clock_scope::ticks_only);
+    fake_clock.ticks = 1000;
     const struct {
         const wchar_t *text, *title, *body;
         uint32_t close_box;
@@ -133,7 +136,7 @@ TEST_F(ViewBubbleTest, PictureSizeColoursAndEndTime)
         const int pw = (int)view_bubble_image.width, ph = (int)view_bubble_image.height;
         EXPECT_EQ(w + 12, pw);
         EXPECT_EQ(h + 6, ph);
-        EXPECT_EQ(TickPin::now + 3500u + (uint32_t)((pw + 20) * 20 / 3), view_bubble_expiry);
+        EXPECT_EQ(fake_clock.ticks + 3500u + (uint32_t)((pw + 20) * 20 / 3), view_bubble_expiry);
         ASSERT_TRUE(rst_lock(&view_bubble_image, 0));
         EXPECT_EQ(0xFFu, pic_px(0, 0) >> 24) << "the rounded corner stays invisible";
         EXPECT_EQ(c.close_box, pic_px(pw - 16, 18)) << "close box below the cross, 25 % transparent";
@@ -142,7 +145,7 @@ TEST_F(ViewBubbleTest, PictureSizeColoursAndEndTime)
         EXPECT_EQ(20, view_state.bubble_rect.left);
         EXPECT_EQ(52, view_state.bubble_rect.top);
         EXPECT_EQ(20 + pw, view_state.bubble_rect.right);
-        TickPin::now += 10000; // let it end before the next case
+        fake_clock.ticks += 10000; // let it end before the next case
         view_paint(nullptr, false);
         EXPECT_FALSE(rst_image_is_valid(&view_bubble_image));
     }
@@ -151,17 +154,18 @@ TEST_F(ViewBubbleTest, PictureSizeColoursAndEndTime)
 TEST_F(ViewBubbleTest, RepeatGuard)
 {
     make_window(400, 300);
-    TickPin clock(0x7FFFF000u);
+    fake_clock_scope clock(fake_clock_scope::ticks_only);
+    fake_clock.ticks = 0x7FFFF000u;
     const wchar_t *text = L"RAW\nUnpacking image... ";
     ASSERT_EQ(1, view_show_bubble(text, 4000));
     const uint32_t first = view_bubble_expiry;
 
-    TickPin::now += 900; // 3100 + slide left, more than 3000
+    fake_clock.ticks += 900; // 3100 + slide left, more than 3000
     EXPECT_EQ(1, view_show_bubble(text, 4000));
     EXPECT_EQ(first, view_bubble_expiry) << "same text, same time: dropped";
 
     EXPECT_EQ(1, view_show_bubble(text, 3000));
-    EXPECT_EQ(TickPin::now + 3000u + (uint32_t)view_bubble_slide_ms(), view_bubble_expiry) << "another time: shown";
+    EXPECT_EQ(fake_clock.ticks + 3000u + (uint32_t)view_bubble_slide_ms(), view_bubble_expiry) << "another time: shown";
     const uint32_t second = view_bubble_expiry;
 
     // Removed, the guard still remembers it while its old end lies far enough ahead.
@@ -172,16 +176,16 @@ TEST_F(ViewBubbleTest, RepeatGuard)
     EXPECT_EQ(second, view_bubble_expiry);
 
     // With three quarters of the time or less ahead, it is shown anew.
-    TickPin::now = second - 2250;
+    fake_clock.ticks = second - 2250;
     EXPECT_EQ(1, view_show_bubble(text, 3000));
     EXPECT_TRUE(rst_image_is_valid(&view_bubble_image));
 
     // Once the painter has retired it, the same text comes back even where the tick count's top bit
     // makes "0 - now" look far ahead.
-    TickPin::now += 100000;
+    fake_clock.ticks += 100000;
     view_paint(nullptr, false);
     ASSERT_EQ(0u, view_bubble_expiry);
-    TickPin::now = 0x90000000u;
+    fake_clock.ticks = 0x90000000u;
     EXPECT_EQ(1, view_show_bubble(text, 3000));
     EXPECT_TRUE(rst_image_is_valid(&view_bubble_image));
 }
@@ -189,10 +193,11 @@ TEST_F(ViewBubbleTest, RepeatGuard)
 TEST_F(ViewBubbleTest, CloseBoxStartsTheSlideOnce)
 {
     make_window(400, 300);
-    TickPin clock(5000);
+    fake_clock_scope clock(fake_clock_scope::ticks_only);
+    fake_clock.ticks = 5000;
     ASSERT_EQ(1, view_show_bubble(L"SAVE\nImage saved successfully...", 3500));
     const int slide = view_bubble_slide_ms();
-    TickPin::now += 500; // 3000 ms before the slide begins
+    fake_clock.ticks += 500; // 3000 ms before the slide begins
     view_paint(nullptr, false);
     const RECT close = view_state.bubble_close_rect, bubble = view_state.bubble_rect;
     EXPECT_EQ(bubble.right - 24, close.left);
@@ -205,10 +210,10 @@ TEST_F(ViewBubbleTest, CloseBoxStartsTheSlideOnce)
     EXPECT_EQ(before, view_bubble_expiry);
     // On the close box: the end comes to now + the slide time; a second click changes nothing.
     EXPECT_EQ(1, view_hit_test(VIEW_HIT_UP, close.left + 4, close.top + 4));
-    EXPECT_EQ(TickPin::now + (uint32_t)slide, view_bubble_expiry);
-    TickPin::now += 100;
+    EXPECT_EQ(fake_clock.ticks + (uint32_t)slide, view_bubble_expiry);
+    fake_clock.ticks += 100;
     EXPECT_EQ(1, view_hit_test(VIEW_HIT_UP, close.left + 4, close.top + 4));
-    EXPECT_EQ(TickPin::now - 100 + (uint32_t)slide, view_bubble_expiry);
+    EXPECT_EQ(fake_clock.ticks - 100 + (uint32_t)slide, view_bubble_expiry);
     view_mouse_buttons = 0;
 }
 
@@ -219,11 +224,12 @@ TEST_F(ViewBubbleTest, SlideRepaintLeavesNoTrace)
     make_window(400, 300);
     view_update_histogram(); // the histogram panel in place, as after start-up
     view_paint(nullptr, false);
-    TickPin clock(100);
+    fake_clock_scope clock(fake_clock_scope::ticks_only);
+    fake_clock.ticks = 100;
     ASSERT_EQ(1, view_show_bubble(L"SAVE\nImage saved successfully...", 3500));
     const uint32_t end = view_bubble_expiry;
     for (int left : {900, 600, 300, 100}) {
-        TickPin::now = end - (uint32_t)left;
+        fake_clock.ticks = end - (uint32_t)left;
         const RECT elsewhere = {300, 250, 310, 260};
         view_paint(&elsewhere, false); // any repaint takes the notification along
         const std::vector<uint32_t> partial = snapshot();

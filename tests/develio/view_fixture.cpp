@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "app_state.h"
+#include "develop_fixture.h"
 #include "util_window.h"
 #include "view_bubble.h"
 #include "view_paint.h"
@@ -31,10 +32,8 @@ uint32_t view_test_pattern(uint32_t x, uint32_t y)
 void ViewTest::SetUp()
 {
     rst_init();
-    rst_image_free(&view_state.display_image);
-    rst_image_free(&view_state.histogram_image);
+    develop_clear_document();
     rst_image_free(&view_bubble_image);
-    memset(&view_state, 0, sizeof view_state);
     view_state.view_zoom = 1.0;
     view_zoom_frame_ms = 5.0;
     app_settings.show_pixels = 0;
@@ -42,9 +41,7 @@ void ViewTest::SetUp()
 
 void ViewTest::TearDown()
 {
-    rst_image_free(&view_state.display_image);
-    rst_image_free(&view_state.histogram_image);
-    view_state.workspace_window = nullptr;
+    develop_clear_document();
     app_workspace_window = nullptr;
     if (window)
         DestroyWindow(window);

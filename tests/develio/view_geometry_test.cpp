@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include "fake_clock.h"
 #include "util_time.h"
 #include "view_fixture.h"
 #include "view_geometry.h"
@@ -287,36 +288,20 @@ TEST_F(ViewTest, CentringPutsTheImageCentreAtTheClientCentre)
 }
 
 namespace {
-// A stand-in counter in milliseconds that moves on by a fixed step at every reading.
-uint64_t fake_now;
-uint64_t fake_step;
-int fake_frequency(uint64_t *out)
-{
-    *out = 1000;
-    return 1;
-}
-int fake_counter(uint64_t *out)
-{
-    *out = fake_now;
-    fake_now += fake_step;
-    return 1;
-}
 int place_calls;
 void count_place(void *)
 {
     ++place_calls;
 }
 
+// A counter in milliseconds whose first reading is 1000 and that moves on by step at every reading.
 struct ClockSwap {
-    time_source saved = time_clock;
+    fake_clock_scope scope{fake_clock_scope::counter_only};
     explicit ClockSwap(uint64_t step)
     {
-        fake_now = 1000;
-        fake_step = step;
-        time_clock.frequency = fake_frequency;
-        time_clock.counter = fake_counter;
+        fake_clock.counter = 1000 - step;
+        fake_clock.counter_step = step;
     }
-    ~ClockSwap() { time_clock = saved; }
 };
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "dialog_driver.h"
 #include "dng_writer.h"
 #include "doc_open.h"
+#include "fake_clock.h"
 #include "frame_fixture.h"
 #include "main_window_fixture.h"
 #include "rst_core.h"
@@ -86,11 +87,12 @@ std::string screen_difference(const char *name, const std::vector<uint32_t> &sho
 
 struct ViewRepaintTest : MainWindowTest {
     // The notification slides by the tick count; held still, a repaint a moment later draws it alike.
-    TickPin ticks{1000};
+    fake_clock_scope ticks{fake_clock_scope::ticks_only};
     std::wstring dir;
 
     void SetUp() override
     {
+        fake_clock.ticks = 1000;
         MainWindowTest::SetUp();
         // The workspace's timer repaints on its own schedule (histogram, notification, size check);
         // what is compared here is what each command leaves on screen by itself.

@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "app_windows.h"
 #include "develio_res.h"
+#include "develop_fixture.h"
 #include "frame_fixture.h"
 #include "status_bar.h"
 #include "view_bubble.h"
@@ -43,7 +44,7 @@ TEST(ViewScrollRequest, ByRequestCode)
 TEST(ViewHandText, ImagePointUnderTheCursor)
 {
     // At zoom 1 with scroll 0 the image starts 20 pixels in: view (19, 30) is image (-1, 10).
-    memset(&view_state, 0, sizeof view_state);
+    develop_clear_document();
     view_state.view_zoom = 1.0;
     POINT p = {19, 30};
     view_point_to_image(&p);

@@ -5,6 +5,7 @@
 
 #include "rst_core.h"
 #include "rst_internal.h"
+#include "seam_scope.h"
 
 namespace {
 
@@ -111,10 +112,13 @@ HBITMAP WINAPI always_fail(HDC, const BITMAPINFO *, UINT, void **, HANDLE, DWORD
 TEST(RstImage, PageFileSectionFallback)
 {
     image_guard g;
-    rst_create_dib_proc = fail_without_section;
-    dib_calls = 0;
-    int r = rst_image_create(&g.img, 64, 32);
-    rst_create_dib_proc = CreateDIBSection;
+    int r;
+    {
+        seam_scope<rst_dib_calls> seam(rst_dib);
+        rst_dib.create = fail_without_section;
+        dib_calls = 0;
+        r = rst_image_create(&g.img, 64, 32);
+    }
     ASSERT_EQ(1, r);
     EXPECT_EQ(2, dib_calls);
     EXPECT_EQ(RST_KIND_DIB | RST_KIND_PAGEFILE, g.img.kind);
@@ -125,9 +129,11 @@ TEST(RstImage, PageFileSectionFallback)
     EXPECT_EQ(1, rst_image_free(&g.img));
     EXPECT_TRUE(all_zero(g.img));
 
-    rst_create_dib_proc = always_fail;
-    r = rst_image_create(&g.img, 64, 32);
-    rst_create_dib_proc = CreateDIBSection;
+    {
+        seam_scope<rst_dib_calls> seam(rst_dib);
+        rst_dib.create = always_fail;
+        r = rst_image_create(&g.img, 64, 32);
+    }
     EXPECT_EQ(0, r);
     EXPECT_TRUE(all_zero(g.img));
 }

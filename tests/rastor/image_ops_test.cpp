@@ -7,6 +7,7 @@
 #include "rst_core.h"
 #include "rst_image_ops.h"
 #include "rst_internal.h"
+#include "seam_scope.h"
 
 namespace {
 
@@ -311,19 +312,14 @@ void WINAPI counted_sleep(DWORD)
     ++sleep_calls;
 }
 
-struct seam_guard {
-    rst_bitmap_calls saved = rst_bitmap_seam;
-    ~seam_guard() { rst_bitmap_seam = saved; }
-};
-
 } // namespace
 
 TEST(ImageFromBitmap, DrawnFallBack)
 {
-    seam_guard sg;
-    rst_bitmap_seam.get_dibits = no_dibits;
-    rst_bitmap_seam.stretch_blt = counted_stretch;
-    rst_bitmap_seam.sleep = counted_sleep;
+    seam_scope<rst_bitmap_calls> seam(rst_bitmap);
+    rst_bitmap.get_dibits = no_dibits;
+    rst_bitmap.stretch_blt = counted_stretch;
+    rst_bitmap.sleep = counted_sleep;
     void *bits = nullptr;
     HBITMAP bm = make_bitmap(8, 6, 24, &bits);
     ASSERT_TRUE(bm);

@@ -33,6 +33,5 @@ modal_answers::modal_answers()
 
 modal_answers::~modal_answers()
 {
-    wnd_modal = wnd_modal_system;
     modal_current = nullptr;
 }

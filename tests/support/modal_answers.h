@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "seam_scope.h"
+#include "util_modal.h"
+
 struct shown_box {
     HWND owner;
     std::wstring text, title;
@@ -15,8 +18,9 @@ struct shown_box {
 
 // While one lives, every box and file dialog of the process goes to it: a box is recorded and answered
 // with box_answer (IDOK by default); a file dialog calls open_answer or save_answer (none: cancelled,
-// FALSE). The destructor puts the real calls back. One at a time.
+// FALSE). The destructor puts back the calls it found. One at a time.
 struct modal_answers {
+    seam_scope<wnd_modal_calls> seam{wnd_modal};
     std::vector<shown_box> boxes;
     int box_answer = IDOK;
     std::function<BOOL(OPENFILENAMEW *)> open_answer, save_answer;

@@ -228,6 +228,48 @@ TEST(UpdNotice, WithoutAPictureTheTemplateLayoutStays)
         EXPECT_EQ(std::string::npos, r.find('?')) << r;
 }
 
+TEST(UpdNotice, APictureIsShownOnlyWhenTheNoticeWithItsFrameFitsTheWorkArea)
+{
+    test_http_server server;
+    ASSERT_TRUE(server.running());
+    library_scope library;
+    // The window's frame, measured on the notice's own template: what the window is wider than its client.
+    HWND reference =
+        CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, template_only_proc, 0);
+    ASSERT_NE(nullptr, reference);
+    RECT outer;
+    GetWindowRect(reference, &outer);
+    const LONG frame_w = (outer.right - outer.left) - client_size(reference).cx;
+    DestroyWindow(reference);
+    ASSERT_GT(frame_w, 0);
+    RECT work = {};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    // The widest picture that fits: with its 10-pixel margins and the frame exactly the work area's width.
+    // One pixel wider still fits the work area without the frame, but not with it.
+    const LONG widest = (work.right - work.left) - 20 - frame_w;
+    struct {
+        LONG width;
+        bool shown;
+    } cases[] = {{widest, true}, {widest + 1, false}};
+    for (auto c : cases) {
+        http_reply reply;
+        reply.body = bmp_file(c.width, 40, 0x204080);
+        std::string path = "/info/fit" + std::to_string(c.width) + ".bmp";
+        server.serve(path, reply);
+        wcscpy(upd_script.info, (server.base() + std::wstring(path.begin(), path.end())).c_str());
+        HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                         upd_notice_dialog_proc, 0);
+        ASSERT_NE(nullptr, dialog);
+        const bool shown = SendDlgItemMessageW(dialog, IDC_NOTICE_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+        EXPECT_EQ(c.shown, shown) << c.width << " of a work area " << work.right - work.left << " wide";
+        if (shown) {
+            GetWindowRect(dialog, &outer);
+            EXPECT_LE(outer.right - outer.left, work.right - work.left) << c.width;
+        }
+        DestroyWindow(dialog);
+    }
+}
+
 // Runs the notice modally while another thread does something to it; returns the dialog's result.
 INT_PTR run_notice(void (*act)(HWND dialog))
 {

@@ -42,8 +42,8 @@ void expect_box_and_press_ok(version_run &run, const wchar_t *title, const wchar
 {
     HWND box = run.wait_window(title, 20000);
     ASSERT_NE(nullptr, box) << "no box " << narrow(title);
-    EXPECT_EQ(std::wstring(title), window_text(box));
-    EXPECT_EQ(std::wstring(text), message_box_text(box));
+    EXPECT_EQ(std::wstring(title), test_window_text(box));
+    EXPECT_EQ(std::wstring(text), test_message_box_text(box));
     EXPECT_TRUE(press_and_wait_gone(box, IDOK, 10000));
 }
 
@@ -262,9 +262,9 @@ TEST_F(version_e2e, NewerVersionShowsTheNoticeAndHandsTheDownloadToTheBrowser)
     PostMessageW(notice, WM_COMMAND, 1002, 0);
     HWND box = run.wait_window(L"Default Browser", 20000);
     ASSERT_NE(nullptr, box);
-    EXPECT_EQ(L"Your default browser will now be launched and requested to download the file.", message_box_text(box));
+    EXPECT_EQ(L"Your default browser will now be launched and requested to download the file.", test_message_box_text(box));
     HWND owner = GetWindow(box, GW_OWNER);
-    EXPECT_EQ(L"Downloading ...", window_text(owner));
+    EXPECT_EQ(L"Downloading ...", test_window_text(owner));
     EXPECT_TRUE(press_and_wait_gone(box, IDOK, 10000));
     EXPECT_EQ(0u, run.wait_exit(20000));
 
@@ -284,7 +284,8 @@ TEST_F(version_e2e, IgnoreOpensNothing)
     ASSERT_NE(nullptr, notice);
     PostMessageW(notice, WM_COMMAND, 1003, 0);
     EXPECT_EQ(0u, run.wait_exit(20000));
-    Sleep(500);
+    // Whatever Version started has run to its end: a browser would have written its line by then.
+    EXPECT_TRUE(test_wait_started_processes(run.proc.pi.dwProcessId, 20000));
     EXPECT_EQ("", run.browser_log());
 }
 
@@ -315,7 +316,7 @@ TEST_F(version_e2e, HostileAddressesAreNeitherFetchedNorOpened)
         expect_box_and_press_ok(run, L"Default Browser",
                                 L"Your default browser will now be launched and requested to download the file.");
         EXPECT_EQ(0u, run.wait_exit(20000)) << c.file;
-        Sleep(500);
+        EXPECT_TRUE(test_wait_started_processes(run.proc.pi.dwProcessId, 20000)) << c.file;
         EXPECT_EQ("", run.browser_log()) << c.file;
     }
     for (const std::string &r : server.requests())

@@ -176,22 +176,14 @@ version_run::version_run(bool with_library)
 
 version_run::~version_run()
 {
-    if (pi.hProcess) {
-        const bool running = WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0;
-        if (running)
-            TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 5000);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-        // A Version ended from outside may leave its single-instance mutex behind for a moment;
-        // the next test's Version would take it for a running one and end at once.
-        for (int waited = 0; running && waited < 5000; waited += 50) {
-            HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, L"kds_mutex_version.exe");
-            if (!m)
-                break;
-            CloseHandle(m);
-            Sleep(50);
-        }
+    // A Version ended from outside may leave its single-instance mutex behind for a moment; the next
+    // test's Version would take it for a running one and end at once.
+    for (int waited = 0; proc.stop() && waited < 5000; waited += 50) {
+        HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, L"kds_mutex_version.exe");
+        if (!m)
+            break;
+        CloseHandle(m);
+        Sleep(50);
     }
     test_remove_tree(dir);
 }
@@ -200,75 +192,14 @@ bool version_run::start(const std::wstring &args, const std::wstring &work_dir)
 {
     SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
     SetEnvironmentVariableW(L"KDS_INET_TIMEOUT_MS", L"2000");
-    std::wstring cmd = L"\"" + dir + L"\\Version.exe\"" + (args.empty() ? L"" : L" " + args);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    BOOL ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             (work_dir.empty() ? dir : work_dir).c_str(), &si, &pi);
+    const bool ok = proc.start(dir + L"\\Version.exe", args, work_dir.empty() ? dir : work_dir);
     SetEnvironmentVariableW(L"KDS_INET_TIMEOUT_MS", nullptr);
-    return ok != 0;
-}
-
-DWORD version_run::wait_exit(int timeout_ms)
-{
-    if (WaitForSingleObject(pi.hProcess, timeout_ms) != WAIT_OBJECT_0)
-        return STILL_ACTIVE;
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    return code;
-}
-
-namespace {
-struct window_search {
-    DWORD pid;
-    const wchar_t *title;
-    HWND found;
-};
-
-BOOL CALLBACK find_window_cb(HWND hwnd, LPARAM lp)
-{
-    window_search *s = reinterpret_cast<window_search *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != s->pid || !IsWindowVisible(hwnd))
-        return TRUE;
-    if (window_text(hwnd).find(s->title) != std::wstring::npos) {
-        s->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-} // namespace
-
-HWND version_run::wait_window(const wchar_t *title, int timeout_ms)
-{
-    for (int waited = 0; waited <= timeout_ms; waited += 50) {
-        window_search s = {pi.dwProcessId, title, nullptr};
-        EnumWindows(find_window_cb, reinterpret_cast<LPARAM>(&s));
-        if (s.found)
-            return s.found;
-        if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0)
-            return nullptr;
-    }
-    return nullptr;
+    return ok;
 }
 
 std::string version_run::browser_log()
 {
     return test_read_file(log);
-}
-
-std::wstring window_text(HWND hwnd)
-{
-    wchar_t text[1024] = L"";
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
-    return text;
-}
-
-std::wstring message_box_text(HWND box)
-{
-    HWND label = GetDlgItem(box, 0xFFFF);
-    return label ? window_text(label) : L"";
 }
 
 bool press_and_wait_gone(HWND dialog, int id, int timeout_ms)

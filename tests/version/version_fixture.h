@@ -7,6 +7,7 @@
 #include <string>
 
 #include "http_server.h"
+#include "process_run.h"
 
 // Points the update endpoints (in the test prefix's registry) at the given servers and allows plain http;
 // the values that were there before are put back by the destructor.
@@ -55,18 +56,15 @@ struct version_run {
 
     bool start(const std::wstring &args, const std::wstring &work_dir = L"");
     // The exit code, or STILL_ACTIVE when it did not end in time.
-    DWORD wait_exit(int timeout_ms);
-    // A top-level window of the process whose caption contains title, or null after timeout_ms.
-    HWND wait_window(const wchar_t *title, int timeout_ms);
+    DWORD wait_exit(int timeout_ms) { return proc.wait_exit(timeout_ms); }
+    // A visible top-level window of the process whose caption contains title, or null after timeout_ms.
+    HWND wait_window(const wchar_t *title, int timeout_ms) { return proc.wait_window(nullptr, title, timeout_ms, true); }
     std::string browser_log();
 
     std::wstring dir, log;
-    PROCESS_INFORMATION pi = {};
+    process_run proc;
 };
 
-// The text of a window across processes, and the text of a message box (its static 0xFFFF).
-std::wstring window_text(HWND hwnd);
-std::wstring message_box_text(HWND box);
 // Presses a dialog button by posting its command, then waits up to timeout_ms for the window to go.
 bool press_and_wait_gone(HWND dialog, int id, int timeout_ms);
 std::string narrow(const std::wstring &w);
