@@ -2,6 +2,7 @@
 #include "cmdline.h"
 
 #include "file_util.h"
+#include "util_text.h"
 
 #include <windows.h>
 
@@ -39,8 +40,7 @@ static bool cmd_ends_lnk(const wchar_t *path)
     size_t len = wcslen(path);
     if (len < 4)
         return false;
-    const wchar_t *ext = path + len - 4;
-    return ext[0] == L'.' && (ext[1] | 0x20) == L'l' && (ext[2] | 0x20) == L'n' && (ext[3] | 0x20) == L'k';
+    return text_equal_nocase(path + len - 4, L".lnk");
 }
 
 // True for a file on a disk and for a device or pipe (which only the opener refuses).

@@ -1,6 +1,7 @@
 // File-system tests and folder creation.
 #include "file_util.h"
 #include "path_util.h"
+#include "util_text.h"
 
 #include <windows.h>
 #include <string.h>
@@ -74,7 +75,7 @@ static bool file_names_device(const wchar_t *p)
     static const wchar_t *const kinds[] = {L"pipe", L"mailslot"};
     for (const wchar_t *kind : kinds) {
         size_t n = wcslen(kind);
-        if (_wcsnicmp(share, kind, n) == 0 && (share[n] == 0 || file_is_sep(share[n])))
+        if (text_starts_nocase(share, kind) && (share[n] == 0 || file_is_sep(share[n])))
             return true;
     }
     return false;
@@ -137,66 +138,4 @@ const wchar_t *file_make_dirs(const wchar_t *path)
         pos = cut + 1;
     }
     return path;
-}
-
-int file_path_inside(const wchar_t *final_path, const wchar_t *folder)
-{
-    // The system's final paths carry a \\?\ prefix (\\?\UNC\ for a share) that the folder lacks.
-    wchar_t unc[FILE_PATH_CHARS + 8];
-    if (wcsncmp(final_path, L"\\\\?\\UNC\\", 8) == 0) {
-        if (wcslen(final_path + 8) + 3 > sizeof unc / sizeof *unc)
-            return 0;
-        wcscpy(unc, L"\\\\");
-        wcscat(unc, final_path + 8);
-        final_path = unc;
-    } else if (wcsncmp(final_path, L"\\\\?\\", 4) == 0) {
-        final_path += 4;
-    }
-    size_t n = wcslen(folder);
-    while (n > 0 && (folder[n - 1] == L'\\' || folder[n - 1] == L'/'))
-        --n;
-    if (n == 0 || _wcsnicmp(final_path, folder, n) != 0)
-        return 0;
-    return final_path[n] == L'\\' || final_path[n] == L'/';
-}
-
-// The new file must be a file of its own (one name, no second link to some other file's data)
-// and must really lie in the folder, not wherever a linked folder on the way leads.
-static bool file_handle_is_inside(HANDLE h, const wchar_t *folder)
-{
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info) || info.nNumberOfLinks != 1)
-        return false;
-    wchar_t final_path[FILE_PATH_CHARS + 8];
-    DWORD n = GetFinalPathNameByHandleW(h, final_path, sizeof final_path / sizeof *final_path, FILE_NAME_NORMALIZED);
-    return n > 0 && n < sizeof final_path / sizeof *final_path && file_path_inside(final_path, folder);
-}
-
-int file_replace_bytes(const wchar_t *folder, const wchar_t *name, const void *bytes, unsigned long size)
-{
-    wchar_t path[FILE_PATH_CHARS], temp[FILE_PATH_CHARS];
-    wcscpy(path, folder);
-    path_join(path, name);
-    if (!path[0] || wcslen(path) + 4 >= FILE_PATH_CHARS)
-        return 0;
-    wcscpy(temp, path);
-    wcscat(temp, L".new");
-    file_make_dirs(path);
-    // A file left by an earlier run that ended half-way, or anything else under the temporary name,
-    // goes first (a link itself, never its target); the new file is then made afresh, never opened.
-    DeleteFileW(temp);
-    HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    DWORD done = 0;
-    bool ok = file_handle_is_inside(h, folder) && WriteFile(h, bytes, size, &done, nullptr) && done == size &&
-              FlushFileBuffers(h);
-    CloseHandle(h);
-    // The rename replaces the name only: no other file is written.
-    if (ok)
-        ok = MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok)
-        DeleteFileW(temp);
-    return ok ? 1 : 0;
 }

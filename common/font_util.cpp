@@ -1,5 +1,6 @@
 // Font creation and the test whether a font face is installed.
 #include "font_util.h"
+#include "util_text.h"
 
 #include <wchar.h>
 
@@ -8,13 +9,6 @@ HFONT font_create(int pixel_height, bool bold, const wchar_t *face, bool italic,
     return CreateFontW(-pixel_height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, cleartype ? CLEARTYPE_QUALITY : ANTIALIASED_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, face);
-}
-
-static void font_lower_ascii(wchar_t *s)
-{
-    for (; *s; ++s)
-        if (*s >= L'A' && *s <= L'Z')
-            *s = (wchar_t)(*s - L'A' + L'a');
 }
 
 int font_face_available(const wchar_t *face)
@@ -45,7 +39,5 @@ int font_face_available(const wchar_t *face)
         ++n;
     }
     wanted[n] = 0;
-    font_lower_ascii(chosen);
-    font_lower_ascii(wanted);
-    return chosen[0] && wcsstr(chosen, wanted) ? 1 : 0;
+    return chosen[0] && text_find_nocase(chosen, wanted) ? 1 : 0;
 }

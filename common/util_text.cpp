@@ -1,4 +1,4 @@
-// Text helpers: UTF-8/UTF-16 conversion, case-insensitive search, menu ampersands and trimming.
+// Text helpers: UTF-8/UTF-16 conversion, case-insensitive comparison and search, menu ampersands and trimming.
 #include "util_text.h"
 
 #include <windows.h>
@@ -45,6 +45,35 @@ int text_utf8_to_wide(wchar_t *out, int out_chars, const char *src)
         return 0;
     }
     return n;
+}
+
+// Ordinal comparison ignoring case is the system's comparison of file names: whatever a name check here
+// accepts or refuses, the file system agrees.
+static bool text_equal_counted(const wchar_t *a, size_t a_len, const wchar_t *b, size_t b_len)
+{
+    if (a_len != b_len)
+        return false;
+    if (a_len > 0x7FFFFFFF)
+        return false;
+    return a_len == 0 || CompareStringOrdinal(a, (int)a_len, b, (int)b_len, TRUE) == CSTR_EQUAL;
+}
+
+bool text_equal_nocase(const wchar_t *a, const wchar_t *b)
+{
+    return a && b && text_equal_counted(a, wcslen(a), b, wcslen(b));
+}
+
+bool text_equal_nocase_n(const wchar_t *a, const wchar_t *b, size_t n)
+{
+    return a && b && text_equal_counted(a, wcsnlen(a, n), b, wcsnlen(b, n));
+}
+
+bool text_starts_nocase(const wchar_t *text, const wchar_t *prefix)
+{
+    if (!text || !prefix)
+        return false;
+    size_t n = wcslen(prefix);
+    return text_equal_counted(text, wcsnlen(text, n), prefix, n);
 }
 
 static wchar_t text_fold(wchar_t c)

@@ -1,4 +1,4 @@
-// Text helpers: UTF-8/UTF-16 conversion, case-insensitive search, menu ampersands and trimming.
+// Text helpers: UTF-8/UTF-16 conversion, case-insensitive comparison and search, menu ampersands and trimming.
 #pragma once
 #include <stddef.h>
 
@@ -9,8 +9,19 @@ int text_wide_to_utf8(char *out, int out_bytes, const wchar_t *src);
 // Converts UTF-8 src (without its terminator) to UTF-16 under the same rules; returns characters written.
 int text_utf8_to_wide(wchar_t *out, int out_chars, const char *src);
 
-// First occurrence of needle in haystack, ignoring the case of A to Z. A null or empty haystack gives
-// null; a null or empty needle gives haystack.
+// Case-insensitive comparison, one rule for the whole suite: ordinal, code unit by code unit after both
+// sides are upper-cased through the system's own table, the way the file system compares names. No
+// locale takes part and nothing expands: "\u00E9" equals "\u00C9", "\u00DF" is not "SS". A null text
+// equals nothing.
+bool text_equal_nocase(const wchar_t *a, const wchar_t *b);
+// The same over the first n characters of a and of b (fewer where one ends sooner), as _wcsnicmp reaches.
+bool text_equal_nocase_n(const wchar_t *a, const wchar_t *b, size_t n);
+// Whether text begins with prefix under the same rule.
+bool text_starts_nocase(const wchar_t *text, const wchar_t *prefix);
+
+// First occurrence of needle in haystack, ignoring the case of A to Z (the words searched for are
+// English and the rule of the status texts is ASCII letters, so no other letter folds here). A null or empty haystack
+// gives null; a null or empty needle gives haystack.
 const wchar_t *text_find_nocase(const wchar_t *haystack, const wchar_t *needle);
 
 // Size of the output buffer of text_strip_ampersands, terminator included.

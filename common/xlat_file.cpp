@@ -2,31 +2,16 @@
 #include <windows.h>
 
 #include "file_util.h"
+#include "reg_read.h"
 #include "util_text.h"
 #include "xlat_table.h"
 
 int lang_read_registry_file(wchar_t *out)
 {
-    out[0] = 0;
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"KaldrisDrawKDS.Lang", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    // A longer value cannot be a usable path; reg_read_text refuses it rather than cut it.
+    if (reg_read_text(HKEY_CLASSES_ROOT, L"KaldrisDrawKDS.Lang", nullptr,
+                      REG_KIND_SZ | REG_KIND_EXPAND_SZ | REG_KIND_MULTI_SZ, out, FILE_PATH_CHARS) != REG_TEXT_OK)
         return 0;
-    // The value need not carry its terminator, so the buffer keeps two zero characters of its own after
-    // the 8,192 bytes the registry may fill.
-    wchar_t value[4096 + 2] = {};
-    DWORD type = 0, bytes = 8192;
-    LONG rc = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE *>(value), &bytes);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ))
-        return 0;
-    size_t chars = bytes / sizeof(wchar_t), len = 0;
-    while (len < chars && value[len])
-        ++len;
-    // A longer value cannot be a usable path, and cutting it could name some other file.
-    if (len > FILE_PATH_CHARS - 1)
-        return 0;
-    memcpy(out, value, len * sizeof(wchar_t));
-    out[len] = 0;
     return out[0];
 }
 

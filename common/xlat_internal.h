@@ -5,6 +5,8 @@
 
 #include "xlat_table.h"
 
+// Keys fold A to Z only, not by the rule of text_equal_nocase: the language file's own rule, and the
+// fold must be a per-character step that the running hash of every prefix can take.
 inline wchar_t xlat_fold(wchar_t c)
 {
     return (c >= L'A' && c <= L'Z') ? (wchar_t)(c + 32) : c;

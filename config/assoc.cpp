@@ -8,6 +8,7 @@
 
 #include "cfg_state.h"
 #include "reg_util.h"
+#include "util_text.h"
 
 const wchar_t *const assoc_table[ASSOC_ROWS + 1] = {
     L".pvx|Kaldris Draw KDS Image|Easel| /i-pvx /thumb",
@@ -129,24 +130,14 @@ int assoc_icon_number(const wchar_t *switches)
     return icon;
 }
 
-// True when text contains word, ASCII letters compared without case.
-static bool assoc_contains_nocase(const wchar_t *text, const wchar_t *word)
-{
-    size_t n = wcslen(word);
-    for (; *text; ++text)
-        if (_wcsnicmp(text, word, n) == 0)
-            return true;
-    return false;
-}
-
 int assoc_has_thumb(const wchar_t *switches)
 {
-    return assoc_contains_nocase(switches, L"thumb") ? 1 : 0;
+    return text_find_nocase(switches, L"thumb") ? 1 : 0;
 }
 
 int assoc_is_pvx(const wchar_t *ext)
 {
-    return assoc_contains_nocase(ext, L".pvx") ? 1 : 0;
+    return text_find_nocase(ext, L".pvx") ? 1 : 0;
 }
 
 // A lower-case copy of ext (ASCII letters), into out (ASSOC_FIELD_CHARS). 0 when empty or too long.
@@ -197,12 +188,12 @@ int assoc_write_verb(const wchar_t *file, const wchar_t *progid, const wchar_t *
 // The verbs of a program, in the order they are written.
 static void assoc_write_verbs(const wchar_t *program, const wchar_t *progid)
 {
-    if (assoc_contains_nocase(program, L"easel")) {
+    if (text_find_nocase(program, L"easel")) {
         assoc_write_verb(L"Easel.exe", progid, L"open", L"Edit in KDS", L"");
         assoc_write_verb(L"Lightbox.exe", progid, L"view", L"View in KDS", L"");
         assoc_write_verb(L"Easel.exe", progid, L"print", L"Print in KDS", L"/print");
         assoc_write_verb(L"Transmute.exe", progid, L"convert", L"Convert in KDS", L"");
-    } else if (assoc_contains_nocase(program, L"develio")) {
+    } else if (text_find_nocase(program, L"develio")) {
         assoc_write_verb(L"Develio.exe", progid, L"open", L"Process in KDS", L"");
     } else {
         assoc_write_verb(L"Lightbox.exe", progid, L"open", L"View in KDS", L"");

@@ -8,6 +8,7 @@
 
 #include "cfg_files.h"
 #include "cfg_state.h"
+#include "file_util.h"
 #include "util_sysproc.h"
 
 static const struct {
@@ -210,7 +211,7 @@ int cfg_grant_folder_access(const wchar_t *folder)
     PSECURITY_DESCRIPTOR sd = nullptr;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(dir, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && cfg_file_lies_at(dir, folder) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && file_handle_lies_at(dir, folder) &&
         c.get_info(dir, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &dacl,
                    nullptr, &sd) == ERROR_SUCCESS &&
         dacl && cfg_owner_is_trusted(&c, owner)) {

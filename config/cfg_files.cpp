@@ -10,6 +10,7 @@
 #include "cfg_state.h"
 #include "file_util.h"
 #include "util_modal.h"
+#include "util_text.h"
 
 bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out)
 {
@@ -42,7 +43,7 @@ int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext)
         return 0;
     do {
         const wchar_t *dot = wcsrchr(found.cFileName, L'.');
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !dot || _wcsicmp(dot, ext) != 0)
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !dot || !text_equal_nocase(dot, ext))
             continue;
         SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)found.cFileName);
         ++added;
@@ -78,41 +79,4 @@ bool cfg_pick_file(HWND dialog, const wchar_t *filter, const wchar_t *title, con
     ofn.lpstrDefExt = ext;
     ofn.Flags = OFN_FILEMUSTEXIST;
     return wnd_open_file_dialog(&ofn) != FALSE;
-}
-
-enum { CFG_FINAL_PATH_CHARS = 1024 };
-
-// The path an open file or folder really has, links resolved, into out (CFG_FINAL_PATH_CHARS).
-static bool cfg_final_path(HANDLE handle, wchar_t *out)
-{
-    DWORD n = GetFinalPathNameByHandleW(handle, out, CFG_FINAL_PATH_CHARS, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    return n > 0 && n < CFG_FINAL_PATH_CHARS;
-}
-
-bool cfg_file_lies_at(HANDLE file, const wchar_t *path)
-{
-    const wchar_t *name = wcsrchr(path, L'\\');
-    if (!name || name == path || (size_t)(name - path) >= CFG_PATH_CHARS - 1)
-        return false;
-    // A drive's root keeps its separator: "C:" alone names the current folder of that drive.
-    size_t folder_len = (size_t)(name - path) + (name[-1] == L':' ? 1 : 0);
-    wchar_t folder[CFG_PATH_CHARS];
-    wmemcpy(folder, path, folder_len);
-    folder[folder_len] = 0;
-    HANDLE dir = CreateFileW(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (dir == INVALID_HANDLE_VALUE)
-        return false;
-    wchar_t where[CFG_FINAL_PATH_CHARS], expected[CFG_FINAL_PATH_CHARS];
-    bool ok = cfg_final_path(dir, expected) && cfg_final_path(file, where);
-    CloseHandle(dir);
-    if (!ok)
-        return false;
-    size_t len = wcslen(expected);
-    if (len && expected[len - 1] == L'\\')
-        expected[--len] = 0;
-    if (len + wcslen(name) >= CFG_FINAL_PATH_CHARS)
-        return false;
-    wcscat(expected, name);
-    return _wcsicmp(where, expected) == 0;
 }

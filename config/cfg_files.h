@@ -1,5 +1,5 @@
 // Files of Config's plug-in and language dialogs: a plain name joined to a folder, the folder's list,
-// a dropped file and a file picked in the open dialog; and whether an open file lies where its path says.
+// a dropped file and a file picked in the open dialog.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -19,8 +19,3 @@ bool cfg_dropped_file(HDROP drop, wchar_t *out);
 // out (chars characters); false when the dialog was cancelled.
 bool cfg_pick_file(HWND dialog, const wchar_t *filter, const wchar_t *title, const wchar_t *ext, wchar_t *out,
                    DWORD chars);
-
-// Whether the file or folder open as file really lies at path: its final path, links resolved, is the
-// final path of path's folder joined with path's last name (compared ignoring case). The system may
-// open a link at path as what it leads to; that fails this, and so does a short name as the last one.
-bool cfg_file_lies_at(HANDLE file, const wchar_t *path);

@@ -8,23 +8,15 @@
 #include "cfg_files.h"
 #include "cfg_state.h"
 #include "cfg_switches.h"
+#include "file_util.h"
 #include "path_util.h"
+#include "util_text.h"
 
 // Opens path itself, never what a link in its place points to.
 static HANDLE plug_open_for_delete(const wchar_t *path)
 {
     return CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// True for an ordinary file opened at path: not a folder, not a reparse point (a link or a junction), and
-// lying at path itself, not where a link that the system followed leads.
-static bool plug_is_plain_file(HANDLE file, const wchar_t *path)
-{
-    BY_HANDLE_FILE_INFORMATION info;
-    return GetFileInformationByHandle(file, &info) &&
-           !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
-           cfg_file_lies_at(file, path);
 }
 
 int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wchar_t *out)
@@ -39,15 +31,12 @@ int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wch
     n = GetFullPathNameW(plugins_folder, CFG_PATH_CHARS, folder, nullptr);
     if (n == 0 || n >= CFG_PATH_CHARS)
         return 0;
-    while (n > 0 && folder[n - 1] == L'\\')
-        folder[--n] = 0;
 
-    const wchar_t *name = path_filename(full);
-    size_t dir_len = (size_t)(name - full);
-    if (dir_len != n + 1 || full[n] != L'\\' || CompareStringOrdinal(full, (int)n, folder, (int)n, TRUE) != CSTR_EQUAL)
+    if (!file_path_inside(full, folder))
         return 0;
+    const wchar_t *name = path_filename(full);
     size_t name_len = wcslen(name);
-    if (name_len <= 4 || _wcsicmp(name + name_len - 4, L".dll") != 0)
+    if (name_len <= 4 || !text_equal_nocase(name + name_len - 4, L".dll"))
         return 0;
     if (wcspbrk(name, L":*?\"<>|"))
         return 0;
@@ -58,7 +47,8 @@ int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wch
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             return 0;
     } else {
-        bool plain = plug_is_plain_file(file, full);
+        // A hard link is only one more name of the file: removing it deletes no other file's data.
+        bool plain = file_handle_is_plain_at(file, full, 0);
         CloseHandle(file);
         if (!plain)
             return 0;
@@ -90,7 +80,7 @@ static void plug_delete_one(const wchar_t *path)
     HANDLE file = plug_open_for_delete(path);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    if (plug_is_plain_file(file, path)) {
+    if (file_handle_is_plain_at(file, path, 0)) {
         FILE_DISPOSITION_INFO dispose = {TRUE};
         SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
     }

@@ -33,7 +33,7 @@ struct cfg_file_id {
     DWORD volume, index_high, index_low;
 };
 
-static bool cfg_file_identity(HANDLE file, cfg_file_id *id, DWORD *links, DWORD *attributes)
+static bool cfg_file_identity(HANDLE file, cfg_file_id *id)
 {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info))
@@ -41,22 +41,7 @@ static bool cfg_file_identity(HANDLE file, cfg_file_id *id, DWORD *links, DWORD 
     id->volume = info.dwVolumeSerialNumber;
     id->index_high = info.nFileIndexHigh;
     id->index_low = info.nFileIndexLow;
-    *links = info.nNumberOfLinks;
-    *attributes = info.dwFileAttributes;
     return true;
-}
-
-// Whether the open file at path is one that may be removed to make room for the answer: a plain file
-// (no link of any kind, no folder) with one name, which really lies at path and not somewhere a link
-// leads to.
-static bool cfg_is_plain_file_at(HANDLE file, const wchar_t *path)
-{
-    DWORD links = 0, attributes = 0;
-    cfg_file_id id;
-    if (!cfg_file_identity(file, &id, &links, &attributes) || links != 1 ||
-        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
-        return false;
-    return cfg_file_lies_at(file, path);
 }
 
 // Removes what an earlier run (or anyone) left under the result's name, through a handle of the name
@@ -71,7 +56,9 @@ static bool cfg_remove_stale_result(const wchar_t *path)
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return true;
-    bool plain = cfg_is_plain_file_at(file, path);
+    // Only a plain file of one name that really lies at path, not somewhere a link leads to, may be
+    // removed to make room for the answer.
+    bool plain = file_handle_is_plain_at(file, path, 1);
     if (plain) {
         FILE_DISPOSITION_INFO dispose = {TRUE};
         SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
@@ -93,16 +80,13 @@ static bool cfg_create_result(const wchar_t *path, cfg_file_id *id)
             Sleep(CFG_RESULT_CREATE_PAUSE_MS);
         if (!cfg_remove_stale_result(path))
             return false;
-        file = CreateFileW(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        file = file_create_new(path, 0);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
             break; // anything but a file still there will not pass by waiting
     }
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    DWORD links = 0, attributes = 0;
-    bool ok =
-        cfg_file_identity(file, id, &links, &attributes) && links == 1 && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    bool ok = cfg_file_identity(file, id);
     if (ok) {
         DWORD bytes = (DWORD)((wcslen(cfg_result_text) + 1) * sizeof(wchar_t)), done = 0;
         ok = WriteFile(file, cfg_result_text, bytes, &done, nullptr) && done == bytes;
@@ -125,9 +109,8 @@ static void cfg_delete_if_same(const wchar_t *path, const cfg_file_id *made)
     if (file == INVALID_HANDLE_VALUE)
         return;
     cfg_file_id now;
-    DWORD links = 0, attributes = 0;
-    if (cfg_file_identity(file, &now, &links, &attributes) && now.volume == made->volume &&
-        now.index_high == made->index_high && now.index_low == made->index_low) {
+    if (cfg_file_identity(file, &now) && now.volume == made->volume && now.index_high == made->index_high &&
+        now.index_low == made->index_low) {
         FILE_DISPOSITION_INFO dispose = {TRUE};
         SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
     }

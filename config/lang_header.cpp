@@ -6,11 +6,7 @@
 
 #include "cfg_files.h"
 #include "xlat_table.h"
-
-static wchar_t ascii_lower(wchar_t c)
-{
-    return c >= L'A' && c <= L'Z' ? (wchar_t)(c + 32) : c;
-}
+#include "util_text.h"
 
 int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity)
 {
@@ -21,13 +17,8 @@ int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity)
     if (!text)
         return 0;
     bool human = false;
-    if (const wchar_t *type = wcsstr(text, L"#TYPE=")) {
-        const wchar_t *value = wcschr(type, L'=') + 1;
-        static const wchar_t word[] = L"human";
-        human = true;
-        for (int i = 0; i < 5 && human; ++i)
-            human = ascii_lower(value[i]) == word[i];
-    }
+    if (const wchar_t *type = wcsstr(text, L"#TYPE="))
+        human = text_starts_nocase(wcschr(type, L'=') + 1, L"human");
     int result = 0;
     if (const wchar_t *line = wcsstr(text, L"#DESC=")) {
         const wchar_t *value = wcschr(line, L'=') + 1;

@@ -8,6 +8,7 @@
 #include "cfg_state.h"
 #include "file_util.h"
 #include "path_util.h"
+#include "util_text.h"
 
 static size_t plug_stem_len(const wchar_t *name)
 {
@@ -18,7 +19,7 @@ static size_t plug_stem_len(const wchar_t *name)
 bool plug_same_base_name(const wchar_t *name, const wchar_t *stem, size_t stem_len)
 {
     const size_t len = plug_stem_len(name);
-    return len == stem_len && len > 0 && CompareStringOrdinal(name, (int)len, stem, (int)stem_len, TRUE) == CSTR_EQUAL;
+    return len == stem_len && len > 0 && text_equal_nocase_n(name, stem, len);
 }
 
 typedef void (*plug_file_action)(const wchar_t *found_path, const wchar_t *found_name, void *arg);
@@ -63,9 +64,8 @@ static void plug_copy_into(const wchar_t *path, const wchar_t *name, void *arg)
     if (!cfg_join_name(job->folder, name, target))
         return;
     // A file offered from the plug-ins folder itself is already in place.
-    bool in_place = CompareStringOrdinal(path, -1, target, -1, TRUE) == CSTR_EQUAL;
-    if ((in_place || CopyFileW(path, target, FALSE)) &&
-        CompareStringOrdinal(name, -1, job->dll_name, -1, TRUE) == CSTR_EQUAL)
+    bool in_place = text_equal_nocase(path, target);
+    if ((in_place || CopyFileW(path, target, FALSE)) && text_equal_nocase(name, job->dll_name))
         job->dll_copied = true;
 }
 

@@ -1,4 +1,4 @@
-// Registry helpers of Config. Values read here are always terminated, whatever the stored data holds.
+// Registry helpers of Config: strings written only when they change, class paths, trees deleted.
 #include "reg_util.h"
 
 #include <stdio.h>
@@ -7,40 +7,6 @@
 const wchar_t REG_CLASSES[] = L"Software\\Classes";
 
 enum { REG_COMPARE_BYTES = 520, REG_KEY_CHARS = 260, REG_PATH_CHARS = 1024 };
-
-int reg_read_value(HKEY key, const wchar_t *name, void *data, DWORD size, DWORD *type, DWORD *bytes)
-{
-    // Room for two zero characters is kept back: stored strings need not end in a terminator, nor in a
-    // whole character.
-    if (size < 2 * sizeof(wchar_t))
-        return 0;
-    DWORD room = size - 2 * sizeof(wchar_t), kind = 0;
-    if (RegQueryValueExW(key, name, nullptr, &kind, static_cast<BYTE *>(data), &room) != ERROR_SUCCESS)
-        return 0;
-    BYTE *p = static_cast<BYTE *>(data);
-    memset(p + room, 0, 2 * sizeof(wchar_t));
-    if (type)
-        *type = kind;
-    if (bytes)
-        *bytes = room;
-    return 1;
-}
-
-int reg_read_string(HKEY root, const wchar_t *subkey, const wchar_t *name, wchar_t *out, DWORD out_chars)
-{
-    out[0] = 0;
-    HKEY key;
-    if (RegOpenKeyExW(root, subkey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return 0;
-    DWORD type = 0, bytes = 0;
-    int ok = reg_read_value(key, name, out, out_chars * sizeof(wchar_t), &type, &bytes);
-    RegCloseKey(key);
-    if (!ok || (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        out[0] = 0;
-        return 0;
-    }
-    return 1;
-}
 
 int reg_set_string(const wchar_t *text, const wchar_t *name, HKEY root, const wchar_t *subkey)
 {

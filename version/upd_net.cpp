@@ -5,6 +5,8 @@
 #include <wchar.h>
 
 #include "path_util.h"
+#include "reg_read.h"
+#include "util_text.h"
 #include "file_util.h" // FILE_PATH_CHARS
 
 wchar_t upd_program_folder[FILE_PATH_CHARS];
@@ -60,21 +62,9 @@ void upd_inet_release(upd_inet *inet)
     memset(inet, 0, sizeof *inet);
 }
 
-static int upd_has_prefix_nocase(const wchar_t *text, const wchar_t *prefix)
-{
-    for (; *prefix; ++prefix, ++text) {
-        wchar_t c = *text;
-        if (c >= L'A' && c <= L'Z')
-            c = (wchar_t)(c - L'A' + L'a');
-        if (c != *prefix)
-            return 0;
-    }
-    return 1;
-}
-
 int upd_is_https(const wchar_t *url)
 {
-    return url && upd_has_prefix_nocase(url, L"https://");
+    return text_starts_nocase(url, L"https://");
 }
 
 static int upd_is_address_char(wchar_t c)
@@ -94,9 +84,9 @@ int upd_is_web_address(const wchar_t *url)
     if (!url)
         return 0;
     size_t scheme;
-    if (upd_has_prefix_nocase(url, L"http://"))
+    if (text_starts_nocase(url, L"http://"))
         scheme = 7;
-    else if (upd_has_prefix_nocase(url, L"https://"))
+    else if (text_starts_nocase(url, L"https://"))
         scheme = 8;
     else
         return 0;
@@ -141,24 +131,21 @@ int upd_endpoint_url(int which, wchar_t *url)
     wchar_t server[FILE_PATH_CHARS];
     wcscpy(server, which == 0 ? UPD_DEFAULT_PRIMARY : UPD_DEFAULT_FALLBACK);
     DWORD allow_http = 0;
+    wchar_t value[FILE_PATH_CHARS];
+    int setting =
+        reg_read_text(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, which == 0 ? UPD_SETTING_PRIMARY : UPD_SETTING_FALLBACK,
+                      REG_KIND_SZ, value, FILE_PATH_CHARS);
+    if (setting == REG_TEXT_OK) {
+        wcscpy(server, value);
+    } else if (setting == REG_TEXT_UNUSABLE) {
+        // A setting that is there but unusable (too long, another type) names no endpoint: the built-in
+        // server never stands in for one an administrator chose.
+        url[0] = 0;
+        return 0;
+    }
     HKEY key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        wchar_t value[FILE_PATH_CHARS];
-        DWORD type = 0, size = sizeof value - sizeof(wchar_t);
-        LONG rc = RegQueryValueExW(key, which == 0 ? UPD_SETTING_PRIMARY : UPD_SETTING_FALLBACK, nullptr, &type,
-                                   reinterpret_cast<BYTE *>(value), &size);
-        if (rc == ERROR_SUCCESS && type == REG_SZ) {
-            value[size / sizeof(wchar_t)] = 0;
-            wcscpy(server, value);
-        } else if (rc != ERROR_FILE_NOT_FOUND) {
-            // A setting that is there but unusable (too long, another type) names no endpoint: the
-            // built-in server never stands in for one an administrator chose.
-            RegCloseKey(key);
-            url[0] = 0;
-            return 0;
-        }
-        DWORD flag = 0;
-        size = sizeof flag;
+        DWORD flag = 0, type = 0, size = sizeof flag;
         if (RegQueryValueExW(key, UPD_SETTING_ALLOW_HTTP, nullptr, &type, reinterpret_cast<BYTE *>(&flag), &size) ==
                 ERROR_SUCCESS &&
             type == REG_DWORD)

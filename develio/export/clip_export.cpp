@@ -194,11 +194,9 @@ static bool clip_write_file(const rst_image *image, const wchar_t *name, const v
     bool written = false;
     if (size && clip_file_path[0]) {
         // The common data folder is writable by every user. The old file was deleted before the copy
-        // began, so the file is made new: a symbolic link placed at this name is not followed, and a
-        // hard link put there meanwhile (which would share another file's data) makes the write fail
-        // instead of overwriting that file.
-        HANDLE h = CreateFileW(clip_file_path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        // began, so the file is made new: a link placed at this name meanwhile makes the write fail
+        // instead of writing through it.
+        HANDLE h = file_create_new(clip_file_path, 0);
         if (h != INVALID_HANDLE_VALUE) {
             DWORD done = 0;
             written = WriteFile(h, built, size, &done, nullptr) && done == size;

@@ -28,12 +28,7 @@ int app_easel_temp_path(const wchar_t *temp_folder, const wchar_t *raw_path, wch
     wcscpy(out, temp_folder);
     path_join(out, file);
     // The result must be a file directly inside the temporary folder.
-    size_t keep = folder_len;
-    while (keep > 0 && (temp_folder[keep - 1] == L'\\' || temp_folder[keep - 1] == L'/'))
-        --keep;
-    const wchar_t *left = out + keep;
-    if (!out[0] || keep == 0 || _wcsnicmp(out, temp_folder, keep) != 0 || *left != L'\\' || !left[1] ||
-        wcspbrk(left + 1, L"\\/")) {
+    if (!out[0] || !file_path_inside(out, temp_folder)) {
         out[0] = 0;
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "app_state.h"
 #include "file_util.h"
 #include "util_modal.h"
+#include "util_text.h"
 #include "view_state.h"
 #include "xlat_table.h"
 
@@ -103,7 +104,7 @@ int doc_save_dialog(wchar_t *path, HWND owner)
             return 0;
         wchar_t target[FILE_PATH_CHARS];
         wcscpy(target, file);
-        if (doc_pvx_extension(target) && CompareStringOrdinal(target, -1, file, -1, TRUE) != CSTR_EQUAL &&
+        if (doc_pvx_extension(target) && !text_equal_nocase(target, file) &&
             GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES && !doc_confirm_other_target(owner, target)) {
             wcscpy(retry, file);
             continue;

@@ -64,8 +64,7 @@ static DWORD doc_create_temp(const wchar_t *path, wchar_t *temp)
         unsigned value = GetCurrentProcessId() * 2654435761u + doc_temp_serial++ * 40503u;
         for (size_t i = 0; i < digits; ++i, value /= 36)
             temp[folder + 1 + i] = L"0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
-        HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        HANDLE h = file_create_new(temp, 0);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
             return ERROR_SUCCESS;
@@ -100,11 +99,14 @@ static DWORD doc_write_replacing(const pvx_layer_desc *layer, const wchar_t *pat
         return error;
     // A step that fails without a code of its own must not be told with a code left by an earlier call.
     SetLastError(ERROR_SUCCESS);
-    bool ok = pvx_write_file(layer, temp, options) == 1 && doc_flush_file(temp) &&
-              MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    error = ok ? ERROR_SUCCESS : GetLastError();
-    if (!ok)
+    bool ok = pvx_write_file(layer, temp, options) == 1 && doc_flush_file(temp);
+    if (!ok) {
+        error = GetLastError();
         DeleteFileW(temp);
+    } else {
+        ok = file_put_in_place(temp, path);
+        error = ok ? ERROR_SUCCESS : GetLastError();
+    }
     return ok ? ERROR_SUCCESS : error && error != ERROR_ALREADY_EXISTS ? error : ERROR_GEN_FAILURE;
 }
 

@@ -8,6 +8,7 @@
 #include "shortcut_fixture.h"
 #include "test_util.h"
 #include "file_util.h" // FILE_PATH_CHARS
+#include "util_text.h"
 
 namespace {
 
@@ -131,12 +132,12 @@ TEST_F(CmdlineTest, ShortcutIsReplacedByItsTarget)
     ASSERT_TRUE(test_make_shortcut(lnk, file.c_str()));
     split_result r = split(L"\"" + lnk + L"\" /z");
     EXPECT_EQ(1, r.rc);
-    EXPECT_EQ(0, lstrcmpiW(file.c_str(), r.path.c_str())) << r.path;
+    EXPECT_TRUE(text_equal_nocase(file.c_str(), r.path.c_str())) << r.path;
     EXPECT_EQ(L"/z", r.switches);
 
     // Unquoted, too.
     r = split(lnk);
-    EXPECT_EQ(0, lstrcmpiW(file.c_str(), r.path.c_str())) << r.path;
+    EXPECT_TRUE(text_equal_nocase(file.c_str(), r.path.c_str())) << r.path;
 
     // A shortcut that cannot be loaded leaves the path as it was.
     r = split(L"C:\\nowhere\\gone.lnk");

@@ -10,6 +10,7 @@
 #include "pipe_fixture.h"
 #include "shortcut_fixture.h"
 #include "test_util.h"
+#include "util_text.h"
 
 namespace {
 
@@ -107,13 +108,13 @@ TEST_F(FileTest, ResolveShortcut)
 
     wchar_t out[260] = L"untouched";
     EXPECT_EQ(1, file_resolve_shortcut(out, lnk.c_str()));
-    EXPECT_EQ(0, lstrcmpiW(file.c_str(), out)) << out;
+    EXPECT_TRUE(text_equal_nocase(file.c_str(), out)) << out;
 
     // The same buffer as source and destination.
     wchar_t both[260];
     lstrcpyW(both, lnk.c_str());
     EXPECT_EQ(1, file_resolve_shortcut(both, both));
-    EXPECT_EQ(0, lstrcmpiW(file.c_str(), both)) << both;
+    EXPECT_TRUE(text_equal_nocase(file.c_str(), both)) << both;
 }
 
 TEST_F(FileTest, ResolveShortcutFailuresLeaveTheOutputAlone)
@@ -152,7 +153,7 @@ TEST_F(FileTest, FollowShortcutOnlyForLnkNames)
         wchar_t path[260];
         wcscpy(path, c.path.c_str());
         EXPECT_EQ(c.rc, file_follow_shortcut(path)) << c.path;
-        EXPECT_EQ(0, lstrcmpiW((c.after.empty() ? c.path : c.after).c_str(), path)) << c.path << " -> " << path;
+        EXPECT_TRUE(text_equal_nocase((c.after.empty() ? c.path : c.after).c_str(), path)) << c.path << " -> " << path;
     }
 }
 
@@ -270,7 +271,7 @@ TEST_F(FileTest, ShortcutsAreReadOnlyFromFilesOnADisk)
     wchar_t path[260];
     wcscpy(path, lnk.c_str());
     EXPECT_EQ(1, file_follow_shortcut(path));
-    EXPECT_EQ(0, lstrcmpiW(pipe.path.c_str(), path)) << path;
+    EXPECT_TRUE(text_equal_nocase(pipe.path.c_str(), path)) << path;
     EXPECT_EQ(FILE_OPEN_NOT_DISK, file_disk_status(path));
     EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
 }

@@ -1,4 +1,4 @@
-// UTF conversions, case-insensitive search, ampersand stripping and trimming.
+// UTF conversions, case-insensitive comparison and search, ampersand stripping and trimming.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
@@ -106,6 +106,63 @@ TEST(TextFind, Cases)
         else
             EXPECT_EQ(c.hay + c.at, got);
     }
+}
+
+// Names compare as the file system compares them: every letter with a simple upper case folds, one
+// code unit for one, and nothing else does.
+TEST(TextCompare, OrdinalIgnoringCaseAsNamesCompare)
+{
+    struct equal_case {
+        const wchar_t *a, *b;
+        bool equal;
+    } cases[] = {
+        {L"Plugin.DLL", L"plugin.dll", true},
+        {L"C:\\Temp\\A.pvx", L"c:\\temp\\a.PVX", true},
+        {L"", L"", true},
+        {L"\u00C9t\u00E9", L"\u00E9T\u00C9", true},           // Latin letters beyond A to Z fold too
+        {L"\u0416\u0430\u0440", L"\u0436\u0410\u0420", true}, // Cyrillic
+        {L"\u03A3\u03B9", L"\u03C3\u0399", true},             // Greek
+        {L"stra\u00DFe", L"STRASSE", false},                  // one code unit never becomes two
+        {L"a.dll", L"a.dl", false},
+        {L"a.dl", L"a.dll", false},
+        {L"[x]", L"{X}", false},      // differ by 0x20 but are no letters
+        {L"a-b", L"a\u2010b", false}, // look-alikes stay apart
+        {L"x\u00E9", L"xe", false},
+        {nullptr, L"", false},
+        {L"", nullptr, false},
+    };
+    for (const equal_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.a ? c.a : L"(null)") << " / " << (c.b ? c.b : L"(null)"));
+        EXPECT_EQ(c.equal, text_equal_nocase(c.a, c.b));
+        EXPECT_EQ(c.equal, text_equal_nocase(c.b, c.a));
+    }
+}
+
+TEST(TextCompare, CountedAndPrefixForms)
+{
+    struct part_case {
+        const wchar_t *a, *b;
+        size_t n;
+        bool equal_n;  // text_equal_nocase_n(a, b, n)
+        bool a_starts; // text_starts_nocase(a, b)
+    } cases[] = {
+        {L"\\\\host\\PIPE\\x", L"\\\\HOST\\pipe", 11, true, true},
+        {L"https://Example", L"HTTPS://", 8, true, true},
+        {L"http://x", L"https://", 8, false, false},
+        {L"Mailslot", L"mailslots", 8, true, false}, // the prefix is longer than the text
+        {L"ab", L"AB", 5, true, true},               // n beyond both ends: the whole texts
+        {L"ab", L"ABC", 5, false, false},
+        {L"abc", L"ABD", 2, true, false},
+        {L"\u00C4rger", L"\u00E4R", 2, true, true},
+        {L"anything", L"", 0, true, true},
+    };
+    for (const part_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " / " << c.b << " / " << c.n);
+        EXPECT_EQ(c.equal_n, text_equal_nocase_n(c.a, c.b, c.n));
+        EXPECT_EQ(c.a_starts, text_starts_nocase(c.a, c.b));
+    }
+    EXPECT_FALSE(text_starts_nocase(nullptr, L""));
+    EXPECT_FALSE(text_equal_nocase_n(L"a", nullptr, 1));
 }
 
 TEST(TextStrip, LimitAt1023Characters)

@@ -9,6 +9,7 @@
 #include "assoc.h"
 #include "cfg_state.h"
 #include "test_util.h"
+#include "util_text.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(assoc_fixture, ProgramFoundInConfigsFolderIsNamedByItsPath)
     wchar_t found[MAX_PATH];
     ASSERT_EQ(1, assoc_program_path(L"Develio.exe", found));
     EXPECT_EQ(L"\"" + std::wstring(found) + L"\" \"%1\" ", hkcr(L"KaldrisDrawKDS.file.dng\\shell\\open\\command"));
-    EXPECT_EQ(0, _wcsicmp(found, (dir + L"\\Develio.exe").c_str())) << found;
+    EXPECT_TRUE(text_equal_nocase(found, (dir + L"\\Develio.exe").c_str())) << found;
 }
 
 TEST_F(assoc_fixture, PreviousHandlerIsKeptOnceAndPutBack)

@@ -6,6 +6,7 @@
 
 #include "config_run.h"
 #include "test_util.h"
+#include "util_text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(CfgRun, FirstRunRecordsTheProgramFolder)
     DWORD bytes = sizeof(value);
     ASSERT_EQ(ERROR_SUCCESS,
               RegGetValueW(HKEY_CLASSES_ROOT, L"KaldrisDrawKDS.Path", nullptr, RRF_RT_REG_SZ, nullptr, value, &bytes));
-    EXPECT_EQ(0, _wcsicmp(run.folder.c_str(), value)) << value;
+    EXPECT_TRUE(text_equal_nocase(run.folder.c_str(), value)) << value;
 }
 
 TEST(CfgRun, NoResultFileWithoutAUsableTag)

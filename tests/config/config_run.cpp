@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "test_util.h"
+#include "util_text.h"
 
 config_run::config_run(const wchar_t *tag)
 {
@@ -29,7 +30,7 @@ static std::vector<wchar_t> config_environment(const std::wstring &temp)
     std::vector<wchar_t> env;
     wchar_t *block = GetEnvironmentStringsW();
     for (const wchar_t *p = block; *p; p += wcslen(p) + 1) {
-        if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0)
+        if (text_starts_nocase(p, L"TMP=") || text_starts_nocase(p, L"TEMP="))
             continue;
         env.insert(env.end(), p, p + wcslen(p) + 1);
     }

@@ -15,6 +15,7 @@
 #include "modal_answers.h"
 #include "test_util.h"
 #include "util_help.h"
+#include "util_text.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(AppLaunch, SiblingIsStartedFromTheProgramFolderWithItsParametersUnchanged)
     EXPECT_EQ(1, app_run_sibling(L"Easel.exe", L"C:\\a b\\shot.pvx /delete_source"));
     auto starts = folder.wait_for_starts(1);
     ASSERT_EQ(1u, starts.size());
-    EXPECT_EQ(0, _wcsicmp(easel.c_str(), starts[0].program.c_str())) << starts[0].program;
+    EXPECT_TRUE(text_equal_nocase(easel.c_str(), starts[0].program.c_str())) << starts[0].program;
     EXPECT_TRUE(ends_with(starts[0].command_line, L" C:\\a b\\shot.pvx /delete_source")) << starts[0].command_line;
     EXPECT_TRUE(answers.boxes.empty());
 }
@@ -155,7 +156,7 @@ TEST(AppHelp, ViewerOpensTheHelpFileFromTheProgramFolderAtThePage)
         EXPECT_EQ(1, help_open_page(r.id, app_main_window));
         auto starts = folder.wait_for_starts(++n);
         ASSERT_EQ(n, starts.size());
-        EXPECT_EQ(0, _wcsicmp((viewer + L"\\hh.exe").c_str(), starts.back().program.c_str()));
+        EXPECT_TRUE(text_equal_nocase((viewer + L"\\hh.exe").c_str(), starts.back().program.c_str()));
         EXPECT_TRUE(ends_with(starts.back().command_line, L" " + folder.dir + L"\\Help.chm::/" + r.page))
             << starts.back().command_line;
     }

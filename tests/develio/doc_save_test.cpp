@@ -30,6 +30,7 @@
 #include "test_util.h"
 #include "view_bubble.h"
 #include "view_state.h"
+#include "util_text.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST_F(DocFiles, OpenDialogNeverReachesAPipe)
         answers.open_answer = choose(chosen);
         wchar_t path[FILE_PATH_CHARS] = {};
         EXPECT_EQ(1, doc_open_dialog(path, owner));
-        EXPECT_EQ(0, lstrcmpiW(pipe.path.c_str(), path)) << path;
+        EXPECT_TRUE(text_equal_nocase(pipe.path.c_str(), path)) << path;
         shown.clear();
         EXPECT_EQ(0, doc_open_file(path));
         EXPECT_EQ(std::vector<std::wstring>{doc_not_disk_text}, shown);

@@ -28,6 +28,7 @@
 #include "view_bubble.h"
 #include "view_geometry.h"
 #include "view_state.h"
+#include "util_text.h"
 
 namespace {
 
@@ -485,7 +486,7 @@ TEST_F(MainWindowTest, SendToEaselWritesATemporaryPvxOrResavesTheSavedOne)
     command(CMD_SEND_TO_EASEL);
     auto starts = folder.wait_for_starts(1);
     ASSERT_EQ(1u, starts.size());
-    EXPECT_EQ(0, _wcsicmp((folder.dir + L"\\Easel.exe").c_str(), starts[0].program.c_str()));
+    EXPECT_TRUE(text_equal_nocase((folder.dir + L"\\Easel.exe").c_str(), starts[0].program.c_str()));
     std::wstring temp = temp_folder() + L"holiday.shot.pvx";
     EXPECT_TRUE(ends_with(starts[0].command_line, L" " + temp + L" /delete_source")) << starts[0].command_line;
     EXPECT_STREQ(L"", view_state.save_path);

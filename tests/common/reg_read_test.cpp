@@ -1,0 +1,96 @@
+// Registry texts read bounded and type-checked: what is taken, what is refused, and what is missing.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+
+#include "reg_read.h"
+
+namespace {
+
+struct RegRead : testing::Test {
+    std::wstring root;
+    HKEY key = nullptr;
+    void SetUp() override
+    {
+        root = L"Software\\KdsRegReadTest" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    }
+    void TearDown() override
+    {
+        RegCloseKey(key);
+        RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+    }
+    void set(const wchar_t *name, DWORD type, const void *data, DWORD bytes)
+    {
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name, 0, type, static_cast<const BYTE *>(data), bytes));
+    }
+};
+
+} // namespace
+
+TEST_F(RegRead, KindsLengthsAndTerminators)
+{
+    const std::wstring fits(15, L'f'), too_long(16, L'l'), huge(REG_TEXT_READ_BYTES / 2 + 8, L'h');
+    const std::wstring multi = std::wstring(L"one") + L'\0' + L"two" + L'\0' + L'\0';
+    const std::wstring early_zero = std::wstring(L"ab") + L'\0' + std::wstring(40, L'z');
+    const DWORD number = 0x00410041; // "AA" if taken for text
+    set(L"sz", REG_SZ, L"plain", 12);
+    set(L"bare", REG_SZ, L"abc", 6); // no terminator stored
+    set(L"odd", REG_SZ, L"abc", 5);  // not even a whole last character
+    set(L"fits", REG_SZ, fits.c_str(), 32);
+    set(L"long", REG_SZ, too_long.c_str(), 34);
+    set(L"long bare", REG_SZ, too_long.c_str(), 32);
+    set(L"huge", REG_SZ, huge.c_str(), (DWORD)huge.size() * 2);
+    set(L"zero", REG_SZ, early_zero.c_str(), (DWORD)early_zero.size() * 2);
+    set(L"expand", REG_EXPAND_SZ, L"%TEMP%", 14);
+    set(L"multi", REG_MULTI_SZ, multi.c_str(), (DWORD)multi.size() * 2);
+    set(L"number", REG_DWORD, &number, 4);
+    set(L"binary", REG_BINARY, L"abc", 8);
+    set(nullptr, REG_SZ, L"default", 16);
+
+    const unsigned text = REG_KIND_SZ | REG_KIND_EXPAND_SZ;
+    struct read_case {
+        const wchar_t *name;
+        unsigned kinds;
+        int status;
+        std::wstring out;
+    } cases[] = {
+        {L"sz", REG_KIND_SZ, REG_TEXT_OK, L"plain"},
+        {nullptr, REG_KIND_SZ, REG_TEXT_OK, L"default"},
+        {L"bare", REG_KIND_SZ, REG_TEXT_OK, L"abc"},
+        {L"odd", REG_KIND_SZ, REG_TEXT_OK, L"abc"},     // the half character's low byte, then the end
+        {L"fits", REG_KIND_SZ, REG_TEXT_OK, fits},      // 15 characters in a buffer of 16
+        {L"long", REG_KIND_SZ, REG_TEXT_UNUSABLE, L""}, // 16: refused, never cut
+        {L"long bare", REG_KIND_SZ, REG_TEXT_UNUSABLE, L""},
+        {L"huge", text, REG_TEXT_UNUSABLE, L""},
+        {L"zero", REG_KIND_SZ, REG_TEXT_OK, L"ab"},
+        {L"expand", text, REG_TEXT_OK, L"%TEMP%"}, // as stored, not expanded
+        {L"expand", REG_KIND_SZ, REG_TEXT_UNUSABLE, L""},
+        {L"sz", REG_KIND_EXPAND_SZ, REG_TEXT_UNUSABLE, L""},
+        {L"multi", text | REG_KIND_MULTI_SZ, REG_TEXT_OK, L"one"},
+        {L"multi", text, REG_TEXT_UNUSABLE, L""},
+        {L"number", text | REG_KIND_MULTI_SZ, REG_TEXT_UNUSABLE, L""},
+        {L"binary", text | REG_KIND_MULTI_SZ, REG_TEXT_UNUSABLE, L""},
+        {L"missing", text, REG_TEXT_MISSING, L""},
+    };
+    for (const read_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.name ? c.name : L"(default)") << " kinds " << c.kinds);
+        wchar_t out[16];
+        wmemset(out, L'#', 16);
+        EXPECT_EQ(c.status, reg_read_text(HKEY_CURRENT_USER, root.c_str(), c.name, c.kinds, out, 16));
+        EXPECT_EQ(c.out, std::wstring(out));
+        // The open key itself serves as well as its path.
+        wmemset(out, L'#', 16);
+        EXPECT_EQ(c.status, reg_read_text(key, nullptr, c.name, c.kinds, out, 16));
+    }
+}
+
+TEST_F(RegRead, AMissingKeyIsMissing)
+{
+    wchar_t out[8] = L"stale";
+    EXPECT_EQ(REG_TEXT_MISSING,
+              reg_read_text(HKEY_CURRENT_USER, (root + L"\\absent").c_str(), L"v", REG_KIND_SZ, out, 8));
+    EXPECT_STREQ(L"", out);
+    EXPECT_EQ(0, reg_read_string(HKEY_CURRENT_USER, (root + L"\\absent").c_str(), L"v", out, 8));
+}
