@@ -25,13 +25,20 @@ std::set<std::wstring> registered()
     return out;
 }
 
-// Selects the list item of ext and presses the space bar on it.
+// Selects the list item of ext and presses the space bar on it. The key's toggle is posted to the
+// dialog and acts on the row selected when it arrives, so the selection is posted too (behind any
+// toggle still queued) and the key is pressed only once the selection has arrived.
 void press_space_on(HWND list, const wchar_t *ext)
 {
     std::wstring prefix = std::wstring(ext) + L"|";
     LRESULT at = SendMessageW(list, LB_FINDSTRING, (WPARAM)-1, reinterpret_cast<LPARAM>(prefix.c_str()));
     ASSERT_NE(LB_ERR, at) << ext;
-    SendMessageW(list, LB_SETCURSEL, (WPARAM)at, 0);
+    PostMessageW(list, LB_SETCURSEL, (WPARAM)at, 0);
+    DWORD start = GetTickCount();
+    while (SendMessageW(list, LB_GETCURSEL, 0, 0) != at) {
+        ASSERT_LT(GetTickCount() - start, 10000u) << ext << " was not selected";
+        Sleep(10);
+    }
     SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
 }
 
