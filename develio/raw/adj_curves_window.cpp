@@ -61,7 +61,7 @@ static void adj_curves_command(HWND window, int id)
         SendMessageW(window, msg_adj_render, 0, 0);
         break;
     case IDC_CV_HELP:
-        help_open_page(ADJ_HELP_PAGE, window);
+        help_open_page(HELP_ID_ADJUSTMENTS, window);
         break;
     case IDC_CV_CURVES: // the control reports a change
         SendMessageW(window, msg_adj_render, 0, 0);

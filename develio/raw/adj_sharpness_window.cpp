@@ -64,7 +64,7 @@ INT_PTR CALLBACK adj_sharpness_dlg_proc(HWND window, UINT message, WPARAM wparam
             DestroyWindow(window);
             break;
         case IDC_SH_HELP:
-            help_open_page(ADJ_HELP_PAGE, window);
+            help_open_page(HELP_ID_ADJUSTMENTS, window);
             break;
         }
         return TRUE;

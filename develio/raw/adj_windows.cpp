@@ -103,7 +103,7 @@ bool adj_dlg_common(HWND window, UINT message, fader_state *fader, HWND *handle,
         *result = 0;
         return true;
     case WM_HELP:
-        help_open_page(ADJ_HELP_PAGE, window);
+        help_open_page(HELP_ID_ADJUSTMENTS, window);
         *result = adj_dlg_result(window, TRUE);
         return true;
     case WM_MOUSEMOVE:
