@@ -29,7 +29,7 @@ bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out)
 
 int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext)
 {
-    wchar_t pattern[CFG_PATH_CHARS], star[16] = L"*";
+    wchar_t pattern[FILE_PATH_CHARS], star[16] = L"*";
     if (wcslen(ext) + 2 > sizeof star / sizeof *star)
         return 0;
     wcscat(star, ext);
@@ -55,11 +55,11 @@ bool cfg_dropped_file(HDROP drop, wchar_t *out)
 {
     out[0] = 0;
     UINT need = DragQueryFileW(drop, 0, nullptr, 0);
-    bool ok = need > 0 && need < CFG_PATH_CHARS && DragQueryFileW(drop, 0, out, CFG_PATH_CHARS) == need;
+    bool ok = need > 0 && need < FILE_PATH_CHARS && DragQueryFileW(drop, 0, out, FILE_PATH_CHARS) == need;
     DragFinish(drop);
     if (!ok)
         out[0] = 0;
-    if (need >= CFG_PATH_CHARS)
+    if (need >= FILE_PATH_CHARS)
         MessageBeep(MB_ICONWARNING); // as an installation refuses a path too long to use
     return ok;
 }
@@ -92,11 +92,11 @@ static bool cfg_final_path(HANDLE handle, wchar_t *out)
 bool cfg_file_lies_at(HANDLE file, const wchar_t *path)
 {
     const wchar_t *name = wcsrchr(path, L'\\');
-    if (!name || name == path || (size_t)(name - path) >= CFG_PATH_CHARS - 1)
+    if (!name || name == path || (size_t)(name - path) >= FILE_PATH_CHARS - 1)
         return false;
     // A drive's root keeps its separator: "C:" alone names the current folder of that drive.
     size_t folder_len = (size_t)(name - path) + (name[-1] == L':' ? 1 : 0);
-    wchar_t folder[CFG_PATH_CHARS];
+    wchar_t folder[FILE_PATH_CHARS];
     wmemcpy(folder, path, folder_len);
     folder[folder_len] = 0;
     HANDLE dir = CreateFileW(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
