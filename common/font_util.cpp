@@ -1,4 +1,4 @@
-// Font creation and the test whether a font face is installed.
+// Font creation, the test whether a font face is installed, and the face of the user interface.
 #include "font_util.h"
 #include "util_text.h"
 
@@ -40,4 +40,20 @@ int font_face_available(const wchar_t *face)
     }
     wanted[n] = 0;
     return chosen[0] && text_find_nocase(chosen, wanted) ? 1 : 0;
+}
+
+// Asking makes a device context and a font, and the bubble lays itself out on every move of the pointer.
+static int font_ui_calibri = -1;
+
+const wchar_t *font_ui_face()
+{
+    if (font_ui_calibri < 0)
+        font_ui_calibri = font_face_available(L"Calibri");
+    return font_ui_calibri ? L"Calibri" : L"Arial";
+}
+
+int font_ui_height(int calibri_height)
+{
+    font_ui_face();
+    return font_ui_calibri ? calibri_height : calibri_height - 2;
 }

@@ -98,7 +98,7 @@ wchar_t *path_join(wchar_t *dir, const wchar_t *name)
         nb += 2;
 
     if (nb < ne) {
-        // Anything that cannot fit into the caller's 260 characters ends as an empty path, so that every
+        // Anything that cannot fit into the caller's FILE_PATH_CHARS ends as an empty path, so that every
         // later file operation on it fails instead of acting on a cut name.
         if (n + 1 + (ne - nb) > FILE_PATH_CHARS - 1) {
             dir[0] = 0;

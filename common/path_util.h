@@ -12,7 +12,7 @@ inline wchar_t *path_filename(wchar_t *path)
 {
     return const_cast<wchar_t *>(path_filename(static_cast<const wchar_t *>(path)));
 }
-// Joins name onto the folder dir (a 260-character buffer, changed in place): both trimmed of blanks, TABs,
+// Joins name onto the folder dir (FILE_PATH_CHARS, changed in place): both trimmed of blanks, TABs,
 // CRs and LFs, '/' turned into '\', each leading "..\" of name removing one component of dir, leading ".\"
 // skipped. A result that would not fit into 259 characters leaves dir empty. Returns dir.
 wchar_t *path_join(wchar_t *dir, const wchar_t *name);

@@ -12,7 +12,7 @@
 enum { SHORTCUT_TARGET_CHARS = 256 };
 // The link is asked into a buffer larger than the caller's, so that a target too long for the caller
 // shows as such instead of arriving cut to another name.
-enum { SHORTCUT_ASK_CHARS = MAX_PATH + 2 };
+enum { SHORTCUT_ASK_CHARS = FILE_PATH_CHARS + 2 };
 // A shortcut holds a target, a few names and an icon reference: a few kilobytes. A larger file is
 // refused rather than read whole into memory.
 enum { SHORTCUT_MAX_BYTES = 1 << 20 };

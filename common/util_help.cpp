@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <wchar.h>
 
+#include "file_util.h"
 #include "xlat_ui.h"
 
 const util_help_viewer_calls util_help_viewer_system = {GetSystemWindowsDirectoryW};
@@ -40,14 +41,14 @@ int util_help_parameters(const wchar_t *chm_path, const wchar_t *page, wchar_t *
 
 int util_open_help(const wchar_t *chm_folder, const wchar_t *page, HWND owner)
 {
-    wchar_t chm[UTIL_HELP_PATH_CHARS], viewer_folder[MAX_PATH], viewer[UTIL_HELP_PATH_CHARS];
+    wchar_t chm[UTIL_HELP_PATH_CHARS], viewer_folder[FILE_PATH_CHARS], viewer[UTIL_HELP_PATH_CHARS];
     if (!util_find_in_folder(chm_folder, L"Help.chm", chm, UTIL_HELP_PATH_CHARS)) {
         xlat_message_box(owner, MB_ICONERROR, L"File not found!!", L"Kaldris Draw KDS could not find \"Help.chm\"");
         return 0;
     }
-    UINT vn = util_help_viewer.folder(viewer_folder, MAX_PATH);
+    UINT vn = util_help_viewer.folder(viewer_folder, FILE_PATH_CHARS);
     bool have_viewer =
-        vn > 0 && vn < MAX_PATH && util_find_in_folder(viewer_folder, L"hh.exe", viewer, UTIL_HELP_PATH_CHARS);
+        vn > 0 && vn < FILE_PATH_CHARS && util_find_in_folder(viewer_folder, L"hh.exe", viewer, UTIL_HELP_PATH_CHARS);
     INT_PTR started = 0;
     if (have_viewer) {
         // Help.chm's path (255) + "::/" + a page name of the table.

@@ -43,7 +43,7 @@ extern xlat_table xlat_lang_table;
 // Names that are never translated and are always written as here; the list ends with an empty string.
 extern const wchar_t *const xlat_protected_names[];
 
-// Reads the default value of HKEY_CLASSES_ROOT\KaldrisDrawKDS.Lang into out (260 characters). out is
+// Reads the default value of HKEY_CLASSES_ROOT\KaldrisDrawKDS.Lang into out (FILE_PATH_CHARS). out is
 // emptied first; only a REG_SZ, REG_EXPAND_SZ or REG_MULTI_SZ value (its first string, not expanded) of
 // at most 259 characters is taken. Returns out's first character: non-zero when a path was found.
 int lang_read_registry_file(wchar_t *out);

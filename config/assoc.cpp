@@ -164,8 +164,8 @@ static int assoc_format(wchar_t *out, const wchar_t *format, const wchar_t *a, c
 
 int assoc_program_path(const wchar_t *file, wchar_t *out)
 {
-    DWORD n = SearchPathW(cfg_folder, file, nullptr, CFG_PATH_CHARS, out, nullptr);
-    if (n > 0 && n < CFG_PATH_CHARS)
+    DWORD n = SearchPathW(cfg_folder, file, nullptr, FILE_PATH_CHARS, out, nullptr);
+    if (n > 0 && n < FILE_PATH_CHARS)
         return 1;
     return assoc_format(out, L"%ls\\%ls", cfg_folder, file);
 }
@@ -173,14 +173,14 @@ int assoc_program_path(const wchar_t *file, wchar_t *out)
 int assoc_write_verb(const wchar_t *file, const wchar_t *progid, const wchar_t *verb, const wchar_t *text,
                      const wchar_t *switches)
 {
-    wchar_t path[CFG_PATH_CHARS], key[ASSOC_KEY_CHARS], command_key[ASSOC_KEY_CHARS];
-    wchar_t command[ASSOC_KEY_CHARS + CFG_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS], key[ASSOC_KEY_CHARS], command_key[ASSOC_KEY_CHARS];
+    wchar_t command[ASSOC_KEY_CHARS + FILE_PATH_CHARS];
     assoc_program_path(file, path);
     if (!assoc_format(key, L"%ls\\shell\\%ls", progid, verb))
         return 1;
     reg_set_class_string(text, nullptr, key);
-    int n = swprintf(command, ASSOC_KEY_CHARS + CFG_PATH_CHARS, L"\"%ls\" \"%%1\" %ls", path, switches);
-    if (n > 0 && n < ASSOC_KEY_CHARS + CFG_PATH_CHARS && assoc_format(command_key, L"%ls\\%ls", key, L"command"))
+    int n = swprintf(command, ASSOC_KEY_CHARS + FILE_PATH_CHARS, L"\"%ls\" \"%%1\" %ls", path, switches);
+    if (n > 0 && n < ASSOC_KEY_CHARS + FILE_PATH_CHARS && assoc_format(command_key, L"%ls\\%ls", key, L"command"))
         reg_set_class_string(command, nullptr, command_key);
     return 1;
 }
@@ -261,9 +261,9 @@ int assoc_register_ext(const wchar_t *program, const wchar_t *ext, const wchar_t
     if (icon == 0) {
         wcscpy(value, L"%1");
     } else {
-        wchar_t self[CFG_PATH_CHARS];
-        DWORD n = GetModuleFileNameW(nullptr, self, CFG_PATH_CHARS);
-        if (n == 0 || n >= CFG_PATH_CHARS || swprintf(value, ASSOC_KEY_CHARS, L"%ls ,-%i", self, icon) < 0)
+        wchar_t self[FILE_PATH_CHARS];
+        DWORD n = GetModuleFileNameW(nullptr, self, FILE_PATH_CHARS);
+        if (n == 0 || n >= FILE_PATH_CHARS || swprintf(value, ASSOC_KEY_CHARS, L"%ls ,-%i", self, icon) < 0)
             value[0] = 0;
     }
     if (value[0] && assoc_format(key, L"%ls\\%ls", progid, L"DefaultIcon"))

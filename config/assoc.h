@@ -37,7 +37,7 @@ int assoc_has_thumb(const wchar_t *switches);
 // 1 when the extension is the suite's own ".pvx" (case ignored).
 int assoc_is_pvx(const wchar_t *ext);
 
-// The full path of one of the suite's programs in Config's folder, into out (260 characters).
+// The full path of one of the suite's programs in Config's folder, into out (FILE_PATH_CHARS).
 int assoc_program_path(const wchar_t *file, wchar_t *out);
 
 // ProgID\shell\verb = text and its command: the program's path and "%1", both quoted, then the switches.

@@ -30,7 +30,7 @@ bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out)
 
 int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext)
 {
-    wchar_t pattern[CFG_PATH_CHARS], star[16] = L"*";
+    wchar_t pattern[FILE_PATH_CHARS], star[16] = L"*";
     if (wcslen(ext) + 2 > sizeof star / sizeof *star)
         return 0;
     wcscat(star, ext);
@@ -56,11 +56,11 @@ bool cfg_dropped_file(HDROP drop, wchar_t *out)
 {
     out[0] = 0;
     UINT need = DragQueryFileW(drop, 0, nullptr, 0);
-    bool ok = need > 0 && need < CFG_PATH_CHARS && DragQueryFileW(drop, 0, out, CFG_PATH_CHARS) == need;
+    bool ok = need > 0 && need < FILE_PATH_CHARS && DragQueryFileW(drop, 0, out, FILE_PATH_CHARS) == need;
     DragFinish(drop);
     if (!ok)
         out[0] = 0;
-    if (need >= CFG_PATH_CHARS)
+    if (need >= FILE_PATH_CHARS)
         MessageBeep(MB_ICONWARNING); // as an installation refuses a path too long to use
     return ok;
 }

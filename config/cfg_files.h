@@ -11,7 +11,7 @@ bool cfg_join_name(const wchar_t *folder, const wchar_t *name, wchar_t *out);
 // Adds to the list box the names of the files in folder whose extension is ext (".dll", ".lang";
 // "*.dll" also finds longer extensions through short names, which are left out). Returns how many.
 int cfg_list_files(HWND list, const wchar_t *folder, const wchar_t *ext);
-// The first file of a drop into out (CFG_PATH_CHARS); false when there is none or its path does not
+// The first file of a drop into out (FILE_PATH_CHARS); false when there is none or its path does not
 // fit (refused with a warning beep, never cut). Finishes the drop.
 bool cfg_dropped_file(HDROP drop, wchar_t *out);
 

@@ -31,13 +31,14 @@ static bool help_start(const wchar_t *program, const wchar_t *param)
 
 int help_open_tech_page(HWND owner)
 {
-    wchar_t chm[UTIL_HELP_PATH_CHARS], viewer_folder[MAX_PATH], viewer[UTIL_HELP_PATH_CHARS];
+    wchar_t chm[UTIL_HELP_PATH_CHARS], viewer_folder[FILE_PATH_CHARS], viewer[UTIL_HELP_PATH_CHARS];
     if (!util_find_in_folder(cfg_folder, L"Help.chm", chm, UTIL_HELP_PATH_CHARS)) {
         xlat_message_box(owner, MB_ICONERROR, L"File not found!!", L"Kaldris Draw KDS could not find \"Help.chm\"");
         return 0;
     }
-    UINT n = util_help_viewer.folder(viewer_folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH || !util_find_in_folder(viewer_folder, L"hh.exe", viewer, UTIL_HELP_PATH_CHARS)) {
+    UINT n = util_help_viewer.folder(viewer_folder, FILE_PATH_CHARS);
+    if (n == 0 || n >= FILE_PATH_CHARS ||
+        !util_find_in_folder(viewer_folder, L"hh.exe", viewer, UTIL_HELP_PATH_CHARS)) {
         // Without the help program the file would go to whatever the shell associates with it, which this
         // elevated program does not do: the user is told and opens it by hand.
         xlat_message_box(owner, MB_ICONINFORMATION, L"HTML Help not found!!",

@@ -87,14 +87,6 @@ int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis)
                           cfg_item_height(dis) - 1);
 }
 
-const wchar_t *cfg_item_face()
-{
-    static int calibri = -1;
-    if (calibri < 0)
-        calibri = font_face_available(L"Calibri");
-    return calibri ? L"Calibri" : L"Arial";
-}
-
 void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,
                    bool bold, bool italic, bool cleartype, COLORREF colour, UINT format)
 {
@@ -124,7 +116,7 @@ void cfg_item_draw_number(HDC dc, const DRAWITEMSTRUCT *dis, int pixel_height)
     number[15] = 0;
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     const COLORREF colour = selected ? 0xC08080 : (dis->itemID & 1) ? 0xFFC0C0 : 0xFFD0D0;
-    cfg_item_text(dc, 0, 0, cfg_item_width(dis) - 4, cfg_item_height(dis) - 4, number, cfg_item_face(), pixel_height,
+    cfg_item_text(dc, 0, 0, cfg_item_width(dis) - 4, cfg_item_height(dis) - 4, number, font_ui_face(), pixel_height,
                   true, false, true, colour, DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
 }
 

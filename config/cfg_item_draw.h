@@ -48,8 +48,6 @@ int cfg_item_draw_gloss(rst_image *img, const DRAWITEMSTRUCT *dis);
 // Copies the whole image to the item's rectangle in its device context.
 int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis);
 
-// "Calibri" when that face is installed, else "Arial" (asked once).
-const wchar_t *cfg_item_face();
 // Draws text transparently in (x1, y1)-(x2, y2) with DrawTextW format, in a font made for it and deleted
 // afterwards. colour is a COLORREF.
 void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,

@@ -24,8 +24,8 @@ static bool cfg_init_folders(HINSTANCE instance)
 {
     cfg_instance = instance;
     cfg_folder[0] = cfg_plugins_folder[0] = cfg_data_folder[0] = 0;
-    DWORD n = GetModuleFileNameW(nullptr, cfg_folder, CFG_PATH_CHARS);
-    if (n == 0 || n >= CFG_PATH_CHARS) { // a cut path would name another folder
+    DWORD n = GetModuleFileNameW(nullptr, cfg_folder, FILE_PATH_CHARS);
+    if (n == 0 || n >= FILE_PATH_CHARS) { // a cut path would name another folder
         cfg_folder[0] = 0;
         return false;
     }

@@ -22,14 +22,14 @@ static HANDLE plug_open_for_delete(const wchar_t *path)
 int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wchar_t *out)
 {
     out[0] = 0;
-    if (!given || !given[0] || wcslen(given) >= CFG_PATH_CHARS)
+    if (!given || !given[0] || wcslen(given) >= FILE_PATH_CHARS)
         return 0;
-    wchar_t full[CFG_PATH_CHARS], folder[CFG_PATH_CHARS];
-    DWORD n = GetFullPathNameW(given, CFG_PATH_CHARS, full, nullptr);
-    if (n == 0 || n >= CFG_PATH_CHARS)
+    wchar_t full[FILE_PATH_CHARS], folder[FILE_PATH_CHARS];
+    DWORD n = GetFullPathNameW(given, FILE_PATH_CHARS, full, nullptr);
+    if (n == 0 || n >= FILE_PATH_CHARS)
         return 0;
-    n = GetFullPathNameW(plugins_folder, CFG_PATH_CHARS, folder, nullptr);
-    if (n == 0 || n >= CFG_PATH_CHARS)
+    n = GetFullPathNameW(plugins_folder, FILE_PATH_CHARS, folder, nullptr);
+    if (n == 0 || n >= FILE_PATH_CHARS)
         return 0;
 
     if (!file_path_inside(full, folder))
@@ -61,13 +61,13 @@ int plug_companion_path(const wchar_t *dll_path, const wchar_t *ext, wchar_t *ou
 {
     out[0] = 0;
     size_t len = wcslen(dll_path);
-    if (len >= CFG_PATH_CHARS)
+    if (len >= FILE_PATH_CHARS)
         return 0;
     const wchar_t *dot = wcsrchr(path_filename(dll_path), L'.');
     if (!dot)
         return 0;
     size_t stem = (size_t)(dot - dll_path), ext_len = wcslen(ext);
-    if (stem + ext_len >= CFG_PATH_CHARS)
+    if (stem + ext_len >= FILE_PATH_CHARS)
         return 0;
     memcpy(out, dll_path, stem * sizeof(wchar_t));
     memcpy(out + stem, ext, (ext_len + 1) * sizeof(wchar_t));
@@ -89,15 +89,15 @@ static void plug_delete_one(const wchar_t *path)
 
 int plug_delete_files(const wchar_t *after_switch)
 {
-    wchar_t given[CFG_PATH_CHARS], full[CFG_PATH_CHARS];
-    if (!cfg_quoted_path(after_switch, given, CFG_PATH_CHARS))
+    wchar_t given[FILE_PATH_CHARS], full[FILE_PATH_CHARS];
+    if (!cfg_quoted_path(after_switch, given, FILE_PATH_CHARS))
         return 0;
     if (!plug_delete_path_ok(given, cfg_plugins_folder, full))
         return 0;
     plug_delete_one(full);
     static const wchar_t *const companions[] = {L".ini", L".cfg", L".pqs"};
     for (const wchar_t *ext : companions) {
-        wchar_t path[CFG_PATH_CHARS];
+        wchar_t path[FILE_PATH_CHARS];
         if (plug_companion_path(full, ext, path))
             plug_delete_one(path);
     }

@@ -4,11 +4,11 @@
 
 // Checks a plug-in path given by a caller: made full, it must name a ".dll" directly inside
 // plugins_folder (case ignored), with no ':' or wildcard in its name, and must not be a reparse
-// point. The full path goes to out (CFG_PATH_CHARS). 1 when accepted.
+// point. The full path goes to out (FILE_PATH_CHARS). 1 when accepted.
 int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wchar_t *out);
 
 // The companion of a plug-in file: the name with the text from its last '.' replaced by ext (".ini",
-// ".cfg", ".pqs"), into out (CFG_PATH_CHARS). Only the file-name part is looked at. 0 when the name
+// ".cfg", ".pqs"), into out (FILE_PATH_CHARS). Only the file-name part is looked at. 0 when the name
 // has no '.' or the result does not fit.
 int plug_companion_path(const wchar_t *dll_path, const wchar_t *ext, wchar_t *out);
 

@@ -19,8 +19,8 @@ int cfg_result_path(const wchar_t *tag, wchar_t *out)
     wchar_t name[CFG_RESULT_NAME_CHARS];
     if (swprintf(name, CFG_RESULT_NAME_CHARS, L"_kds_cfg.res.3f43.%ls.bin", tag) < 0)
         return 0;
-    DWORD n = GetTempPathW(CFG_PATH_CHARS, out);
-    if (n == 0 || n >= CFG_PATH_CHARS) {
+    DWORD n = GetTempPathW(FILE_PATH_CHARS, out);
+    if (n == 0 || n >= FILE_PATH_CHARS) {
         out[0] = 0;
         return 0;
     }
@@ -119,7 +119,7 @@ static void cfg_delete_if_same(const wchar_t *path, const cfg_file_id *made)
 
 int cfg_write_result_file()
 {
-    wchar_t path[CFG_PATH_CHARS];
+    wchar_t path[FILE_PATH_CHARS];
     if (!cfg_result_path(cfg_caller_tag, path))
         return 0;
     cfg_file_id made;

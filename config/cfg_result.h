@@ -7,7 +7,7 @@ enum { CFG_RESULT_NAME_CHARS = 64, CFG_RESULT_WAIT_STEPS = 30, CFG_RESULT_WAIT_M
 enum { CFG_RESULT_CREATE_TRIES = 100, CFG_RESULT_CREATE_PAUSE_MS = 50 };
 
 // The result file's path for tag: the temporary folder joined with "_kds_cfg.res.3f43.<tag>.bin",
-// into out (CFG_PATH_CHARS). 0 when the tag is not 4 letters or digits or the path does not fit.
+// into out (FILE_PATH_CHARS). 0 when the tag is not 4 letters or digits or the path does not fit.
 int cfg_result_path(const wchar_t *tag, wchar_t *out);
 
 // Writes cfg_result_text as UTF-16LE with its terminator into a new result file named by

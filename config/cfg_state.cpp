@@ -8,9 +8,9 @@
 #include "path_util.h"
 
 HINSTANCE cfg_instance;
-wchar_t cfg_folder[CFG_PATH_CHARS];
-wchar_t cfg_plugins_folder[CFG_PATH_CHARS];
-wchar_t cfg_data_folder[CFG_PATH_CHARS];
+wchar_t cfg_folder[FILE_PATH_CHARS];
+wchar_t cfg_plugins_folder[FILE_PATH_CHARS];
+wchar_t cfg_data_folder[FILE_PATH_CHARS];
 wchar_t cfg_caller_tag[CFG_TAG_CHARS];
 wchar_t cfg_result_text[CFG_RESULT_CHARS];
 int cfg_fault_caught;
@@ -22,8 +22,8 @@ const wchar_t CFG_RESULT_FAILED[] = L"0 - failed";
 void cfg_make_folder(const wchar_t *folder)
 {
     // file_make_dirs never creates the part after the last separator, so it is given a dummy one.
-    wchar_t probe[CFG_PATH_CHARS];
-    if (wcslen(folder) >= CFG_PATH_CHARS)
+    wchar_t probe[FILE_PATH_CHARS];
+    if (wcslen(folder) >= FILE_PATH_CHARS)
         return;
     wcscpy(probe, folder);
     path_join(probe, L"*");

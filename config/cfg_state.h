@@ -2,8 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include "file_util.h" // FILE_PATH_CHARS, every path of Config
+
 enum {
-    CFG_PATH_CHARS = 260,  // every path of Config, terminator included
     CFG_TAG_CHARS = 5,     // the caller's tag: 4 characters and the terminator
     CFG_RESULT_CHARS = 16, // the answer text, terminator included
     CFG_EXIT_FAULT = -99   // exit code after a caught fault when no result file was written
@@ -14,9 +15,9 @@ enum {
 enum { CFG_ASSOC_PARAM_DEFAULT = 1234567, CFG_ASSOC_PARAM_SILENT = 3456712 };
 
 extern HINSTANCE cfg_instance;
-extern wchar_t cfg_folder[CFG_PATH_CHARS];         // Config's own folder
-extern wchar_t cfg_plugins_folder[CFG_PATH_CHARS]; // cfg_folder\Plugins
-extern wchar_t cfg_data_folder[CFG_PATH_CHARS];    // the suite's shared data folder
+extern wchar_t cfg_folder[FILE_PATH_CHARS];         // Config's own folder
+extern wchar_t cfg_plugins_folder[FILE_PATH_CHARS]; // cfg_folder\Plugins
+extern wchar_t cfg_data_folder[FILE_PATH_CHARS];    // the suite's shared data folder
 extern wchar_t cfg_caller_tag[CFG_TAG_CHARS];      // from "/guid="; empty without it
 extern wchar_t cfg_result_text[CFG_RESULT_CHARS];  // "", "0 - blank", "1 - success" or "0 - failed"
 // Set when a fault was caught inside a dialog procedure; the run then answers as after a fault.

@@ -29,6 +29,17 @@ static bool cfg_is_blank_line(const wchar_t *s)
     return true;
 }
 
+// The switches in the order they are looked for: the first one the command line holds decides.
+static const struct {
+    const wchar_t *word;
+    cfg_action action;
+} cfg_switch_table[] = {
+    {L"/plugins", CFG_ACT_PLUGINS},   {L"/filetypes", CFG_ACT_FILETYPES}, {L"/clear_associations", CFG_ACT_CLEAR_ASSOC},
+    {L"/language", CFG_ACT_LANGUAGE}, {L"/first_run", CFG_ACT_FIRST_RUN}, {L"/delete_plugin", CFG_ACT_DELETE_PLUGIN},
+};
+
+static const wchar_t CFG_TAG_SWITCH[] = L"/guid=";
+
 cfg_command cfg_pick_command(const wchar_t *cmdline)
 {
     cfg_command cmd = {CFG_ACT_NONE, 0, nullptr};
@@ -36,33 +47,22 @@ cfg_command cfg_pick_command(const wchar_t *cmdline)
         cmd.action = CFG_ACT_MAIN_DIALOG;
         return cmd;
     }
-    const wchar_t *at;
-    if ((at = cfg_find_switch(cmdline, L"/plugins"))) {
-        cmd.action = CFG_ACT_PLUGINS;
-        cmd.after = at + 8;
-    } else if ((at = cfg_find_switch(cmdline, L"/filetypes"))) {
-        cmd.after = at + 10;
-        if (cfg_find_switch(cmd.after, L"-clear")) {
+    for (const auto &sw : cfg_switch_table) {
+        const wchar_t *at = cfg_find_switch(cmdline, sw.word);
+        if (!at)
+            continue;
+        cmd.action = sw.action;
+        cmd.after = at + wcslen(sw.word);
+        break;
+    }
+    if (cmd.action == CFG_ACT_FILETYPES) {
+        // Only what follows "/filetypes" qualifies it.
+        if (cfg_find_switch(cmd.after, L"-clear"))
             cmd.action = CFG_ACT_CLEAR_ASSOC;
-        } else {
-            cmd.action = CFG_ACT_FILETYPES;
-            if (cfg_find_switch(cmd.after, L"-silent"))
-                cmd.dialog_param = CFG_ASSOC_PARAM_SILENT;
-            else if (cfg_find_switch(cmd.after, L"-default"))
-                cmd.dialog_param = CFG_ASSOC_PARAM_DEFAULT;
-        }
-    } else if ((at = cfg_find_switch(cmdline, L"/clear_associations"))) {
-        cmd.action = CFG_ACT_CLEAR_ASSOC;
-        cmd.after = at + 19;
-    } else if ((at = cfg_find_switch(cmdline, L"/language"))) {
-        cmd.action = CFG_ACT_LANGUAGE;
-        cmd.after = at + 9;
-    } else if ((at = cfg_find_switch(cmdline, L"/first_run"))) {
-        cmd.action = CFG_ACT_FIRST_RUN;
-        cmd.after = at + 10;
-    } else if ((at = cfg_find_switch(cmdline, L"/delete_plugin"))) {
-        cmd.action = CFG_ACT_DELETE_PLUGIN;
-        cmd.after = at + 14;
+        else if (cfg_find_switch(cmd.after, L"-silent"))
+            cmd.dialog_param = CFG_ASSOC_PARAM_SILENT;
+        else if (cfg_find_switch(cmd.after, L"-default"))
+            cmd.dialog_param = CFG_ASSOC_PARAM_DEFAULT;
     }
     return cmd;
 }
@@ -70,10 +70,10 @@ cfg_command cfg_pick_command(const wchar_t *cmdline)
 int cfg_read_tag(const wchar_t *cmdline, wchar_t *tag)
 {
     tag[0] = 0;
-    const wchar_t *at = cfg_find_switch(cmdline, L"/guid=");
+    const wchar_t *at = cfg_find_switch(cmdline, CFG_TAG_SWITCH);
     if (!at)
         return 0;
-    at += 6;
+    at += wcslen(CFG_TAG_SWITCH);
     int n = 0;
     while (n < CFG_TAG_CHARS - 1 && at[n]) {
         tag[n] = at[n];

@@ -13,6 +13,7 @@
 #include "cfg_item_draw.h"
 #include "cfg_state.h"
 #include "config_res.h"
+#include "font_util.h"
 #include "file_util.h"
 #include "lang_header.h"
 #include "path_util.h"
@@ -22,7 +23,7 @@
 #include "util_window.h"
 #include "xlat_table.h"
 
-static wchar_t lang_folder[CFG_PATH_CHARS];
+static wchar_t lang_folder[FILE_PATH_CHARS];
 static rst_image lang_item_image;
 
 // What an item shows of its file's header, read once when the list is built: every repaint of the list
@@ -51,7 +52,7 @@ static bool lang_item_path(HWND list, int index, wchar_t *name, wchar_t *path)
     if (index < 0)
         return false;
     LRESULT len = SendMessageW(list, LB_GETTEXTLEN, (WPARAM)index, 0);
-    if (len <= 0 || len >= CFG_PATH_CHARS)
+    if (len <= 0 || len >= FILE_PATH_CHARS)
         return false;
     SendMessageW(list, LB_GETTEXT, (WPARAM)index, (LPARAM)name);
     return cfg_join_name(lang_folder, name, path);
@@ -63,7 +64,7 @@ static void lang_read_headers(HWND list)
     int count = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
     lang_headers.assign(count > 0 ? (size_t)count : 0, lang_item_header());
     for (int i = 0; i < count; ++i) {
-        wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+        wchar_t name[FILE_PATH_CHARS], path[FILE_PATH_CHARS];
         lang_item_header &h = lang_headers[(size_t)i];
         h.desc[0] = 0;
         h.kind = lang_item_path(list, i, name, path) ? lang_read_header(path, h.desc, LANG_DESC_LIST_CHARS) : 0;
@@ -79,7 +80,7 @@ static void lang_reload(HWND dialog)
         cfg_list_files(list, lang_folder, L".lang");
     }
     lang_read_headers(list);
-    wchar_t current[CFG_PATH_CHARS];
+    wchar_t current[FILE_PATH_CHARS];
     if (lang_read_registry_file(current) && file_exists(current)) {
         CheckDlgButton(dialog, IDC_LANG_FILE, BST_CHECKED);
         CheckDlgButton(dialog, IDC_LANG_DEFAULT, BST_UNCHECKED);
@@ -95,7 +96,7 @@ static void lang_draw_item(const DRAWITEMSTRUCT *dis)
 {
     if (!cfg_item_needs_draw(dis))
         return;
-    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+    wchar_t name[FILE_PATH_CHARS], path[FILE_PATH_CHARS];
     const bool listed =
         lang_item_path(dis->hwndItem, (int)dis->itemID, name, path) && dis->itemID < lang_headers.size();
     const int kind = listed ? lang_headers[dis->itemID].kind : 0;
@@ -111,14 +112,14 @@ static void lang_draw_item(const DRAWITEMSTRUCT *dis)
             DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
             cfg_item_draw_number(dc, dis, 16);
         }
-        wchar_t title[CFG_PATH_CHARS + 32];
+        wchar_t title[FILE_PATH_CHARS + 32];
         wcscpy(title, name);
         if (wchar_t *dot = wcsrchr(title, L'.'))
             *dot = 0;
         if (kind != 1)
             wcscat(title, L" (machine translation)");
         const COLORREF name_colour = disabled ? 0xC0C0C0 : selected ? 0x000000 : 0xC08080;
-        cfg_item_text(dc, 40, 4, w - 4, 24, title, cfg_item_face(), 14, true, false, true, name_colour,
+        cfg_item_text(dc, 40, 4, w - 4, 24, title, font_ui_face(), 14, true, false, true, name_colour,
                       DT_NOPREFIX | DT_SINGLELINE);
         const COLORREF desc_colour = disabled ? 0xC0C0C0 : selected ? 0x400080 : 0x808080;
         cfg_item_text(dc, 40, 24, w - 4, h - 4, desc, L"Arial", 11, false, false, false, desc_colour,
@@ -131,8 +132,8 @@ static void lang_draw_item(const DRAWITEMSTRUCT *dis)
 
 static void lang_install(HWND dialog, const wchar_t *file)
 {
-    wchar_t source[CFG_PATH_CHARS], target[CFG_PATH_CHARS];
-    if (wcslen(file) >= CFG_PATH_CHARS) {
+    wchar_t source[FILE_PATH_CHARS], target[FILE_PATH_CHARS];
+    if (wcslen(file) >= FILE_PATH_CHARS) {
         MessageBeep(MB_ICONWARNING);
         return;
     }
@@ -166,7 +167,7 @@ static void lang_add(HWND dialog)
 static void lang_remove(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
-    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+    wchar_t name[FILE_PATH_CHARS], path[FILE_PATH_CHARS];
     if (!lang_checked(dialog, IDC_LANG_FILE) ||
         !lang_item_path(list, (int)SendMessageW(list, LB_GETCURSEL, 0, 0), name, path)) {
         MessageBeep(MB_ICONWARNING);
@@ -183,10 +184,10 @@ static void lang_remove(HWND dialog)
 
 static void lang_ok(HWND dialog)
 {
-    wchar_t value[CFG_PATH_CHARS] = {};
+    wchar_t value[FILE_PATH_CHARS] = {};
     if (lang_checked(dialog, IDC_LANG_FILE)) {
         HWND list = GetDlgItem(dialog, IDC_LANG_LIST);
-        wchar_t name[CFG_PATH_CHARS];
+        wchar_t name[FILE_PATH_CHARS];
         int kind = lang_item_path(list, (int)SendMessageW(list, LB_GETCURSEL, 0, 0), name, value)
                        ? lang_read_header(value, nullptr, 0)
                        : 0;
@@ -244,7 +245,7 @@ static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_DROPFILES: {
-        wchar_t file[CFG_PATH_CHARS];
+        wchar_t file[FILE_PATH_CHARS];
         if (cfg_dropped_file((HDROP)wp, file) &&
             wnd_message_box(dialog, L"You've drag-dropped a language file.\nWould you like to attempt installation?",
                             L"Install Language?", MB_YESNO) == IDYES)

@@ -13,6 +13,6 @@ int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity);
 
 // The name part of source after its last separator of either kind.
 const wchar_t *lang_name_part(const wchar_t *source);
-// Where a language file installed from source goes: folder joined with its name part, into out (260
+// Where a language file installed from source goes: folder joined with its name part, into out (FILE_PATH_CHARS
 // characters). 0 when the name is empty, "." or "..", or the joined path does not fit.
 int lang_install_target(const wchar_t *source, const wchar_t *folder, wchar_t *out);

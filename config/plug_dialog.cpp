@@ -11,6 +11,7 @@
 #include "cfg_item_draw.h"
 #include "cfg_state.h"
 #include "config_res.h"
+#include "font_util.h"
 #include "plug_info.h"
 #include "util_modal.h"
 #include "util_window.h"
@@ -39,7 +40,7 @@ static bool plug_item_name(HWND list, int index, wchar_t *name)
     if (index < 0 || SendMessageW(list, LB_GETITEMDATA, (WPARAM)index, 0) == PLUG_ITEM_PLACEHOLDER)
         return false;
     LRESULT len = SendMessageW(list, LB_GETTEXTLEN, (WPARAM)index, 0);
-    if (len <= 0 || len >= CFG_PATH_CHARS)
+    if (len <= 0 || len >= FILE_PATH_CHARS)
         return false;
     SendMessageW(list, LB_GETTEXT, (WPARAM)index, (LPARAM)name);
     return true;
@@ -54,7 +55,7 @@ static bool plug_selected_name(HWND dialog, wchar_t *name)
 // Calls the plug-in's About, Configure or Help; beeps when the plug-in or the entry point is missing.
 static void plug_run_entry(HWND dialog, const char *entry)
 {
-    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS];
+    wchar_t name[FILE_PATH_CHARS], path[FILE_PATH_CHARS];
     HMODULE module = nullptr;
     if (plug_selected_name(dialog, name) && cfg_join_name(cfg_plugins_folder, name, path))
         module = plug_load(path);
@@ -97,7 +98,7 @@ static void plug_add_new(HWND dialog)
 
 static void plug_uninstall_selected(HWND dialog)
 {
-    wchar_t name[CFG_PATH_CHARS];
+    wchar_t name[FILE_PATH_CHARS];
     if (!plug_selected_name(dialog, name)) {
         MessageBeep(MB_OK);
         return;
@@ -108,9 +109,9 @@ static void plug_uninstall_selected(HWND dialog)
     if (xlat_message_box(dialog, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, L"Plug-in Uninstallation", text) != IDYES)
         return;
     if (plug_uninstall(name, cfg_plugins_folder) > 0) {
-        wchar_t done[CFG_PATH_CHARS];
-        _snwprintf(done, CFG_PATH_CHARS - 1, L"The following plugin has been deleted:\n\"%s\"", name);
-        done[CFG_PATH_CHARS - 1] = 0;
+        wchar_t done[FILE_PATH_CHARS];
+        _snwprintf(done, FILE_PATH_CHARS - 1, L"The following plugin has been deleted:\n\"%s\"", name);
+        done[FILE_PATH_CHARS - 1] = 0;
         xlat_message_box(dialog, MB_ICONINFORMATION, L"File Deleted", done);
     }
     SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
@@ -144,7 +145,7 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
 {
     if (!cfg_item_needs_draw(dis))
         return;
-    wchar_t name[CFG_PATH_CHARS], path[CFG_PATH_CHARS] = {};
+    wchar_t name[FILE_PATH_CHARS], path[FILE_PATH_CHARS] = {};
     const bool real = plug_item_name(dis->hwndItem, (int)dis->itemID, name);
     plug_item_desc desc;
     if (real && cfg_join_name(cfg_plugins_folder, name, path)) {
@@ -170,7 +171,7 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
                 DestroyIcon(icon);
             cfg_item_draw_number(dc, dis, 24);
         }
-        cfg_item_text(dc, 40, 4, w - 4, 24, name, cfg_item_face(), selected ? 17 : 15, true, false, true,
+        cfg_item_text(dc, 40, 4, w - 4, 24, name, font_ui_face(), selected ? 17 : 15, true, false, true,
                       selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
         cfg_item_text(dc, 40, 24, w - 4, h - 4, desc.text, L"Arial", 11, false, false, false,
                       selected ? 0x400080 : 0x808080, DT_NOPREFIX | DT_EXPANDTABS);
@@ -210,7 +211,7 @@ static INT_PTR plug_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_DROPFILES: {
-        wchar_t file[CFG_PATH_CHARS];
+        wchar_t file[FILE_PATH_CHARS];
         if (cfg_dropped_file((HDROP)wp, file) &&
             xlat_message_box(dialog, MB_YESNO, L"Install Plug-in?",
                              L"You've drag-dropped a file onto Plug-in Manager\nWould you like to attempt "

@@ -10,7 +10,6 @@
 #include "file_util.h"
 #include "path_util.h"
 #include "reg_util.h"
-#include "util_sysproc.h"
 
 static const wchar_t SHX_FILE[] = L"kdsshell.dll";
 static const wchar_t SHX_APPROVED[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
@@ -54,8 +53,8 @@ int shx_is_current()
     wchar_t clsid_key[SHX_KEY_CHARS], server_key[SHX_KEY_CHARS];
     shx_keys(clsid_key, server_key);
     // A registered path too long for a path buffer is refused whole (cut, it would name another file).
-    wchar_t installed[CFG_PATH_CHARS], local[CFG_PATH_CHARS];
-    if (!reg_read_string(HKEY_LOCAL_MACHINE, server_key, nullptr, installed, CFG_PATH_CHARS))
+    wchar_t installed[FILE_PATH_CHARS], local[FILE_PATH_CHARS];
+    if (!reg_read_string(HKEY_LOCAL_MACHINE, server_key, nullptr, installed, FILE_PATH_CHARS))
         return 0;
     wcscpy(local, cfg_folder);
     path_join(local, SHX_FILE);
@@ -65,36 +64,9 @@ int shx_is_current()
     return memcmp(a.part, b.part, sizeof(a.part)) == 0 ? 1 : 0;
 }
 
-typedef BOOL(WINAPI *shx_move_file_ex_fn)(const wchar_t *, const wchar_t *, DWORD);
-
 int fs_replace_at_reboot(const wchar_t *new_path, const wchar_t *existing_path)
 {
-    shx_move_file_ex_fn move = util_system_fn<shx_move_file_ex_fn>(L"kernel32.dll", "MoveFileExW");
-    if (move)
-        return move(existing_path, new_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
-
-    // Systems without it rename at start from the "rename" section of WININIT.INI.
-    wchar_t ini[CFG_PATH_CHARS], key[CFG_PATH_CHARS], value[CFG_PATH_CHARS];
-    UINT n = GetWindowsDirectoryW(ini, CFG_PATH_CHARS);
-    if (n == 0 || n >= CFG_PATH_CHARS)
-        return 0;
-    path_join(ini, L"WININIT.INI");
-    if (!ini[0])
-        return 0;
-    HANDLE h = CreateFileW(ini, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    CloseHandle(h);
-    wcscpy(key, L"NUL");
-    if (new_path && new_path[0]) {
-        DWORD k = GetShortPathNameW(new_path, key, CFG_PATH_CHARS);
-        if (k == 0 || k >= CFG_PATH_CHARS)
-            return 0;
-    }
-    DWORD v = GetShortPathNameW(existing_path, value, CFG_PATH_CHARS);
-    if (v == 0 || v >= CFG_PATH_CHARS)
-        return 0;
-    return WritePrivateProfileStringW(L"rename", key, value, ini);
+    return MoveFileExW(existing_path, new_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
 }
 
 // Removes the registration and the approval.
@@ -127,11 +99,11 @@ int shx_install()
     cfg_notify_shell();
     Sleep(120);
 
-    wchar_t source[CFG_PATH_CHARS], temp[CFG_PATH_CHARS], final_path[CFG_PATH_CHARS];
+    wchar_t source[FILE_PATH_CHARS], temp[FILE_PATH_CHARS], final_path[FILE_PATH_CHARS];
     wcscpy(source, cfg_folder);
     path_join(source, SHX_FILE);
-    UINT n = GetWindowsDirectoryW(temp, CFG_PATH_CHARS);
-    if (n == 0 || n >= CFG_PATH_CHARS || !source[0])
+    UINT n = GetWindowsDirectoryW(temp, FILE_PATH_CHARS);
+    if (n == 0 || n >= FILE_PATH_CHARS || !source[0])
         return 0;
     path_join(temp, L"kdsshell.dll.temp");
     if (!temp[0] || !CopyFileW(source, temp, FALSE))

@@ -83,6 +83,8 @@ extern uint32_t rst_checker[256];
 // The status-bar texture that Develio loads at start-up and the engine tiles. Owned by the
 // program; an all-zero record until then (and always in Config).
 extern rst_image status_texture;
+// The status bar's height in pixels: the rows its texture is tiled over.
+enum { STATUS_BAR_HEIGHT = 28 };
 
 // Engine state.
 int rst_init();

@@ -14,7 +14,8 @@ int rst_tile_status_texture(rst_image *img, int32_t x_end)
         return 0;
     // A texture with no columns or rows has nothing to tile (and would divide by zero).
     uint32_t pw = status_texture.width < 2 ? status_texture.width : 2;
-    uint32_t ph = status_texture.height < 28 ? status_texture.height : 28;
+    const uint32_t rows = STATUS_BAR_HEIGHT;
+    uint32_t ph = status_texture.height < rows ? status_texture.height : rows;
     if (pw == 0 || ph == 0)
         return 0;
     ctx->status = RST_ST_IMAGE;
@@ -30,7 +31,7 @@ int rst_tile_status_texture(rst_image *img, int32_t x_end)
         x2 = (int64_t)img->width - 1;
     if (x2 > ctx->clip_right)
         x2 = ctx->clip_right;
-    for (int32_t y = 0; y < 28; ++y) {
+    for (int32_t y = 0; y < STATUS_BAR_HEIGHT; ++y) {
         if ((uint32_t)y >= img->height || y < ctx->clip_top || y > ctx->clip_bottom)
             continue;
         uint32_t *row = rst_row(img, y);

@@ -9,7 +9,7 @@
 #include "view_bubble.h"
 
 UINT clip_format_id;
-wchar_t clip_file_path[260];
+wchar_t clip_file_path[FILE_PATH_CHARS];
 
 static BOOL clip_real_beep(DWORD frequency, DWORD milliseconds)
 {
@@ -95,7 +95,7 @@ uint32_t clip_build_block(const rst_image *image, HGLOBAL *out, const wchar_t *n
 UINT clip_init_paths()
 {
     clip_format_id = RegisterClipboardFormatW(L"KaldrisDrawKDS.Layer");
-    wchar_t path[260];
+    wchar_t path[FILE_PATH_CHARS];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
         return 0;
     path_join(path, L"Kaldris Draw KDS\\clipboard.bin");

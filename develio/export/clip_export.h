@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "file_util.h" // FILE_PATH_CHARS
 #include "rst_core.h"
 
 enum : uint32_t {
@@ -24,7 +25,7 @@ enum : uint32_t {
 
 // The registered format's id, and the path of clipboard.bin (empty until the folder was found).
 extern UINT clip_format_id;
-extern wchar_t clip_file_path[260];
+extern wchar_t clip_file_path[FILE_PATH_CHARS];
 
 // Builds the private block for image in new zero-filled fixed global memory (16 bytes more than the
 // block) and stores its handle in *out; the caller frees it with GlobalFree. name is read up to 64

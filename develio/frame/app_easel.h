@@ -2,7 +2,7 @@
 #pragma once
 
 // The temporary pvx path: temp_folder joined with the file part of raw_path (after its last '\' or
-// '/'), its extension from the last "." replaced by ".pvx". Returns 1 with the path in out (260
+// '/'), its extension from the last "." replaced by ".pvx". Returns 1 with the path in out (FILE_PATH_CHARS
 // characters); 0 with out empty when the file part holds no "." or holds "..", or when the path would
 // not fit or would leave temp_folder.
 int app_easel_temp_path(const wchar_t *temp_folder, const wchar_t *raw_path, wchar_t *out);

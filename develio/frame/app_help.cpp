@@ -32,12 +32,12 @@ const help_page help_pages[] = {
     {0x10A0, L"easel_features_utils.htm"},
     {0x10B0, L"easel_features_autosave.htm"},
     {0x10C0, L"easel_objects_toc.htm"},
-    {0x10C1, L"easel_objects_meta_mark.htm"},
+    {HELP_ID_MARKUP, L"easel_objects_meta_mark.htm"},
     {0x10D0, L"migration_guide.htm"},
     {0x3001, L"transmute_usage.htm"},
-    {0x4001, L"develio_intro.htm"},
-    {0x4002, L"develio_camsetup.htm"},
-    {0x4003, L"develio_adjustments.htm"},
+    {HELP_ID_DEVELIO_INTRO, L"develio_intro.htm"},
+    {HELP_ID_CAMERA_SETUP, L"develio_camsetup.htm"},
+    {HELP_ID_ADJUSTMENTS, L"develio_adjustments.htm"},
 };
 } // namespace
 

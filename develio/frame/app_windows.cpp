@@ -16,12 +16,10 @@ int app_create_fonts()
         rst_image_from_hbitmap(&status_texture, strip);
         DeleteObject(strip);
     }
-    // One choice of face for all three fonts.
-    bool calibri = font_face_available(L"Calibri") != 0;
-    const wchar_t *face = calibri ? L"Calibri" : L"Arial";
-    ui_font_title = font_create(calibri ? 16 : 14, true, face, false, false, true);
-    ui_font_text = font_create(calibri ? 14 : 12, false, face, false, false, true);
-    ui_font_body = font_create(calibri ? 14 : 12, false, face, true, false, true);
+    const wchar_t *face = font_ui_face();
+    ui_font_title = font_create(font_ui_height(16), true, face, false, false, true);
+    ui_font_text = font_create(font_ui_height(14), false, face, false, false, true);
+    ui_font_body = font_create(font_ui_height(14), false, face, true, false, true);
     app_cursor = LoadCursorW(app_instance, MAKEINTRESOURCEW(IDC_DEVELIO_CURSOR));
     return 1;
 }

@@ -21,6 +21,7 @@ wchar_t bubble_title[BUBBLE_TEXT_CHARS];
 wchar_t bubble_body[BUBBLE_TEXT_CHARS];
 POINT bubble_last_cursor;
 HWND bubble_anchor_window;
+bubble_font_set bubble_fonts;
 
 // The one text buffer a msg_bubble_text may point at: title, line feed, message, as bubble_show cut them.
 static wchar_t bubble_request[2 * BUBBLE_TEXT_CHARS];
@@ -84,26 +85,16 @@ int bubble_hide()
     return 1;
 }
 
-struct bubble_fonts {
-    HFONT title, hint, body;
-};
-
-static bubble_fonts bubble_make_fonts()
+// Made once for the window: the bubble is laid out again on every move of the pointer over the picture.
+static void bubble_make_fonts(bubble_font_set *f)
 {
-    // The face is probed once: the bubble is laid out again on every move of the pointer over the
-    // picture, and the probe makes a device context and a font each time.
-    static int calibri = -1;
-    if (calibri < 0)
-        calibri = font_face_available(L"Calibri") != 0;
-    const wchar_t *face = calibri ? L"Calibri" : L"Arial";
-    bubble_fonts f;
-    f.title = font_create(calibri ? 16 : 14, false, face, false, false, true);
-    f.hint = font_create(calibri ? 14 : 12, false, face, false, false, true);
-    f.body = font_create(calibri ? 14 : 12, false, face, true, false, true);
-    return f;
+    const wchar_t *face = font_ui_face();
+    f->title = font_create(font_ui_height(16), false, face, false, false, true);
+    f->hint = font_create(font_ui_height(14), false, face, false, false, true);
+    f->body = font_create(font_ui_height(14), false, face, true, false, true);
 }
 
-static void bubble_delete_fonts(bubble_fonts *f)
+static void bubble_delete_fonts(bubble_font_set *f)
 {
     HFONT *all[] = {&f->title, &f->hint, &f->body};
     for (HFONT *h : all)
@@ -125,7 +116,7 @@ static SIZE bubble_text_size(HDC dc, HFONT font, const wchar_t *text, UINT forma
 struct bubble_draw_job {
     rst_image *img;
     bubble_box box;
-    bubble_fonts fonts;
+    bubble_font_set fonts;
     int hint_width;
 };
 
@@ -209,7 +200,7 @@ static void bubble_lay_out(HWND window, const wchar_t *text)
 
     bubble_draw_job job = {};
     job.img = &bubble_back_image;
-    job.fonts = bubble_make_fonts();
+    job.fonts = bubble_fonts;
     HDC wdc = GetDC(window);
     SIZE ts = bubble_text_size(wdc, job.fonts.title, bubble_title, DT_SINGLELINE);
     SIZE bs = {0, 0};
@@ -239,7 +230,6 @@ static void bubble_lay_out(HWND window, const wchar_t *text)
         fault_call_guarded(bubble_draw_body, &job, nullptr);
 
     SetWindowRgn(window, CreateRoundRectRgn(1, 1, W, H, 4, 4), TRUE);
-    bubble_delete_fonts(&job.fonts);
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
     SendMessageW(window, msg_bubble_wake, 0, 0);
@@ -251,6 +241,7 @@ LRESULT CALLBACK bubble_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_CREATE:
         ShowWindow(window, SW_SHOWNOACTIVATE);
         SetWindowPos(window, nullptr, 100, 100, 140, 14, SWP_NOZORDER | SWP_NOACTIVATE);
+        bubble_make_fonts(&bubble_fonts);
         bubble_fader = fader_state{};
         bubble_fader.window = window;
         bubble_fader.timer_id = BUBBLE_TIMER;
@@ -261,6 +252,7 @@ LRESULT CALLBACK bubble_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_DESTROY:
         fader_stop(&bubble_fader);
         rst_image_free(&bubble_back_image);
+        bubble_delete_fonts(&bubble_fonts);
         if (app_bubble_window == window)
             app_bubble_window = nullptr;
         return 0;

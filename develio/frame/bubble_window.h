@@ -29,6 +29,11 @@ extern wchar_t bubble_title[BUBBLE_TEXT_CHARS];
 extern wchar_t bubble_body[BUBBLE_TEXT_CHARS];
 extern POINT bubble_last_cursor;
 extern HWND bubble_anchor_window;
+// The three fonts of the text, made with the window and deleted with it.
+struct bubble_font_set {
+    HFONT title, hint, body;
+};
+extern bubble_font_set bubble_fonts;
 
 // Layout, without a window.
 

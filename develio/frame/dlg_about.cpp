@@ -58,9 +58,7 @@ void about_compose(rst_image *canvas, rst_image *backdrop, rst_image *credits, i
 
 static HFONT about_font()
 {
-    const wchar_t *face = font_face_available(L"Calibri") ? L"Calibri" : L"Arial";
-    return CreateFontW(-80, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    return font_create(80, true, font_ui_face(), false, false, false);
 }
 
 // Draws the credits large, white on black, then clears the black round them and scales them to the

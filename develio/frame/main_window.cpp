@@ -87,7 +87,7 @@ static void app_save(HWND window)
 
 static void app_zoom_to(double factor)
 {
-    view_zoom_command(3, 2, factor);
+    view_zoom_command(VIEW_ZOOM_TO_FACTOR, VIEW_ANCHOR_CLIENT_CENTER, factor);
 }
 
 // The leading integer of a text (optional blanks and sign, then digits), 0 when there is none;
@@ -210,13 +210,13 @@ static void app_command(HWND window, int id)
         DialogBoxParamW(app_instance, MAKEINTRESOURCEW(IDD_ABOUT), window, wnd_guarded_dialog<dlg_about_proc>, 0);
         break;
     case CMD_HELP_CONTENTS:
-        help_open_page(0x4001, window);
+        help_open_page(HELP_ID_DEVELIO_INTRO, window);
         break;
     case CMD_HELP_CAMERA_SETUP:
-        help_open_page(0x4002, window);
+        help_open_page(HELP_ID_CAMERA_SETUP, window);
         break;
     case CMD_HELP_ADJUSTMENTS:
-        help_open_page(0x4003, window);
+        help_open_page(HELP_ID_ADJUSTMENTS, window);
         break;
     default:
         break; // ids outside the table, and 0 from a dismissed popup menu
@@ -250,7 +250,8 @@ static void app_wheel(WPARAM wparam)
     if (app_wheel_delta > -APP_WHEEL_STEP && app_wheel_delta < APP_WHEEL_STEP)
         return;
     bool in = app_wheel_delta >= APP_WHEEL_STEP;
-    view_zoom_command(in ? 1 : 2, (LOWORD(wparam) & MK_CONTROL) ? 1 : 0, 0.0);
+    view_zoom_command(in ? VIEW_ZOOM_STEP_IN : VIEW_ZOOM_STEP_OUT,
+                      (LOWORD(wparam) & MK_CONTROL) ? VIEW_ANCHOR_IMAGE_CENTER : VIEW_ANCHOR_CURSOR, 0.0);
     app_wheel_delta = 0;
     wchar_t text[64];
     _snwprintf(text, 63, L"Zooming %s\nDisplaying at %.f%%", in ? L"In" : L"Out", view_state.view_zoom * 100.0);

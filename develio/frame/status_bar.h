@@ -4,8 +4,10 @@
 #include <windows.h>
 #include <stdint.h>
 
-// The status bar's height in pixels; the workspace takes the rest of the main window's client area.
-enum { STATUS_BAR_HEIGHT = 28 };
+// The status bar is STATUS_BAR_HEIGHT pixels high, as high as its texture; the workspace takes the rest
+// of the main window's client area.
+#include "rst_core.h"
+
 // The main window's size grip: the square at the bottom right of its client area, which the status
 // bar's bottom-right corner lies over.
 enum { APP_GRIP_SIZE = 16 };

@@ -130,7 +130,7 @@ static void status_paint(HWND window, HDC screen, RECT update)
     RECT rc;
     GetClientRect(window, &rc);
     const int w = rc.right, h = rc.bottom;
-    if (w < 4 || h < 4 || w > 99999 || h > 99999)
+    if (w < 4 || h < 4 || w > VIEW_CLIENT_MAX || h > VIEW_CLIENT_MAX)
         return;
     rst_image *bb = &status_backbuf;
     bool made_ok = true;
@@ -147,7 +147,8 @@ static void status_paint(HWND window, HDC screen, RECT update)
 
     // The strip's first two columns repeat over the bar; the whole strip sits at its right end.
     rst_tile_status_texture(bb, w - 200);
-    rst_stretch_copy(bb, w - 200, 0, w - 1, 27, &status_texture, 0, 0, 199, 27, RST_F_CLIP);
+    rst_stretch_copy(bb, w - 200, 0, w - 1, STATUS_BAR_HEIGHT - 1, &status_texture, 0, 0, 199, STATUS_BAR_HEIGHT - 1,
+                     RST_F_CLIP);
     status_draw_progress(bb, w, h);
 
     int mark_x = -1;
@@ -191,7 +192,8 @@ static void status_button_up(HWND window, int x, int y)
     const int zone = status_indicator_zone(rc.right, x, y);
     if (zone == STATUS_ZONE_ZOOM_IN || zone == STATUS_ZONE_ZOOM_OUT) {
         guifx_explode_at(window, status_indicator_rect(rc.right).right - 5, y);
-        view_zoom_command(zone == STATUS_ZONE_ZOOM_IN ? 1 : 2, 2, 0.0);
+        view_zoom_command(zone == STATUS_ZONE_ZOOM_IN ? VIEW_ZOOM_STEP_IN : VIEW_ZOOM_STEP_OUT,
+                          VIEW_ANCHOR_CLIENT_CENTER, 0.0);
     } else if (zone == STATUS_ZONE_MENU) {
         app_track_popup_menu(IDR_ZOOM_POPUP);
     }

@@ -40,9 +40,13 @@ int view_scroll_to_anchor(int image_x, int image_y, int view_x, int view_y);
 // Puts the image centre at the client centre. Returns 1.
 int view_center_image();
 
-// mode 1 one step in, 2 one step out, 3 to factor, other 100 %. anchor 1 keeps the image
-// centre, 2 the pixel at the client centre, other the pixel under the cursor.
-// 1 zoomed in, -1 zoomed out, 0 nothing changed.
+// What view_zoom_command aims at: one table step in, one step out, the given factor, or (any other mode) 100 %.
+enum { VIEW_ZOOM_ACTUAL = 0, VIEW_ZOOM_STEP_IN = 1, VIEW_ZOOM_STEP_OUT = 2, VIEW_ZOOM_TO_FACTOR = 3 };
+// Which point stays in place while zooming: the pixel under the cursor (any other anchor), the image
+// centre, or the pixel at the client centre.
+enum { VIEW_ANCHOR_CURSOR = 0, VIEW_ANCHOR_IMAGE_CENTER = 1, VIEW_ANCHOR_CLIENT_CENTER = 2 };
+
+// Zooms by mode about anchor (both as above). 1 zoomed in, -1 zoomed out, 0 nothing changed.
 int view_zoom_command(int mode, int anchor, double factor);
 // Fit To Window. 1 when the zoom changed; 0 without an image or for a change below 1 %.
 int view_zoom_fit();

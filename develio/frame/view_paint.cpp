@@ -16,7 +16,6 @@ rst_image view_back_buffer;
 RECT view_last_client;
 
 static const uint32_t view_background = 0x00485460;
-static const int view_client_max = 99999;
 
 bool view_repaint_rect(const RECT *area, const RECT *client, const RECT *bubble, RECT *out)
 {
@@ -117,7 +116,7 @@ int view_paint(const RECT *area, bool update_now)
         return 0;
     view_last_client = client;
     const int w = client.right - client.left, h = client.bottom - client.top;
-    if (w < 4 || h < 4 || w > view_client_max || h > view_client_max)
+    if (w < 4 || h < 4 || w > VIEW_CLIENT_MAX || h > VIEW_CLIENT_MAX)
         return 0;
     bool buffer_ok;
     if (view_fit_back_buffer(&view_back_buffer, w, h, &buffer_ok))

@@ -24,6 +24,10 @@ int view_update_histogram();
 // The workspace timer's step; returns the next period in ms (20 with a notification, else 500).
 int view_timer_tick();
 
+// The largest client width and height, in pixels, that a back buffer is drawn for; a window larger than
+// that (or below 4 pixels) is not painted.
+enum { VIEW_CLIENT_MAX = 99999 };
+
 // Keeps a window's back buffer (the workspace's, the status bar's) between the client size w x h
 // and 32 pixels more in each direction, making it anew otherwise. True when it was made anew (its
 // pixels are then undefined, so the whole client must be drawn); *ok is false when it could not be.

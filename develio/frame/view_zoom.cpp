@@ -28,17 +28,17 @@ double view_clamp_zoom(double zoom, double fallback)
 double view_zoom_target(double zoom, int mode, double factor)
 {
     switch (mode) {
-    case 1:
+    case VIEW_ZOOM_STEP_IN:
         for (int i = 0; i < VIEW_ZOOM_STEP_COUNT; ++i)
             if (view_zoom_steps[i] > zoom * 1.001)
                 return view_zoom_steps[i];
         return zoom;
-    case 2:
+    case VIEW_ZOOM_STEP_OUT:
         for (int i = VIEW_ZOOM_STEP_COUNT - 1; i >= 0; --i)
             if (view_zoom_steps[i] < zoom * 0.999)
                 return view_zoom_steps[i];
         return zoom;
-    case 3:
+    case VIEW_ZOOM_TO_FACTOR:
         return view_clamp_zoom(factor, zoom);
     default:
         return 1.0;
@@ -143,11 +143,11 @@ int view_zoom_command(int mode, int anchor, double factor)
     rst_image_refresh(img);
 
     view_anchor_args a;
-    if (anchor == 1) {
+    if (anchor == VIEW_ANCHOR_IMAGE_CENTER) {
         a.view.x = (LONG)(img->width / 2);
         a.view.y = (LONG)(img->height / 2);
         view_point_to_view(&a.view);
-    } else if (anchor == 2) {
+    } else if (anchor == VIEW_ANCHOR_CLIENT_CENTER) {
         const RECT c = view_client();
         a.view.x = (c.left + c.right) / 2;
         a.view.y = (c.top + c.bottom) / 2;

@@ -10,7 +10,7 @@
 #include "wnd_guard.h"
 
 static toolwin adj_curves_tool = {
-    &app_curves_window, ADJ_HELP_PAGE, TOOLWIN_HIDES_TOOLTIP | TOOLWIN_DOCKS | TOOLWIN_HELP_KEY, {}};
+    &app_curves_window, HELP_ID_ADJUSTMENTS, TOOLWIN_HIDES_TOOLTIP | TOOLWIN_DOCKS | TOOLWIN_HELP_KEY, {}};
 
 HWND adj_curves_open(HWND owner)
 {
@@ -59,7 +59,7 @@ static void adj_curves_command(HWND window, int id)
         SendMessageW(window, msg_adj_render, 0, 0);
         break;
     case IDC_CV_HELP:
-        help_open_page(ADJ_HELP_PAGE, window);
+        help_open_page(HELP_ID_ADJUSTMENTS, window);
         break;
     case IDC_CV_CURVES: // the control reports a change
         SendMessageW(window, msg_adj_render, 0, 0);

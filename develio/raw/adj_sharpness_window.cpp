@@ -12,7 +12,7 @@
 #include "wnd_guard.h"
 
 static toolwin adj_sharpness_tool = {&app_sharpness_window,
-                                     ADJ_HELP_PAGE,
+                                     HELP_ID_ADJUSTMENTS,
                                      TOOLWIN_KEEP_WHILE_HOVERED | TOOLWIN_HIDES_TOOLTIP | TOOLWIN_DOCKS |
                                          TOOLWIN_HELP_KEY,
                                      {}};
@@ -65,7 +65,7 @@ INT_PTR CALLBACK adj_sharpness_dlg_proc(HWND window, UINT message, WPARAM wparam
             DestroyWindow(window);
             break;
         case IDC_SH_HELP:
-            help_open_page(ADJ_HELP_PAGE, window);
+            help_open_page(HELP_ID_ADJUSTMENTS, window);
             break;
         }
         return TRUE;

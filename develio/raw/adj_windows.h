@@ -16,9 +16,6 @@ INT_PTR CALLBACK adj_sharpness_dlg_proc(HWND window, UINT message, WPARAM wparam
 // window build fine tables. Result 1 rendered, 0 dropped by the throttle.
 enum : UINT { msg_adj_render = WM_APP + 1 };
 
-// Help page of both windows.
-enum { ADJ_HELP_PAGE = 0x4003 };
-
 // The preview throttle of one window: a render that comes less than gap ms after the end of the
 // last one is dropped.
 struct adj_render_throttle {

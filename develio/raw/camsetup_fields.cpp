@@ -123,7 +123,7 @@ static void camsetup_format_i32(wchar_t *out, int32_t v)
 
 static void camsetup_copy_path(wchar_t *out, const wchar_t *path)
 {
-    size_t n = wcsnlen(path, CS_PATH_CHARS - 1);
+    size_t n = wcsnlen(path, FILE_PATH_CHARS - 1);
     memcpy(out, path, n * sizeof(wchar_t));
     out[n] = 0;
 }
@@ -179,12 +179,12 @@ static void camsetup_store_path(const wchar_t *text, wchar_t *field, int *refuse
 {
     // A longer name cut to fit would name another file.
     size_t n = wcsnlen(text, CS_TEXT_CHARS);
-    if (n >= CS_PATH_CHARS) {
+    if (n >= FILE_PATH_CHARS) {
         ++*refused;
         return;
     }
     memcpy(field, text, n * sizeof(wchar_t));
-    memset(field + n, 0, (CS_PATH_CHARS - n) * sizeof(wchar_t));
+    memset(field + n, 0, (FILE_PATH_CHARS - n) * sizeof(wchar_t));
 }
 
 int camsetup_store(const camsetup_controls *c, camera_options *o)

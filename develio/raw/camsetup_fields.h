@@ -42,9 +42,8 @@ extern const int camsetup_edit_ids[CS_EDIT_COUNT];
 extern const int camsetup_check_ids[CS_CHECK_COUNT];
 
 enum {
-    CS_PATH_CHARS = 260,     // a path of at most 259 characters
-    CS_TEXT_CHARS = 261,     // an edit's text as read: one more, so a path too long shows as such
-    CS_HIGHLIGHT_MODES = 10, // "0 - Clip" .. "9 - Rebuild, H/9"
+    CS_TEXT_CHARS = FILE_PATH_CHARS + 1, // an edit's text as read: one more, so a path too long shows as such
+    CS_HIGHLIGHT_MODES = 10,             // "0 - Clip" .. "9 - Rebuild, H/9"
 };
 extern const wchar_t *const camsetup_highlight_texts[CS_HIGHLIGHT_MODES];
 

@@ -15,11 +15,9 @@
 #include "view_state.h"
 #include "wnd_guard.h"
 
-enum { CAMSETUP_HELP_PAGE = 0x4002 };
-
 // Camera Setup is placed once, at the workspace's top right; Dock All leaves it where it is.
 static toolwin camsetup_tool = {
-    &app_camsetup_window, CAMSETUP_HELP_PAGE, TOOLWIN_KEEP_WHILE_HOVERED | TOOLWIN_HELP_KEY, {}};
+    &app_camsetup_window, HELP_ID_CAMERA_SETUP, TOOLWIN_KEEP_WHILE_HOVERED | TOOLWIN_HELP_KEY, {}};
 static camsetup_controls camsetup_model;
 
 int camsetup_show_window()
@@ -93,14 +91,14 @@ static void camsetup_follow_check(HWND window)
 // Browse: an existing file chosen in the open dialog goes into the path's edit.
 static void camsetup_browse(HWND window, int edit_id)
 {
-    wchar_t path[CS_PATH_CHARS] = L"";
-    GetDlgItemTextW(window, edit_id, path, CS_PATH_CHARS);
+    wchar_t path[FILE_PATH_CHARS] = L"";
+    GetDlgItemTextW(window, edit_id, path, FILE_PATH_CHARS);
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = window;
     ofn.lpstrFilter = L"All files (*.*)\0*.*\0";
     ofn.lpstrFile = path;
-    ofn.nMaxFile = CS_PATH_CHARS;
+    ofn.nMaxFile = FILE_PATH_CHARS;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (wnd_open_file_dialog(&ofn))
         SetDlgItemTextW(window, edit_id, path);
@@ -126,8 +124,8 @@ static void camsetup_init(HWND window)
     ShowWindow(window, SW_SHOW);
     for (int i = 0; i < CS_HIGHLIGHT_MODES; i++)
         SendDlgItemMessageW(window, IDC_CS_HIGHLIGHT, CB_ADDSTRING, 0, (LPARAM)camsetup_highlight_texts[i]);
-    SendDlgItemMessageW(window, IDC_CS_DEAD_PIXELS, EM_LIMITTEXT, CS_PATH_CHARS - 1, 0);
-    SendDlgItemMessageW(window, IDC_CS_DARK_FRAME, EM_LIMITTEXT, CS_PATH_CHARS - 1, 0);
+    SendDlgItemMessageW(window, IDC_CS_DEAD_PIXELS, EM_LIMITTEXT, FILE_PATH_CHARS - 1, 0);
+    SendDlgItemMessageW(window, IDC_CS_DARK_FRAME, EM_LIMITTEXT, FILE_PATH_CHARS - 1, 0);
     SendMessageW(window, msg_camsetup_load, 0, 0);
     SendMessageW(window, msg_camsetup_store, 0, 0);
     ShowWindow(window, SW_SHOW);
@@ -157,7 +155,7 @@ static void camsetup_command(HWND window, int id)
         SendMessageW(window, msg_camsetup_load, 0, 0);
         return;
     case IDC_CS_HELP:
-        help_open_page(CAMSETUP_HELP_PAGE, window);
+        help_open_page(HELP_ID_CAMERA_SETUP, window);
         return;
     case IDC_CS_SRGB:
     case IDC_CS_MEDIAN:

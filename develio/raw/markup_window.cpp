@@ -18,7 +18,6 @@
 enum {
     MARKUP_TIMER = 1,
     MARKUP_TIMER_MS = 200,
-    MARKUP_HELP_PAGE = 0x10C1,
     MARKUP_MIN_DRAG = 250, // pixels, both ways
     MARKUP_GRIP = 16,      // the square at the client's lower right that sizes the window
     MARKUP_MARGIN = 10,
@@ -160,7 +159,7 @@ INT_PTR CALLBACK dlg_markup_proc(HWND window, UINT message, WPARAM wparam, LPARA
             markup_apply(window);
             return TRUE;
         case IDC_MU_HELP:
-            help_open_page(MARKUP_HELP_PAGE, window);
+            help_open_page(HELP_ID_MARKUP, window);
             return TRUE;
         case IDOK:
         case IDCANCEL:

@@ -50,3 +50,10 @@ TEST(FontFace, AvailableFaces)
     for (const face_case &c : cases)
         EXPECT_EQ(c.expect, font_face_available(c.face)) << (c.face ? c.face : L"(null)");
 }
+
+// The test prefix maps Calibri to an installed face, so the interface takes it at the sizes given for it.
+TEST(FontFace, UserInterfaceFaceIsCalibriWhenInstalled)
+{
+    EXPECT_STREQ(L"Calibri", font_ui_face());
+    EXPECT_EQ(16, font_ui_height(16));
+}

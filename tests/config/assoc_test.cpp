@@ -66,7 +66,7 @@ std::wstring self_path()
 
 struct assoc_fixture : ::testing::Test {
     std::wstring dir = test_make_temp_dir(L"cfg_assoc");
-    wchar_t saved[CFG_PATH_CHARS];
+    wchar_t saved[FILE_PATH_CHARS];
     void SetUp() override
     {
         wcscpy(saved, cfg_folder);

@@ -19,7 +19,7 @@ struct help_fixture : ::testing::Test {
     std::wstring dir = test_make_temp_dir(L"cfg_help");
     std::wstring config = dir + L"\\Config v2", viewer = dir + L"\\viewer";
     std::wstring log = dir + L"\\started.log";
-    wchar_t saved[CFG_PATH_CHARS];
+    wchar_t saved[FILE_PATH_CHARS];
     help_viewer_scope viewer_folder{viewer};
     void SetUp() override
     {

@@ -34,12 +34,12 @@ TEST(CfgPluginDelete, OnlyDllsDirectlyInThePluginsFolder)
         {L"", 0, L""},
     };
     for (const auto &c : cases) {
-        wchar_t out[CFG_PATH_CHARS];
+        wchar_t out[FILE_PATH_CHARS];
         EXPECT_EQ(c.ok, plug_delete_path_ok(c.given, folder, out)) << c.given;
         EXPECT_STREQ(c.full, out) << c.given;
     }
     std::wstring longer = std::wstring(L"C:\\Kds.v2\\Plugins\\") + std::wstring(250, L'a') + L".dll";
-    wchar_t out[CFG_PATH_CHARS];
+    wchar_t out[FILE_PATH_CHARS];
     EXPECT_EQ(0, plug_delete_path_ok(longer.c_str(), folder, out));
 }
 
@@ -53,7 +53,7 @@ TEST(CfgPluginDelete, CompanionsComeFromTheFileNameOnly)
         {L"C:\\a.v2\\Plugins\\x", L".cfg", L""}, // the dot of the folder is not the name's
     };
     for (const auto &c : cases) {
-        wchar_t out[CFG_PATH_CHARS];
+        wchar_t out[FILE_PATH_CHARS];
         EXPECT_EQ(c.out[0] ? 1 : 0, plug_companion_path(c.dll, c.ext, out)) << c.dll;
         EXPECT_STREQ(c.out, out) << c.dll;
     }

@@ -46,6 +46,29 @@ TEST(CfgSwitches, TheTableOrderDecides)
     }
 }
 
+// What follows the switch word is handed on whole (the plug-in path of "/delete_plugin" is read from it).
+TEST(CfgSwitches, AfterStartsRightBehindTheSwitchWord)
+{
+    const struct {
+        const wchar_t *cmdline, *after;
+    } cases[] = {
+        {L"/plugins|p", L"|p"},
+        {L"/filetypes|f", L"|f"},
+        {L"x /filetypes -clear", L" -clear"},
+        {L"/clear_associations|c", L"|c"},
+        {L"/language|l", L"|l"},
+        {L"/first_run|r", L"|r"},
+        {L"/delete_plugin \"C:\\p\\a.dll\"", L" \"C:\\p\\a.dll\""},
+        {L"/plugins", L""},
+    };
+    for (const auto &c : cases) {
+        cfg_command cmd = cfg_pick_command(c.cmdline);
+        ASSERT_NE(nullptr, cmd.after) << c.cmdline;
+        EXPECT_STREQ(c.after, cmd.after) << c.cmdline;
+    }
+    EXPECT_EQ(nullptr, cfg_pick_command(L"/nothing").after);
+}
+
 TEST(CfgSwitches, FindSkipsQuotedText)
 {
     const wchar_t *line = L"\"/first_run\" /first_run";
@@ -84,14 +107,14 @@ TEST(CfgSwitches, TagIsTheFourCharactersAfterGuid)
 
 TEST(CfgSwitches, QuotedPathNeedsBothQuotes)
 {
-    wchar_t out[CFG_PATH_CHARS];
-    EXPECT_EQ(1, cfg_quoted_path(L" \"C:\\a b\\x.dll\" /guid=abcd", out, CFG_PATH_CHARS));
+    wchar_t out[FILE_PATH_CHARS];
+    EXPECT_EQ(1, cfg_quoted_path(L" \"C:\\a b\\x.dll\" /guid=abcd", out, FILE_PATH_CHARS));
     EXPECT_STREQ(L"C:\\a b\\x.dll", out);
-    EXPECT_EQ(0, cfg_quoted_path(L" C:\\x.dll", out, CFG_PATH_CHARS));
-    EXPECT_EQ(0, cfg_quoted_path(L" \"C:\\x.dll", out, CFG_PATH_CHARS));
-    EXPECT_EQ(0, cfg_quoted_path(L" \"\"", out, CFG_PATH_CHARS));
-    std::wstring longer = L"\"" + std::wstring(CFG_PATH_CHARS, L'a') + L"\"";
-    EXPECT_EQ(0, cfg_quoted_path(longer.c_str(), out, CFG_PATH_CHARS));
+    EXPECT_EQ(0, cfg_quoted_path(L" C:\\x.dll", out, FILE_PATH_CHARS));
+    EXPECT_EQ(0, cfg_quoted_path(L" \"C:\\x.dll", out, FILE_PATH_CHARS));
+    EXPECT_EQ(0, cfg_quoted_path(L" \"\"", out, FILE_PATH_CHARS));
+    std::wstring longer = L"\"" + std::wstring(FILE_PATH_CHARS, L'a') + L"\"";
+    EXPECT_EQ(0, cfg_quoted_path(longer.c_str(), out, FILE_PATH_CHARS));
 }
 
 } // namespace

@@ -50,7 +50,7 @@ struct lang_dialog_fixture : ::testing::Test {
     std::wstring program = test_make_temp_dir(L"langdlg");
     std::wstring folder = program + L"\\Language";
     std::wstring saved_choice;
-    wchar_t saved_folder[CFG_PATH_CHARS] = {};
+    wchar_t saved_folder[FILE_PATH_CHARS] = {};
     HWND dialog = nullptr;
 
     void SetUp() override

@@ -24,7 +24,7 @@ bool exists(const std::wstring &p)
 }
 
 struct plug_dialog_fixture : ::testing::Test {
-    wchar_t saved[CFG_PATH_CHARS];
+    wchar_t saved[FILE_PATH_CHARS];
     std::wstring folder = test_make_temp_dir(L"plugdlg");
     HWND dialog = nullptr;
 
@@ -55,7 +55,7 @@ struct plug_dialog_fixture : ::testing::Test {
     int count() const { return (int)SendMessageW(list(), LB_GETCOUNT, 0, 0); }
     std::wstring item(int i) const
     {
-        wchar_t text[CFG_PATH_CHARS] = {};
+        wchar_t text[FILE_PATH_CHARS] = {};
         SendMessageW(list(), LB_GETTEXT, (WPARAM)i, (LPARAM)text);
         return text;
     }

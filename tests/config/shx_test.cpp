@@ -35,7 +35,7 @@ std::wstring standin(int build)
 
 struct shx_fixture : ::testing::Test {
     std::wstring dir = test_make_temp_dir(L"cfg_shx");
-    wchar_t saved[CFG_PATH_CHARS];
+    wchar_t saved[FILE_PATH_CHARS];
     HMODULE held = nullptr;
     void SetUp() override
     {

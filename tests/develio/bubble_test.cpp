@@ -298,3 +298,27 @@ TEST_F(BubbleWindowTest, DestroyForgetsTheWindowAndItsBuffer)
     EXPECT_TRUE(IsWindow(app_bubble_window));
     EXPECT_NE(app_bubble_window, w);
 }
+
+// The pointer's every move lays the bubble out again: its fonts are made once with the window, kept through
+// every layout, and deleted with the window.
+TEST_F(BubbleWindowTest, FontsAreKeptThroughLayoutsAndDeletedWithTheWindow)
+{
+    ASSERT_EQ(bubble_show(L"First\nmessage"), 1);
+    const HFONT made[] = {bubble_fonts.title, bubble_fonts.hint, bubble_fonts.body};
+    for (HFONT f : made)
+        ASSERT_EQ(GetObjectType(f), (DWORD)OBJ_FONT);
+
+    fake_cursor = {260, 210};
+    ASSERT_EQ(bubble_show(L"Second\thint\nanother message"), 1);
+    ASSERT_STREQ(bubble_title, L"Second\thint");
+    const HFONT kept[] = {bubble_fonts.title, bubble_fonts.hint, bubble_fonts.body};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(kept[i], made[i]) << "font " << i << " made anew by a layout";
+        EXPECT_EQ(GetObjectType(made[i]), (DWORD)OBJ_FONT) << "font " << i << " deleted by a layout";
+    }
+
+    DestroyWindow(app_bubble_window);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetObjectType(made[i]), 0u) << "font " << i << " outlives the window";
+    EXPECT_EQ(bubble_fonts.title, nullptr);
+}
