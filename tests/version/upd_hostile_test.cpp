@@ -201,10 +201,12 @@ TEST(UpdHostile, AFaultInTheNoticeEndsTheCheckBeforeTheBrowser)
     wnd_fault_handler = upd_dialog_fault;
     std::atomic<bool> ended{false};
     bool probed = false;
+    LONG_PTR shown_proc = 0;
     std::thread actor([&] {
         while (!ended) {
             HWND notice = FindWindowW(L"#32770", L"New Version Available | Kaldris Draw KDS");
             if (notice && IsWindowVisible(notice)) {
+                shown_proc = GetWindowLongPtrW(notice, DWLP_DLGPROC);
                 // The notice faults while it waits for a choice.
                 SetWindowLongPtrW(notice, DWLP_DLGPROC,
                                   reinterpret_cast<LONG_PTR>(wnd_guarded_dialog<faulting_notice_proc>));
@@ -219,6 +221,8 @@ TEST(UpdHostile, AFaultInTheNoticeEndsTheCheckBeforeTheBrowser)
     actor.join();
     wnd_fault_handler = nullptr;
     ASSERT_TRUE(probed);
+    // The run handed the notice to the system through the dialogs' guard.
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(wnd_guarded_dialog<upd_notice_dialog_proc>), shown_proc);
     EXPECT_EQ(-99, result);
     EXPECT_EQ(1, upd_dialog_faulted);
     // The hand-off to the browser begins with its box: none was shown.
