@@ -1,12 +1,14 @@
-// The fault guard around the window and dialog procedures of the programs' own windows.
+// The fault guard around the window and dialog procedures of the programs' own windows: every window and
+// dialog of Develio, Config and Version is handed to the system through it.
 #pragma once
 #include <windows.h>
 
 #include "fault_guard.h"
 
 // Called when a guarded procedure faulted, with what was caught and the window and message it was
-// handling. The program installs it at start-up (it reports the fault and tidies up); while it is
-// null the procedures run unguarded, so a fault in a test program stays a crash that is seen.
+// handling. Each program installs its own once at start-up (Develio reports the fault and tidies up,
+// Config and Version end the dialog and fail the run); while it is null the procedures run unguarded,
+// so a fault in a test program stays a crash that is seen.
 typedef void (*wnd_fault_handler_fn)(const fault_info *info, HWND window, UINT message);
 extern wnd_fault_handler_fn wnd_fault_handler;
 

@@ -7,7 +7,6 @@
 #include "assoc.h"
 #include "assoc_item.h"
 #include "cfg_dialogs.h"
-#include "cfg_guard.h"
 #include "cfg_help.h"
 #include "cfg_item_draw.h"
 #include "cfg_state.h"
@@ -97,7 +96,7 @@ static void assoc_toggle_selected(HWND list)
     InvalidateRect(list, nullptr, FALSE);
 }
 
-static INT_PTR assoc_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK assoc_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 {
     HWND list = GetDlgItem(dialog, IDC_ASSOC_LIST);
     switch (msg) {
@@ -151,9 +150,4 @@ static INT_PTR assoc_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     return FALSE;
-}
-
-INT_PTR CALLBACK assoc_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return cfg_dialog_guarded(assoc_dialog_body, dialog, msg, wp, lp);
 }

@@ -1,4 +1,4 @@
-// Config's dialog procedures, one per file; each runs its message body under the fault guard.
+// Config's dialog procedures, one per file; each is handed to the system as wnd_guarded_dialog<proc>.
 #pragma once
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-// The fault guard around Config's dialog procedures.
+// Config's answer to a fault caught inside one of its dialogs.
 #pragma once
 #include <windows.h>
 
-typedef INT_PTR (*cfg_dialog_body)(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+#include "wnd_guard.h"
 
-// Runs body for one message under the fault guard. A caught fault sets cfg_fault_caught, ends the
-// dialog and answers 0.
-INT_PTR cfg_dialog_guarded(cfg_dialog_body body, HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// The fault handler Config installs as wnd_fault_handler: it sets cfg_fault_caught and ends the dialog
+// that faulted, so the command goes on to its end and then answers as after any other fault.
+void cfg_dialog_fault(const fault_info *info, HWND dialog, UINT msg);

@@ -8,6 +8,7 @@
 #include "assoc.h"
 #include "cfg_access.h"
 #include "cfg_dialogs.h"
+#include "cfg_guard.h"
 #include "cfg_plugin_delete.h"
 #include "cfg_result.h"
 #include "cfg_state.h"
@@ -17,6 +18,7 @@
 #include "path_util.h"
 #include "reg_util.h"
 #include "util_sysproc.h"
+#include "wnd_guard.h"
 #include "xlat_table.h"
 
 // Config's folders: its own, the plug-ins folder beside it and the suite's shared data folder.
@@ -72,14 +74,15 @@ int cfg_run_command(HINSTANCE instance, const wchar_t *cmdline)
     cfg_command cmd = cfg_pick_command(cmdline);
     switch (cmd.action) {
     case CFG_ACT_MAIN_DIALOG:
-        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_CFG_MAIN), nullptr, cfg_main_dialog_proc, 0);
+        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_CFG_MAIN), nullptr, wnd_guarded_dialog<cfg_main_dialog_proc>, 0);
         break;
     case CFG_ACT_PLUGINS:
-        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PLUGINS), nullptr, plug_dialog_proc, 0);
+        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PLUGINS), nullptr, wnd_guarded_dialog<plug_dialog_proc>, 0);
         break;
     case CFG_ACT_FILETYPES:
         cfg_set_path_value();
-        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_ASSOC), nullptr, assoc_dialog_proc, cmd.dialog_param);
+        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_ASSOC), nullptr, wnd_guarded_dialog<assoc_dialog_proc>,
+                        cmd.dialog_param);
         cfg_notify_shell();
         break;
     case CFG_ACT_CLEAR_ASSOC:
@@ -87,7 +90,7 @@ int cfg_run_command(HINSTANCE instance, const wchar_t *cmdline)
         cfg_notify_shell();
         break;
     case CFG_ACT_LANGUAGE:
-        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_LANGUAGE), nullptr, lang_dialog_proc, 0);
+        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_LANGUAGE), nullptr, wnd_guarded_dialog<lang_dialog_proc>, 0);
         break;
     case CFG_ACT_FIRST_RUN:
         cfg_set_path_value();
@@ -133,6 +136,7 @@ static void cfg_restrict_dll_search()
 int cfg_win_main(HINSTANCE instance, const wchar_t *cmdline)
 {
     cfg_restrict_dll_search();
+    wnd_fault_handler = cfg_dialog_fault;
     xlat_load();
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "cfg_dialogs.h"
-#include "cfg_guard.h"
 #include "cfg_help.h"
 #include "cfg_state.h"
 #include "config_res.h"
 #include "util_window.h"
+#include "wnd_guard.h"
 #include "xlat_table.h"
 #include "xlat_ui.h"
 
@@ -25,19 +25,19 @@ static void cfg_main_open(HWND dialog, int id)
 {
     switch (id) {
     case IDC_MAIN_FILETYPES:
-        DialogBoxParamW(cfg_instance, MAKEINTRESOURCEW(IDD_ASSOC), dialog, assoc_dialog_proc, 0);
+        DialogBoxParamW(cfg_instance, MAKEINTRESOURCEW(IDD_ASSOC), dialog, wnd_guarded_dialog<assoc_dialog_proc>, 0);
         cfg_notify_shell();
         break;
     case IDC_MAIN_PLUGINS:
-        DialogBoxParamW(cfg_instance, MAKEINTRESOURCEW(IDD_PLUGINS), dialog, plug_dialog_proc, 0);
+        DialogBoxParamW(cfg_instance, MAKEINTRESOURCEW(IDD_PLUGINS), dialog, wnd_guarded_dialog<plug_dialog_proc>, 0);
         break;
     case IDC_MAIN_LANGUAGE:
-        DialogBoxParamW(cfg_instance, MAKEINTRESOURCEW(IDD_LANGUAGE), dialog, lang_dialog_proc, 0);
+        DialogBoxParamW(cfg_instance, MAKEINTRESOURCEW(IDD_LANGUAGE), dialog, wnd_guarded_dialog<lang_dialog_proc>, 0);
         break;
     }
 }
 
-static INT_PTR cfg_main_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM)
+INT_PTR CALLBACK cfg_main_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -65,9 +65,4 @@ static INT_PTR cfg_main_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM)
         break;
     }
     return FALSE;
-}
-
-INT_PTR CALLBACK cfg_main_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return cfg_dialog_guarded(cfg_main_dialog_body, dialog, msg, wp, lp);
 }

@@ -9,7 +9,6 @@
 
 #include "cfg_dialogs.h"
 #include "cfg_files.h"
-#include "cfg_guard.h"
 #include "cfg_item_draw.h"
 #include "cfg_state.h"
 #include "config_res.h"
@@ -217,7 +216,7 @@ static bool lang_find_folder()
     return lang_folder[0] != 0;
 }
 
-static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK lang_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -278,9 +277,4 @@ static INT_PTR lang_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     return FALSE;
-}
-
-INT_PTR CALLBACK lang_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return cfg_dialog_guarded(lang_dialog_body, dialog, msg, wp, lp);
 }

@@ -7,7 +7,6 @@
 
 #include "cfg_dialogs.h"
 #include "cfg_files.h"
-#include "cfg_guard.h"
 #include "cfg_item_draw.h"
 #include "cfg_state.h"
 #include "config_res.h"
@@ -181,7 +180,7 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
     cfg_item_copy_to_screen(&plug_item_image, dis);
 }
 
-static INT_PTR plug_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -251,9 +250,4 @@ static INT_PTR plug_dialog_body(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     return FALSE;
-}
-
-INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return cfg_dialog_guarded(plug_dialog_body, dialog, msg, wp, lp);
 }

@@ -9,9 +9,17 @@
 enum { UPD_PICTURE_MAX_BYTES = 8 * 1024 * 1024 };
 
 // Dialog procedures of the notice (run modally; ends with 1 for DOWNLOAD, 0 for Ignore) and of the
-// progress window (modeless; every WM_SETTEXT becomes a list line).
+// progress window (modeless; every WM_SETTEXT becomes a list line). Both are handed to the system as
+// wnd_guarded_dialog<proc>.
 INT_PTR CALLBACK upd_notice_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR CALLBACK upd_progress_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The fault handler Version installs as wnd_fault_handler: it sets upd_dialog_faulted and ends the dialog
+// that faulted. The check then stops as after any other fault inside it: nothing more is shown or
+// started, and the answer is -99.
+struct fault_info;
+void upd_dialog_fault(const fault_info *info, HWND dialog, UINT message);
+extern int upd_dialog_faulted;
 
 // Where the notice puts its controls for a picture of w x h, from the sizes it reads back.
 struct upd_notice_sizes {

@@ -12,7 +12,7 @@
 //   a key missing                         -> "Error parsing update definition script", -99
 //   up to date                            -> "You already have the latest version ..." ("Auto-Update Results"), 0
 //   newer                                 -> the notice always, on DOWNLOAD the browser hand-off, 0
-//   a fault inside the check              -> none, -99
+//   a fault inside the check              -> none, -99 (a faulting dialog is ended first)
 #include "upd_check.h"
 
 #include <commctrl.h>
@@ -29,13 +29,22 @@
 #include "util_modal.h"
 #include "util_window.h"
 #include "version_res.h"
+#include "wnd_guard.h"
 
 HINSTANCE upd_instance;
 HWND upd_progress_window;
+int upd_dialog_faulted;
 
 static const wchar_t upd_mutex_name[] = L"kds_mutex_version.exe";
 static const wchar_t upd_error_title[] = L"Auto-Update Error";
 static char upd_script_buffer[UPD_SCRIPT_BYTES + 1];
+
+void upd_dialog_fault(const fault_info *, HWND dialog, UINT)
+{
+    upd_dialog_faulted = 1;
+    // The dialog's handler was abandoned half-way: it is not left on screen in that state.
+    EndDialog(dialog, 0);
+}
 
 static int upd_fail(int forced, const wchar_t *text)
 {
@@ -86,8 +95,8 @@ static void upd_script_fetch_body(upd_fetch *fetch)
 // Shows the progress window while the download address goes to the default browser.
 static void upd_hand_to_browser(void)
 {
-    upd_progress_window =
-        CreateDialogParamW(upd_instance, MAKEINTRESOURCEW(IDD_UPD_PROGRESS), nullptr, upd_progress_dialog_proc, 0);
+    upd_progress_window = CreateDialogParamW(upd_instance, MAKEINTRESOURCEW(IDD_UPD_PROGRESS), nullptr,
+                                             wnd_guarded_dialog<upd_progress_dialog_proc>, 0);
     ShowWindow(upd_progress_window, SW_SHOW);
     util_pump_messages();
     wnd_message_box(upd_progress_window,
@@ -96,7 +105,7 @@ static void upd_hand_to_browser(void)
     SendMessageW(upd_progress_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Starting Download ..."));
     // Only a web address reaches the shell: a path, a command or an address with characters outside
     // those that addresses allow is not opened.
-    if (upd_is_web_address(upd_script.file))
+    if (!upd_dialog_faulted && upd_is_web_address(upd_script.file))
         ShellExecuteW(upd_progress_window, L"open", upd_script.file, nullptr, nullptr, SW_SHOW);
     if (upd_progress_window)
         DestroyWindow(upd_progress_window);
@@ -106,6 +115,7 @@ static void upd_hand_to_browser(void)
 int upd_run(HINSTANCE instance, const wchar_t *command_line)
 {
     upd_instance = instance;
+    upd_dialog_faulted = 0;
     wchar_t common[FILE_PATH_CHARS];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, common)))
         return -99;
@@ -165,11 +175,13 @@ int upd_run(HINSTANCE instance, const wchar_t *command_line)
         return 0;
     }
     upd_script.download_chosen = 0;
-    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, upd_notice_dialog_proc, 0);
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, wnd_guarded_dialog<upd_notice_dialog_proc>, 0);
+    if (upd_dialog_faulted)
+        return -99;
     if (!upd_script.download_chosen)
         return 0;
     upd_hand_to_browser();
-    return 0;
+    return upd_dialog_faulted ? -99 : 0;
 }
 
 struct upd_guarded_run {
@@ -194,6 +206,7 @@ int upd_win_main(HINSTANCE instance, const wchar_t *command_line)
         CloseHandle(mutex);
         return 0;
     }
+    wnd_fault_handler = upd_dialog_fault;
     upd_guarded_run run = {instance, command_line, -99};
     if (!fault_call_guarded(upd_run_body, &run, nullptr))
         run.result = -99;

@@ -7,6 +7,7 @@
 #include "config_res.h"
 #include "item_screen.h"
 #include "rst_item.h"
+#include "wnd_guard.h"
 
 namespace {
 
@@ -195,8 +196,8 @@ TEST(AssocItem, TextsLandInTheirColumns)
 
 TEST(AssocItem, DialogLoadsTheStripAndFreesItWhenClosed)
 {
-    HWND dialog =
-        CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ASSOC), nullptr, assoc_dialog_proc, 0);
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ASSOC), nullptr,
+                                     wnd_guarded_dialog<assoc_dialog_proc>, 0);
     ASSERT_NE(nullptr, dialog);
     ASSERT_TRUE(rst_image_refresh(&rst_strip_image));
     ASSERT_EQ(32u, rst_strip_image.width);

@@ -17,6 +17,7 @@
 #include "modal_answers.h"
 #include "reg_util.h"
 #include "test_util.h"
+#include "wnd_guard.h"
 #include "xlat_table.h"
 
 namespace {
@@ -78,7 +79,8 @@ struct lang_dialog_fixture : ::testing::Test {
     }
     void open()
     {
-        dialog = CreateDialogParamW(cfg_instance, MAKEINTRESOURCEW(IDD_LANGUAGE), nullptr, lang_dialog_proc, 0);
+        dialog = CreateDialogParamW(cfg_instance, MAKEINTRESOURCEW(IDD_LANGUAGE), nullptr,
+                                    wnd_guarded_dialog<lang_dialog_proc>, 0);
         ASSERT_NE(nullptr, dialog);
     }
     HWND list() const { return GetDlgItem(dialog, IDC_LANG_LIST); }

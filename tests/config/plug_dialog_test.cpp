@@ -5,12 +5,14 @@
 #include <string>
 
 #include "cfg_dialogs.h"
+#include "cfg_guard.h"
 #include "cfg_state.h"
 #include "config_res.h"
 #include "item_screen.h"
 #include "plug_info.h"
 #include "modal_answers.h"
 #include "test_util.h"
+#include "wnd_guard.h"
 
 namespace {
 
@@ -34,9 +36,11 @@ struct plug_dialog_fixture : ::testing::Test {
         wcscpy(cfg_plugins_folder, folder.c_str());
         cfg_instance = GetModuleHandleW(nullptr);
         cfg_fault_caught = 0;
+        wnd_fault_handler = cfg_dialog_fault;
     }
     void TearDown() override
     {
+        wnd_fault_handler = nullptr;
         if (dialog)
             DestroyWindow(dialog);
         wcscpy(cfg_plugins_folder, saved);
@@ -48,7 +52,8 @@ struct plug_dialog_fixture : ::testing::Test {
     }
     void open()
     {
-        dialog = CreateDialogParamW(cfg_instance, MAKEINTRESOURCEW(IDD_PLUGINS), nullptr, plug_dialog_proc, 0);
+        dialog = CreateDialogParamW(cfg_instance, MAKEINTRESOURCEW(IDD_PLUGINS), nullptr,
+                                    wnd_guarded_dialog<plug_dialog_proc>, 0);
         ASSERT_NE(nullptr, dialog);
     }
     HWND list() const { return GetDlgItem(dialog, IDC_PLUG_LIST); }

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <thread>
 
+#include "fault_probe.h"
 #include "test_util.h"
 #include "upd_check.h"
 #include "upd_dialogs.h"
 #include "upd_net.h"
 #include "version_fixture.h"
 #include "version_res.h"
+#include "wnd_guard.h"
 
 namespace {
 
@@ -271,7 +273,7 @@ TEST(UpdNotice, APictureIsShownOnlyWhenTheNoticeWithItsFrameFitsTheWorkArea)
 }
 
 // Runs the notice modally while another thread does something to it; returns the dialog's result.
-INT_PTR run_notice(void (*act)(HWND dialog))
+INT_PTR run_notice(void (*act)(HWND dialog), DLGPROC proc = upd_notice_dialog_proc)
 {
     std::thread actor([act] {
         for (int i = 0; i < 200; ++i) {
@@ -283,8 +285,7 @@ INT_PTR run_notice(void (*act)(HWND dialog))
             Sleep(25);
         }
     });
-    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
-                                     upd_notice_dialog_proc, 0);
+    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, proc, 0);
     actor.join();
     return result;
 }
@@ -308,6 +309,75 @@ TEST(UpdNotice, EnterAndDownloadChooseTheDownloadEscapeCloseAndIgnoreDoNot)
         EXPECT_EQ(c.result, run_notice(c.act)) << c.name;
         EXPECT_EQ(c.result, (INT_PTR)upd_script.download_chosen) << c.name;
     }
+}
+
+// The notice, made to fault once it is up: it posts itself the probe's message, whose fault is raised in
+// place of its handling. The progress window faults on the probe's message as well.
+WPARAM g_probe_kind;
+INT_PTR CALLBACK probed_notice_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == fault_probe_message) {
+        fault_probe_raise(wparam);
+        return TRUE;
+    }
+    INT_PTR r = upd_notice_dialog_proc(dialog, message, wparam, lparam);
+    if (message == WM_INITDIALOG)
+        PostMessageW(dialog, fault_probe_message, g_probe_kind, 0);
+    return r;
+}
+
+INT_PTR CALLBACK probed_progress_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == fault_probe_message) {
+        fault_probe_raise(wparam);
+        return TRUE;
+    }
+    return upd_progress_dialog_proc(dialog, message, wparam, lparam);
+}
+
+struct upd_fault_scope {
+    upd_fault_scope()
+    {
+        wnd_fault_handler = upd_dialog_fault;
+        upd_dialog_faulted = 0;
+    }
+    ~upd_fault_scope() { wnd_fault_handler = nullptr; }
+};
+
+TEST(UpdDialogFault, AFaultEndsTheDialogFailsTheCheckAndTheNextDialogWorks)
+{
+    wcscpy(upd_script.info, L"not an address");
+    upd_fault_scope scope;
+    const WPARAM kinds[] = {1, 2, 3};
+    for (WPARAM kind : kinds) {
+        upd_dialog_faulted = 0;
+        upd_script.download_chosen = 0;
+        g_probe_kind = kind;
+        EXPECT_EQ(0, DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                     wnd_guarded_dialog<probed_notice_proc>, 0))
+            << "kind " << kind;
+        EXPECT_EQ(1, upd_dialog_faulted) << "kind " << kind;
+        EXPECT_EQ(0, upd_script.download_chosen) << "kind " << kind;
+    }
+
+    // The progress window is taken off the screen.
+    upd_dialog_faulted = 0;
+    HWND window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_PROGRESS), nullptr,
+                                     wnd_guarded_dialog<probed_progress_proc>, 0);
+    ASSERT_NE(nullptr, window);
+    ShowWindow(window, SW_SHOW);
+    EXPECT_EQ(0, SendMessageW(window, fault_probe_message, 2, 0));
+    EXPECT_EQ(1, upd_dialog_faulted);
+    EXPECT_FALSE(IsWindowVisible(window));
+    DestroyWindow(window);
+
+    // The notice answers as before under the same guard.
+    upd_dialog_faulted = 0;
+    upd_script.download_chosen = 0;
+    EXPECT_EQ(1, run_notice([](HWND d) { PostMessageW(d, WM_COMMAND, IDC_NOTICE_DOWNLOAD, 0); },
+                            wnd_guarded_dialog<upd_notice_dialog_proc>));
+    EXPECT_EQ(1, upd_script.download_chosen);
+    EXPECT_EQ(0, upd_dialog_faulted);
 }
 
 TEST(UpdProgress, TextsBecomeSortedListLinesAndTheCaptionStays)

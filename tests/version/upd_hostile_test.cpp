@@ -6,11 +6,14 @@
 #include <string>
 #include <thread>
 
+#include "fault_probe.h"
 #include "modal_answers.h"
 #include "test_util.h"
 #include "upd_check.h"
+#include "upd_dialogs.h"
 #include "upd_net.h"
 #include "version_fixture.h"
+#include "wnd_guard.h"
 
 namespace {
 
@@ -170,6 +173,60 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
     }
     for (const std::string &r : server.requests())
         EXPECT_EQ(std::string::npos, r.find("%TEMP%")) << r;
+}
+
+// The notice's procedure with the probe's fault raised in place of the probe's message.
+INT_PTR CALLBACK faulting_notice_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == fault_probe_message) {
+        fault_probe_raise(wparam);
+        return TRUE;
+    }
+    return upd_notice_dialog_proc(dialog, message, wparam, lparam);
+}
+
+TEST(UpdHostile, AFaultInTheNoticeEndsTheCheckBeforeTheBrowser)
+{
+    test_http_server server;
+    ASSERT_TRUE(server.running());
+    closed_port down;
+    endpoint_settings endpoints(server.base(), L"http://127.0.0.1:" + std::to_wstring(down.port));
+    browser_registration browser;
+    http_reply script;
+    script.body = script_text("3.67", server.base_narrow() + "/dl/setup.exe", server.base_narrow() + "/info/p1");
+    server.serve("/version/kaldris_draw_kds.txt", script);
+
+    check_scope scope;
+    modal_answers answers;
+    wnd_fault_handler = upd_dialog_fault;
+    std::atomic<bool> ended{false};
+    bool probed = false;
+    LONG_PTR shown_proc = 0;
+    std::thread actor([&] {
+        while (!ended) {
+            HWND notice = FindWindowW(L"#32770", L"New Version Available | Kaldris Draw KDS");
+            if (notice && IsWindowVisible(notice)) {
+                shown_proc = GetWindowLongPtrW(notice, DWLP_DLGPROC);
+                // The notice faults while it waits for a choice.
+                SetWindowLongPtrW(notice, DWLP_DLGPROC,
+                                  reinterpret_cast<LONG_PTR>(wnd_guarded_dialog<faulting_notice_proc>));
+                probed = PostMessageW(notice, fault_probe_message, 1, 0) != 0;
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    int result = upd_run(GetModuleHandleW(nullptr), L"/force");
+    ended = true;
+    actor.join();
+    wnd_fault_handler = nullptr;
+    ASSERT_TRUE(probed);
+    // The run handed the notice to the system through the dialogs' guard.
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(wnd_guarded_dialog<upd_notice_dialog_proc>), shown_proc);
+    EXPECT_EQ(-99, result);
+    EXPECT_EQ(1, upd_dialog_faulted);
+    // The hand-off to the browser begins with its box: none was shown.
+    EXPECT_TRUE(answers.boxes.empty());
 }
 
 } // namespace
