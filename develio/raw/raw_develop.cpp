@@ -6,7 +6,6 @@
 #include "adj_curves.h"
 #include "adj_render.h"
 #include "doc_open.h"
-#include "markup_window.h"
 #include "meta_block.h"
 #include "raw_metadata.h"
 #include "raw_params.h"

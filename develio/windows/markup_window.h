@@ -3,13 +3,12 @@
 #pragma once
 #include <windows.h>
 
+#include "doc_open.h" // markup_show_window
+
 // Private messages of the window: load the block's text into the window, store the window's text
 // into the block (the answer is a markup_store_result).
 enum { msg_markup_load = WM_APP + 11, msg_markup_store = WM_APP + 12 };
 
-// Opens the Mark-up window, or makes an open one reload its text. Returns 1 when a new window
-// was created, 0 when one was open already (or none could be created).
-int markup_show_window();
 // Tells the user that the text went into the block: status bar and workspace notification.
 // Returns 1.
 int markup_notify_updated();
