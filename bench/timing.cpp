@@ -28,7 +28,7 @@ double bench_best_ms(void (*fn)(void *), void *arg, int reps)
 void bench_report(const char *name, double value, const char *baseline_name, double baseline, const char *unit)
 {
     double ratio = baseline > 0 ? value / baseline : 0.0;
-    printf("%-44s %12.4f %-3s  (baseline %s: %.4f %s, ratio %.2fx)\n", name, value, unit, baseline_name, baseline,
-           unit, ratio);
+    printf("%-44s %12.4f %-3s  (baseline %s: %.4f %s, ratio %.2fx)\n", name, value, unit, baseline_name, baseline, unit,
+           ratio);
     fflush(stdout);
 }

@@ -39,7 +39,8 @@ extern "C" long fault_filter(EXCEPTION_POINTERS *ep)
 __attribute__((noinline)) static int fault_run_scoped(fault_body body, void *arg)
 {
     volatile int completed = 0;
-    __try1(fault_filter) {
+    __try1(fault_filter)
+    {
         body(arg);
         completed = 1;
     }
@@ -68,8 +69,7 @@ struct fault_frame {
     fault_info info;
 };
 
-extern "C" EXCEPTION_DISPOSITION __cdecl fault_frame_handler(EXCEPTION_RECORD *rec, void *frame, CONTEXT *,
-                                                              void *)
+extern "C" EXCEPTION_DISPOSITION __cdecl fault_frame_handler(EXCEPTION_RECORD *rec, void *frame, CONTEXT *, void *)
 {
     if (rec->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
         return ExceptionContinueSearch;
@@ -80,8 +80,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl fault_frame_handler(EXCEPTION_RECORD *r
     __builtin_longjmp(f->jump, 1);
 }
 
-__attribute__((noinline, force_align_arg_pointer)) int fault_run_framed(fault_body body, void *arg,
-                                                                          fault_info *out)
+__attribute__((noinline, force_align_arg_pointer)) int fault_run_framed(fault_body body, void *arg, fault_info *out)
 {
     fault_frame frame;
     memset(&frame, 0, sizeof frame);

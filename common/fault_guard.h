@@ -6,9 +6,9 @@
 // What a caught exception was. access_kind and access_address are filled for access
 // violations and in-page errors (0 read, 1 write, 8 execute), otherwise 0.
 struct fault_info {
-    uint32_t code;           // exception code, e.g. 0xC0000005
-    uint32_t flags;          // exception flags (1 = not continuable)
-    void *address;           // where it was raised
+    uint32_t code;  // exception code, e.g. 0xC0000005
+    uint32_t flags; // exception flags (1 = not continuable)
+    void *address;  // where it was raised
     uintptr_t access_kind;
     uintptr_t access_address;
 };

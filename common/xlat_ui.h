@@ -10,8 +10,8 @@ enum {
     XLAT_UI_ACCEL_CHARS = 256   // the accelerator part of a menu item (after its TAB)
 };
 
-// A message box (through wnd_message_box) with the text and title translated. With a language loaded, an empty title or text shows
-// nothing and gives 0.
+// A message box (through wnd_message_box) with the text and title translated. With a language loaded, an empty title or
+// text shows nothing and gives 0.
 int xlat_message_box(HWND owner, UINT flags, const wchar_t *title, const wchar_t *text);
 
 // DrawTextW(dc, translated text, -1, rect, format). With a language loaded, an empty text draws nothing

@@ -18,8 +18,8 @@ extern HINSTANCE cfg_instance;
 extern wchar_t cfg_folder[FILE_PATH_CHARS];         // Config's own folder
 extern wchar_t cfg_plugins_folder[FILE_PATH_CHARS]; // cfg_folder\Plugins
 extern wchar_t cfg_data_folder[FILE_PATH_CHARS];    // the suite's shared data folder
-extern wchar_t cfg_caller_tag[CFG_TAG_CHARS];      // from "/guid="; empty without it
-extern wchar_t cfg_result_text[CFG_RESULT_CHARS];  // "", "0 - blank", "1 - success" or "0 - failed"
+extern wchar_t cfg_caller_tag[CFG_TAG_CHARS];       // from "/guid="; empty without it
+extern wchar_t cfg_result_text[CFG_RESULT_CHARS];   // "", "0 - blank", "1 - success" or "0 - failed"
 // Set when a fault was caught inside a dialog procedure; the run then answers as after a fault.
 extern int cfg_fault_caught;
 

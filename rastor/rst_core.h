@@ -63,9 +63,9 @@ struct rst_image {
 
 // One slot per thread that calls the engine.
 struct rst_thread_ctx {
-    uint32_t thread_id; // 0 = free
+    uint32_t thread_id;                                   // 0 = free
     int32_t clip_left, clip_top, clip_right, clip_bottom; // inclusive, stored as given
-    uint32_t status;    // outcome of the thread's last engine call
+    uint32_t status;                                      // outcome of the thread's last engine call
 };
 
 enum { RST_CTX_SLOTS = 64 };

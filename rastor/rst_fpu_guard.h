@@ -17,9 +17,18 @@ enum rst_fpu_mode {
 // count the rounding mode as an input of float arithmetic: without the pin it may move a set-up
 // value's computation past the guard that changes the mode, into the loop that uses it, and the
 // value then rounds in the loop's mode.
-static inline void rst_fpu_settle_one(float &v) { __asm__ __volatile__("" : "+x"(v)); }
-static inline void rst_fpu_settle_one(double &v) { __asm__ __volatile__("" : "+x"(v)); }
-template <class... T> static inline void rst_fpu_settle(T &...values) { (rst_fpu_settle_one(values), ...); }
+static inline void rst_fpu_settle_one(float &v)
+{
+    __asm__ __volatile__("" : "+x"(v));
+}
+static inline void rst_fpu_settle_one(double &v)
+{
+    __asm__ __volatile__("" : "+x"(v));
+}
+template <class... T> static inline void rst_fpu_settle(T &...values)
+{
+    (rst_fpu_settle_one(values), ...);
+}
 
 struct rst_fpu_guard {
     unsigned int saved_csr; // SSE control and status register on entry

@@ -12,8 +12,14 @@ rst_dib_calls rst_dib = rst_dib_system;
 // A view's parent chain is bounded so that a record pointing back at itself ends.
 static const int rst_max_view_depth = 16;
 
-static bool rst_has_pixels(const rst_image *img) { return reinterpret_cast<uintptr_t>(img->pixels) > 0x10000; }
-static int rst_kind(const rst_image *img) { return img->kind & RST_KIND_MASK; }
+static bool rst_has_pixels(const rst_image *img)
+{
+    return reinterpret_cast<uintptr_t>(img->pixels) > 0x10000;
+}
+static int rst_kind(const rst_image *img)
+{
+    return img->kind & RST_KIND_MASK;
+}
 
 rst_thread_ctx *rst_enter_image(const rst_image *img)
 {
@@ -104,8 +110,8 @@ static void rst_create_body(void *arg)
 
     img->dib = rst_dib.create(img->dc, bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
     if (!img->dib) {
-        s->section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, SEC_COMMIT | PAGE_READWRITE, 0,
-                                        img->byte_size, nullptr);
+        s->section =
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, SEC_COMMIT | PAGE_READWRITE, 0, img->byte_size, nullptr);
         if (s->section) {
             img->dib = rst_dib.create(img->dc, bi, DIB_RGB_COLORS, nullptr, s->section, 0);
             if (img->dib)
@@ -229,7 +235,10 @@ static uint32_t *rst_lock_depth(rst_image *img, uint32_t flags, int depth)
     }
 }
 
-uint32_t *rst_lock(rst_image *img, uint32_t flags) { return rst_lock_depth(img, flags, 0); }
+uint32_t *rst_lock(rst_image *img, uint32_t flags)
+{
+    return rst_lock_depth(img, flags, 0);
+}
 
 static int rst_unlock_depth(rst_image *img, uint32_t flags, int depth)
 {
@@ -249,7 +258,10 @@ static int rst_unlock_depth(rst_image *img, uint32_t flags, int depth)
     }
 }
 
-int rst_unlock(rst_image *img, uint32_t flags) { return rst_unlock_depth(img, flags, 0); }
+int rst_unlock(rst_image *img, uint32_t flags)
+{
+    return rst_unlock_depth(img, flags, 0);
+}
 
 HDC rst_get_dc(rst_image *img, HDC *out)
 {

@@ -61,7 +61,7 @@ static bool draw_bitmap(rst_image *img, HBITMAP bitmap, const BITMAP &bm)
                 rst_bitmap.sleep(10);
             }
             ok = rst_bitmap.stretch_blt(dc, 0, 0, (int)img->width, (int)img->height, mem, 0, 0, abs32(bm.bmWidth),
-                                             abs32(bm.bmHeight), SRCCOPY) != 0;
+                                        abs32(bm.bmHeight), SRCCOPY) != 0;
         }
         if (old_mode)
             SetStretchBltMode(dc, old_mode);
@@ -92,7 +92,7 @@ int rst_image_from_hbitmap(rst_image *img, HBITMAP bitmap)
     bool ok = false;
     if ((int32_t)img->width != abs32(bm.bmWidth) || (int32_t)img->height != abs32(bm.bmHeight)) {
         copy = (HBITMAP)rst_bitmap.copy_image(bitmap, IMAGE_BITMAP, (int)img->width, (int)img->height,
-                                                   LR_CREATEDIBSECTION);
+                                              LR_CREATEDIBSECTION);
         if (!copy || !read_bitmap(copy, &bm))
             goto done;
         source = copy;

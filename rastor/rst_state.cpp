@@ -95,8 +95,8 @@ rst_thread_ctx *rst_get_thread_ctx()
     uint32_t id = GetCurrentThreadId();
     EnterCriticalSection(&rst_lock_cs);
     if (!rst_ctx_table) {
-        rst_ctx_table =
-            static_cast<rst_thread_ctx *>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, RST_CTX_SLOTS * sizeof(rst_thread_ctx)));
+        rst_ctx_table = static_cast<rst_thread_ctx *>(
+            GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, RST_CTX_SLOTS * sizeof(rst_thread_ctx)));
         if (!rst_ctx_table) {
             LeaveCriticalSection(&rst_lock_cs);
             rst_fallback_ctx.thread_id = id;
@@ -195,7 +195,19 @@ static int cpu_probe(fault_body body)
     return fault_call_guarded(body, &result, nullptr) ? result : 0;
 }
 
-int cpu_has_cpuid() { return cpu_probe(probe_cpuid); }
-int cpu_has_sse2() { return cpu_has_cpuid() && cpu_probe(probe_sse2); }
-int cpu_has_sse3() { return cpu_has_cpuid() && cpu_probe(probe_sse3); }
-int cpu_has_ssse3() { return cpu_has_cpuid() && cpu_probe(probe_ssse3); }
+int cpu_has_cpuid()
+{
+    return cpu_probe(probe_cpuid);
+}
+int cpu_has_sse2()
+{
+    return cpu_has_cpuid() && cpu_probe(probe_sse2);
+}
+int cpu_has_sse3()
+{
+    return cpu_has_cpuid() && cpu_probe(probe_sse3);
+}
+int cpu_has_ssse3()
+{
+    return cpu_has_cpuid() && cpu_probe(probe_ssse3);
+}

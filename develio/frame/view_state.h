@@ -16,11 +16,11 @@ struct view_state_record {
     rst_image histogram_image; // 258 x 258
     double view_scroll_x;      // view pixels
     double view_scroll_y;
-    double view_zoom;         // view pixels per image pixel
-    wchar_t raw_path[FILE_PATH_CHARS];    // the RAW file being developed
-    wchar_t display_name[64]; // file part of raw_path, at most 63 characters
-    wchar_t save_path[FILE_PATH_CHARS];   // the pvx file last saved, empty when none
-    HGLOBAL markup_block;     // the image's meta_block, 0 when none
+    double view_zoom;                   // view pixels per image pixel
+    wchar_t raw_path[FILE_PATH_CHARS];  // the RAW file being developed
+    wchar_t display_name[64];           // file part of raw_path, at most 63 characters
+    wchar_t save_path[FILE_PATH_CHARS]; // the pvx file last saved, empty when none
+    HGLOBAL markup_block;               // the image's meta_block, 0 when none
     RECT histogram_panel;
     RECT bubble_rect;
     RECT bubble_close_rect;

@@ -47,8 +47,14 @@ double raw_decoder_seconds;
 static uint64_t raw_decoder_entered;
 
 // Brackets every call into the decoder, so that the time spent outside it can be told apart.
-static void raw_decoder_enter() { raw_decoder_entered = time_now(); }
-static void raw_decoder_leave() { raw_decoder_seconds += time_elapsed_seconds(raw_decoder_entered, time_now()); }
+static void raw_decoder_enter()
+{
+    raw_decoder_entered = time_now();
+}
+static void raw_decoder_leave()
+{
+    raw_decoder_seconds += time_elapsed_seconds(raw_decoder_entered, time_now());
+}
 
 // The document's file as the decoder reads it (the decoder keeps pointing at this one object).
 static raw_memory_stream raw_document_stream;
@@ -57,7 +63,10 @@ static raw_memory_stream raw_document_stream;
 // (its own handler only prints it) and goes on, so the development must be failed by hand.
 static int raw_data_errors;
 
-static void raw_count_data_error(void *, const char *, const int) { raw_data_errors++; }
+static void raw_count_data_error(void *, const char *, const int)
+{
+    raw_data_errors++;
+}
 
 // True (after showing the decoder's data-error text) when the decoder met damaged pixel data.
 static bool raw_met_data_error()
@@ -219,8 +228,7 @@ static int raw_develop_steps(raw_decoder *lr)
     // turn a fullwidth reverse solidus into a real separator, opening another file).
     doc_show_status(L"RAW\nLoading file to raw processor... ");
     int rc = raw_stream_load(&raw_document_stream, view_state.raw_path);
-    if (rc == LIBRAW_SUCCESS)
-    {
+    if (rc == LIBRAW_SUCCESS) {
         raw_decoder_enter();
         rc = lr->open_datastream(&raw_document_stream);
         raw_decoder_leave();

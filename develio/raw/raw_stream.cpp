@@ -9,7 +9,10 @@
 #include "file_util.h"
 #include "util_bands.h"
 
-raw_memory_stream::~raw_memory_stream() { raw_stream_release(this); }
+raw_memory_stream::~raw_memory_stream()
+{
+    raw_stream_release(this);
+}
 
 // What counts as missing pixel data, noted only while the decoder unpacks (when it identifies a
 // file it probes freely and is told nothing here):
@@ -105,8 +108,8 @@ int raw_memory_stream::scanf_one(const char *format, void *value)
         while (pos_ < size_) {
             ++pos_;
             ++skipped;
-            if (pos_ >= size_ || data_[pos_] == 0 || data_[pos_] == ' ' || data_[pos_] == '\t' ||
-                data_[pos_] == '\n' || skipped > 24)
+            if (pos_ >= size_ || data_[pos_] == 0 || data_[pos_] == ' ' || data_[pos_] == '\t' || data_[pos_] == '\n' ||
+                skipped > 24)
                 break;
         }
     }
@@ -131,7 +134,10 @@ void raw_stream_watch(raw_memory_stream *stream, bool on)
     stream->watched_ = on;
 }
 
-bool raw_stream_missed_data(const raw_memory_stream *stream) { return stream->missed_; }
+bool raw_stream_missed_data(const raw_memory_stream *stream)
+{
+    return stream->missed_;
+}
 
 int raw_stream_load(raw_memory_stream *stream, const wchar_t *path)
 {

@@ -20,4 +20,3 @@ int app_dock_tool_window(HWND tool);
 // Where a tool window of the given size goes: workspace is the workspace's window rectangle and
 // others the window rectangles of the visible docking tool windows other than it (screen coordinates).
 POINT app_dock_position(const RECT *workspace, const RECT *others, int other_count, int tool_w, int tool_h);
-

@@ -9,19 +9,37 @@ namespace {
 volatile int *volatile null_ptr = nullptr;
 volatile int zero = 0;
 
-void null_write(void *) { *null_ptr = 1; }
-void null_read(void *out) { *static_cast<int *>(out) = *null_ptr; }
-void divide_by_zero(void *out) { *static_cast<int *>(out) = 10 / zero; }
-void raise_unknown(void *) { RaiseException(0xE0123456u, 0, 0, nullptr); }
-void raise_noncontinuable(void *) { RaiseException(0xE0ABCDEFu, EXCEPTION_NONCONTINUABLE, 0, nullptr); }
-void returns_normally(void *out) { *static_cast<int *>(out) = 42; }
+void null_write(void *)
+{
+    *null_ptr = 1;
+}
+void null_read(void *out)
+{
+    *static_cast<int *>(out) = *null_ptr;
+}
+void divide_by_zero(void *out)
+{
+    *static_cast<int *>(out) = 10 / zero;
+}
+void raise_unknown(void *)
+{
+    RaiseException(0xE0123456u, 0, 0, nullptr);
+}
+void raise_noncontinuable(void *)
+{
+    RaiseException(0xE0ABCDEFu, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+}
+void returns_normally(void *out)
+{
+    *static_cast<int *>(out) = 42;
+}
 
 struct guard_case {
     const char *name;
     fault_body body;
     uint32_t code;
     uint32_t flags;
-    bool access;         // an access violation with these details
+    bool access; // an access violation with these details
     uintptr_t kind;
 };
 
@@ -78,7 +96,10 @@ LRESULT CALLBACK faulting_wndproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void send_faulting_message(void *hwnd) { SendMessageW(static_cast<HWND>(hwnd), WM_APP + 7, 0, 0); }
+void send_faulting_message(void *hwnd)
+{
+    SendMessageW(static_cast<HWND>(hwnd), WM_APP + 7, 0, 0);
+}
 
 } // namespace
 
@@ -96,8 +117,8 @@ TEST(FaultGuard, FaultInsideSendMessage)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"kds_fault_test";
     RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, hwnd);
     fault_info info = {};
     EXPECT_EQ(0, fault_call_guarded(send_faulting_message, hwnd, &info));

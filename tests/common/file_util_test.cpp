@@ -39,9 +39,9 @@ TEST_F(FileTest, IsDirectory)
         {dir + L"\\/\\ ", 1},
         {file, 0},
         {dir + L"\\missing", 0},
-        {L"\\\\\\", 0},    // only separators: nothing is left to ask about
+        {L"\\\\\\", 0}, // only separators: nothing is left to ask about
         {L"   ", 0},
-        {L"C:", 0},        // two characters
+        {L"C:", 0},                             // two characters
         {L"C:\\" + std::wstring(257, L'x'), 0}, // 260 characters
     };
     for (const dir_case &c : cases)

@@ -10,7 +10,9 @@ TEST(FontCreate, RequestsWhatItIsGiven)
         int height;
         bool bold, italic, underline, cleartype;
     } cases[] = {
-        {16, false, false, false, false}, {13, true, false, false, true}, {22, false, true, true, false},
+        {16, false, false, false, false},
+        {13, true, false, false, true},
+        {22, false, true, true, false},
     };
     for (const font_case &c : cases) {
         HFONT f = font_create(c.height, c.bold, L"Arial", c.italic, c.underline, c.cleartype);
@@ -44,8 +46,8 @@ TEST(FontFace, AvailableFaces)
         const wchar_t *face;
         int expect;
     } cases[] = {
-        {L"Calibri", 1}, {L"calibri", 1}, {L"CALIBRI", 1}, {L"Arial", 1},
-        {L"Kaldris No Such Face", 0}, {L"", 0}, {nullptr, 0},
+        {L"Calibri", 1}, {L"calibri", 1}, {L"CALIBRI", 1}, {L"Arial", 1}, {L"Kaldris No Such Face", 0},
+        {L"", 0},        {nullptr, 0},
     };
     for (const face_case &c : cases)
         EXPECT_EQ(c.expect, font_face_available(c.face)) << (c.face ? c.face : L"(null)");

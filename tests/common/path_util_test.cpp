@@ -21,7 +21,7 @@ TEST(PathJoin, Table)
         {L"C:\\A\\\\", L"\t x \r\n", L"C:\\A\\x"},
         {L"C:\\A", L"../../y", L"C:\\y"},
         {L"C:\\A", L".\\.\\z", L"C:\\A\\z"},
-        {L"C:\\A", L"..", L"C:\\A\\.."},         // no separator after the dots: not a group
+        {L"C:\\A", L"..", L"C:\\A\\.."}, // no separator after the dots: not a group
         {L"C:\\A", L"...\\q", L"C:\\A\\...\\q"},
         {L"C:\\A", L"  ", L"C:\\A"},
         {L"", L"x", L"\\x"},
@@ -42,8 +42,8 @@ TEST(PathJoin, OverLongResultIsEmptyAndNothingWrittenPast260)
         size_t name_len; // letters
         bool fits;
     } cases[] = {
-        {250, 8, true},   // 250 + '\' + 8 = 259 characters
-        {250, 9, false},  // 260 characters do not fit beside the terminator
+        {250, 8, true},  // 250 + '\' + 8 = 259 characters
+        {250, 9, false}, // 260 characters do not fit beside the terminator
         {259, 200, false},
         {10, 400, false},
     };
@@ -80,12 +80,8 @@ TEST(PathDirname, Table)
         const wchar_t *src;
         const wchar_t *out; // null: no separator
     } cases[] = {
-        {L"file.txt", nullptr},
-        {L"C:\\a/b", L"C:"},
-        {L"a/b/c", L"a/b"},
-        {L"C:\\dir\\f.cr2", L"C:\\dir"},
-        {L"C:\\dir\\", L"C:\\dir"},
-        {L"\\x", L""},
+        {L"file.txt", nullptr},          {L"C:\\a/b", L"C:"},        {L"a/b/c", L"a/b"},
+        {L"C:\\dir\\f.cr2", L"C:\\dir"}, {L"C:\\dir\\", L"C:\\dir"}, {L"\\x", L""},
     };
     for (const dir_case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.src);

@@ -91,12 +91,12 @@ TEST(RectOps, IntersectTable)
         bool ok;
     } cases[] = {
         {R(0, 0, 10, 10), R(5, 5, 20, 20), R(5, 5, 10, 10), true},
-        {R(0, 0, 10, 10), R(10, 0, 20, 10), R(10, 0, 10, 10), true},   // touching
-        {R(0, 0, 10, 10), R(11, 0, 20, 10), R(0, 0, 0, 0), false},     // disjoint
+        {R(0, 0, 10, 10), R(10, 0, 20, 10), R(10, 0, 10, 10), true}, // touching
+        {R(0, 0, 10, 10), R(11, 0, 20, 10), R(0, 0, 0, 0), false},   // disjoint
         {R(0, 0, 10, 10), R(0, 12, 10, 20), R(0, 0, 0, 0), false},
-        {R(3, 3, 3, 9), R(0, 0, 10, 10), R(0, 0, 0, 0), true},         // empty input
+        {R(3, 3, 3, 9), R(0, 0, 10, 10), R(0, 0, 0, 0), true}, // empty input
         {R(0, 0, 10, 10), R(4, 4, 4, 4), R(0, 0, 0, 0), true},
-        {R(10, 10, 0, 0), R(20, 20, 5, 5), R(5, 5, 10, 10), true},     // reversed inputs
+        {R(10, 10, 0, 0), R(20, 20, 5, 5), R(5, 5, 10, 10), true}, // reversed inputs
     };
     for (const isect_case &c : cases) {
         RECT a = c.a, b = c.b, out = R(-1, -1, -1, -1);

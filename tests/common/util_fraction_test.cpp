@@ -40,11 +40,11 @@ TEST(UtilFraction, WorkedValues)
         double x;
         int num, den;
     } cases[] = {
-        {1000, 0.5, 1, 2},     {1000, 2.5, 5, 2},     {1000, 30.0, 30, 1},     {1000, 0.25, 1, 4},
-        {1000, 0.004, 1, 250}, {1000, 1.0 / 3, 1, 3}, {1000, M_PI, 355, 113},
-        {1000, 1.0 / 8000, 0, 1}, // 0/1 lies closer than 1/1000
-        {16, 1.5, 3, 2},       {16, 16.0 / 9, 16, 9}, {16, 4.0 / 3, 4, 3},
-        {16, 2.35, 33, 14},    // 47/20 needs too large a denominator; 33/14 is off by 1/140
+        {1000, 0.5, 1, 2},      {1000, 2.5, 5, 2},        {1000, 30.0, 30, 1},
+        {1000, 0.25, 1, 4},     {1000, 0.004, 1, 250},    {1000, 1.0 / 3, 1, 3},
+        {1000, M_PI, 355, 113}, {1000, 1.0 / 8000, 0, 1}, // 0/1 lies closer than 1/1000
+        {16, 1.5, 3, 2},        {16, 16.0 / 9, 16, 9},    {16, 4.0 / 3, 4, 3},
+        {16, 2.35, 33, 14}, // 47/20 needs too large a denominator; 33/14 is off by 1/140
         {1, 0.7, 1, 1},
     };
     for (const frac_case &c : cases) {
@@ -64,10 +64,18 @@ TEST(UtilFraction, MatchesBruteForceBestApproximation)
             // Exposure-like values (negative powers of ten), ratios near 1 and a few larger numbers.
             double x;
             switch (seed % 4) {
-            case 0: x = std::uniform_real_distribution<double>(0.0001, 0.1)(rng); break;
-            case 1: x = std::uniform_real_distribution<double>(0.5, 3.0)(rng); break;
-            case 2: x = std::uniform_real_distribution<double>(0.0, 1.0)(rng); break;
-            default: x = std::uniform_real_distribution<double>(1.0, 5000.0)(rng); break;
+            case 0:
+                x = std::uniform_real_distribution<double>(0.0001, 0.1)(rng);
+                break;
+            case 1:
+                x = std::uniform_real_distribution<double>(0.5, 3.0)(rng);
+                break;
+            case 2:
+                x = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+                break;
+            default:
+                x = std::uniform_real_distribution<double>(1.0, 5000.0)(rng);
+                break;
             }
             SCOPED_TRACE(testing::Message() << "seed " << seed << " max_den " << max_den << " x " << x);
             int num = 0, den = 0;

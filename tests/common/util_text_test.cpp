@@ -9,7 +9,8 @@ namespace {
 
 // "Grüße €" and a G clef (U+1D11E, a surrogate pair), with their UTF-8 bytes written out by hand.
 const wchar_t kWide[] = L"Gr\u00FC\u00DFe \u20AC\xD834\xDD1E";
-const char kUtf8[] = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\xF0\x9D\x84\x9E";
+const char kUtf8[] = "Gr\xC3\xBC\xC3\x9F"
+                     "e \xE2\x82\xAC\xF0\x9D\x84\x9E";
 
 } // namespace
 
@@ -90,13 +91,13 @@ TEST(TextFind, Cases)
         {L"some text", nullptr, 0},
         {L"", L"x", -1},
         {nullptr, L"x", -1},
-        {L"aaab", L"AAB", 1},          // a partial match must not hide the real one just after
+        {L"aaab", L"AAB", 1}, // a partial match must not hide the real one just after
         {L"Out Of Memory", L"out of memory", 0},
         {L"warning", L"warning", 0},
         {L"xWARN", L"warning", -1},
-        {L"ab", L"b", 1},              // the last position where the needle fits
+        {L"ab", L"b", 1},                 // the last position where the needle fits
         {L"\u00C9t\u00E9", L"\u00E9", 2}, // only A to Z fold: É does not match é
-        {L"[error]", L"{ERROR}", -1}, // '[' and '{' differ by 0x20 but are not letters
+        {L"[error]", L"{ERROR}", -1},     // '[' and '{' differ by 0x20 but are not letters
     };
     for (const find_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "needle " << (c.needle ? c.needle : L"(null)"));
@@ -168,9 +169,9 @@ TEST(TextCompare, CountedAndPrefixForms)
 TEST(TextStrip, LimitAt1023Characters)
 {
     struct strip_case {
-        size_t plain;     // characters other than '&'
-        size_t amps;      // ampersands spread through them
-        bool whole;       // the result fits
+        size_t plain; // characters other than '&'
+        size_t amps;  // ampersands spread through them
+        bool whole;   // the result fits
     } cases[] = {
         {1023, 0, true}, {1024, 0, false}, {1030, 0, false}, {1020, 10, true}, {1023, 40, true}, {1024, 40, false},
     };

@@ -66,8 +66,8 @@ TEST(WndAlpha, LayeringFollowsTheAlpha)
         int alpha;
         bool layered;
         BYTE read_back;
-    } cases[] = {{255, true, 255}, {128, true, 128}, {-5, true, 0}, {0, true, 0}, {256, false, 0}, {1, true, 1},
-                 {1000, false, 0}, {255, true, 255}};
+    } cases[] = {{255, true, 255}, {128, true, 128}, {-5, true, 0},    {0, true, 0},
+                 {256, false, 0},  {1, true, 1},     {1000, false, 0}, {255, true, 255}};
     for (const alpha_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
         EXPECT_EQ(1, wnd_set_alpha(h.w, c.alpha));

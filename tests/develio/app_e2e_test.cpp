@@ -61,7 +61,6 @@ std::string test_narrow(const std::wstring &w)
     return n > 0 ? std::string(buf) : std::string();
 }
 
-
 // Waits for the fault report, checks that its text holds `expected`, and closes it.
 void close_report(develio_run &run, const wchar_t *expected)
 {

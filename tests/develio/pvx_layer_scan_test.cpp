@@ -114,9 +114,9 @@ TEST(PvxLayerScan, BothPathsMatchTheOracle)
                         std::vector<uint8_t> stream(px.size() * 5 + 1024, 0xCD);
                         pvx_layer_plan plan;
                         pvx_build_layer_stream(px.data(), width, height, width, stream.data(), &plan);
-                        SCOPED_TRACE(testing::Message() << "width " << width << " height " << height << " colours "
-                                                        << colours << " kind " << kind << " level " << level
-                                                        << " threads " << threads);
+                        SCOPED_TRACE(testing::Message()
+                                     << "width " << width << " height " << height << " colours " << colours << " kind "
+                                     << kind << " level " << level << " threads " << threads);
                         cases += expect_plan(want, plan, stream);
                     }
             }
@@ -130,9 +130,9 @@ TEST(PvxLayerScan, BandsMergeTheirPalettesInOrderOfFirstOccurrence)
 {
     rst_init();
     const struct {
-        uint32_t step;        // how far each band's window of words moves on
-        uint32_t window;      // words in a band's window
-        uint32_t wide_band;   // a band whose window is 300 words, met in order first; 99 for none
+        uint32_t step;      // how far each band's window of words moves on
+        uint32_t window;    // words in a band's window
+        uint32_t wide_band; // a band whose window is 300 words, met in order first; 99 for none
     } cases[] = {{40, 120, 99}, {60, 120, 99}, {0, 200, 99}, {20, 100, 2}, {45, 90, 0}, {0, 100, 0}};
     const uint32_t width = 640, bands = 4, rows_per_band = 110; // 281,600 pixels: past the one-band size
     for (const auto &c : cases)

@@ -102,10 +102,7 @@ protected:
                    seam_close, seam_write, seam_lock,    seam_unlock};
         dir = test_make_temp_dir(L"pvxfail");
     }
-    void TearDown() override
-    {
-        test_remove_tree(dir);
-    }
+    void TearDown() override { test_remove_tree(dir); }
     void expect_all_released()
     {
         EXPECT_EQ(seam.frees, seam.allocs) << "fixed memory blocks";

@@ -106,7 +106,10 @@ HBITMAP WINAPI fail_without_section(HDC dc, const BITMAPINFO *bi, UINT usage, vo
         return nullptr;
     return CreateDIBSection(dc, bi, usage, bits, section, off);
 }
-HBITMAP WINAPI always_fail(HDC, const BITMAPINFO *, UINT, void **, HANDLE, DWORD) { return nullptr; }
+HBITMAP WINAPI always_fail(HDC, const BITMAPINFO *, UINT, void **, HANDLE, DWORD)
+{
+    return nullptr;
+}
 } // namespace
 
 TEST(RstImage, PageFileSectionFallback)
@@ -248,8 +251,8 @@ TEST(RstImage, GdiDrawingIsVisibleAfterALock)
     uint32_t *px = rst_lock(&g.img, 0);
     ASSERT_NE(nullptr, px);
     EXPECT_EQ(0x0A141Eu, px[3 * g.img.stride + 6] & 0xFFFFFF); // inside, top-down rows
-    EXPECT_EQ(0u, px[1 * g.img.stride + 6] & 0xFFFFFF);         // row above untouched
-    EXPECT_EQ(0u, px[3 * g.img.stride + 8] & 0xFFFFFF);         // right edge exclusive
+    EXPECT_EQ(0u, px[1 * g.img.stride + 6] & 0xFFFFFF);        // row above untouched
+    EXPECT_EQ(0u, px[3 * g.img.stride + 8] & 0xFFFFFF);        // right edge exclusive
     rst_unlock(&g.img, 0);
 }
 

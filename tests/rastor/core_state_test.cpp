@@ -12,8 +12,8 @@ TEST(RstState, CheckerEntries)
     struct {
         int x, y;
         uint32_t want;
-    } rows[] = {{0, 0, 0x00FFFFFF}, {4, 0, 0}, {4, 4, 0x00FFFFFF}, {15, 15, 0x00FFFFFF}, {12, 3, 0}, {3, 3, 0x00FFFFFF},
-                {0, 4, 0}, {8, 0, 0x00FFFFFF}};
+    } rows[] = {{0, 0, 0x00FFFFFF}, {4, 0, 0},          {4, 4, 0x00FFFFFF}, {15, 15, 0x00FFFFFF},
+                {12, 3, 0},         {3, 3, 0x00FFFFFF}, {0, 4, 0},          {8, 0, 0x00FFFFFF}};
     for (auto &r : rows)
         EXPECT_EQ(r.want, rst_checker[(r.y & 15) * 16 + (r.x & 15)]) << r.x << "," << r.y;
 }

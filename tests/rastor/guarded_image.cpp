@@ -98,7 +98,10 @@ std::vector<uint32_t> guarded_image::pixels() const
     return v;
 }
 
-std::vector<uint32_t> guarded_image::block() const { return std::vector<uint32_t>(block_, block_ + words_); }
+std::vector<uint32_t> guarded_image::block() const
+{
+    return std::vector<uint32_t>(block_, block_ + words_);
+}
 
 std::set<std::pair<int, int>> guarded_image::changed(uint32_t background) const
 {
@@ -110,4 +113,7 @@ std::set<std::pair<int, int>> guarded_image::changed(uint32_t background) const
     return out;
 }
 
-bool run_guarded(void (*fn)(void *), void *arg) { return fault_call_guarded(fn, arg, nullptr) == 1; }
+bool run_guarded(void (*fn)(void *), void *arg)
+{
+    return fault_call_guarded(fn, arg, nullptr) == 1;
+}

@@ -178,4 +178,3 @@ inline uint32_t test_pixel(uint64_t r)
         w = (w & 0x00FFFFFF) | special[(r >> 33) & 7] << 24;
     return w;
 }
-

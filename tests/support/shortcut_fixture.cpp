@@ -11,8 +11,7 @@ bool test_make_shortcut(const std::wstring &lnk_path, const wchar_t *target)
     bool ok = false;
     IShellLinkW *link = nullptr;
     IPersistFile *file = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   (void **)&link)) &&
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void **)&link)) &&
         (!target || SUCCEEDED(link->SetPath(target))) &&
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void **)&file)))
         ok = SUCCEEDED(file->Save(lnk_path.c_str(), TRUE));

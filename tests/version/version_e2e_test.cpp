@@ -262,7 +262,8 @@ TEST_F(version_e2e, NewerVersionShowsTheNoticeAndHandsTheDownloadToTheBrowser)
     PostMessageW(notice, WM_COMMAND, 1002, 0);
     HWND box = run.wait_window(L"Default Browser", 20000);
     ASSERT_NE(nullptr, box);
-    EXPECT_EQ(L"Your default browser will now be launched and requested to download the file.", test_message_box_text(box));
+    EXPECT_EQ(L"Your default browser will now be launched and requested to download the file.",
+              test_message_box_text(box));
     HWND owner = GetWindow(box, GW_OWNER);
     EXPECT_EQ(L"Downloading ...", test_window_text(owner));
     EXPECT_TRUE(press_and_wait_gone(box, IDOK, 10000));

@@ -58,7 +58,10 @@ struct version_run {
     // The exit code, or STILL_ACTIVE when it did not end in time.
     DWORD wait_exit(int timeout_ms) { return proc.wait_exit(timeout_ms); }
     // A visible top-level window of the process whose caption contains title, or null after timeout_ms.
-    HWND wait_window(const wchar_t *title, int timeout_ms) { return proc.wait_window(nullptr, title, timeout_ms, true); }
+    HWND wait_window(const wchar_t *title, int timeout_ms)
+    {
+        return proc.wait_window(nullptr, title, timeout_ms, true);
+    }
     std::string browser_log();
 
     std::wstring dir, log;
