@@ -111,10 +111,10 @@ TEST(DevelioEndToEnd, OpensADngReportsAFaultAndShutsDownInOrder)
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
 
     // A fault inside a dialog of the program is reported the same way, and the dialog stays usable.
-    HWND probe_dialog = wait_for_window(run.pi.dwProcessId, L"#32770", fault_probe_dialog_caption, 5000);
+    HWND probe_dialog = run.wait_window(L"#32770", fault_probe_dialog_caption, 5000);
     ASSERT_NE(nullptr, probe_dialog);
     ASSERT_TRUE(SendNotifyMessageW(probe_dialog, fault_probe_message, 2, 0));
-    close_report(run.pi.dwProcessId, L"Integer Divide By Zero");
+    close_report(run, L"Integer Divide By Zero");
     EXPECT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "main window hung";
     EXPECT_NE(0, SendMessageTimeoutW(probe_dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "dialog hung";
 

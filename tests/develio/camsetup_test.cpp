@@ -417,9 +417,7 @@ TEST_F(CamSetup, ReloadRawDevelopsWithTheStoredOptions)
     EXPECT_GT(doubled, unit * 1.3) << "a doubled red multiplier raises red against blue";
     EXPECT_NE(unit, camera);
 
-    raw48_release(&view_state.raw48_image);
-    delete view_state.raw_processor;
-    rst_image_free(&view_state.display_image);
+    // The document goes with the fixture's teardown.
     test_remove_tree(dir);
 }
 

@@ -305,9 +305,7 @@ TEST_F(MarkupWindow, AppliedTextIsSavedWithThePictureAndUnappliedTextIsNot)
         set_text(w, IDC_MU_TEXT, L"typed without Apply");
     }
 
-    raw48_release(&view_state.raw48_image);
-    delete view_state.raw_processor;
-    rst_image_free(&view_state.display_image);
+    // The document goes with the fixture's teardown.
     test_remove_tree(dir);
 }
 
