@@ -36,9 +36,8 @@ void develop_close_windows()
     app_main_window = nullptr;
 }
 
-developed_picture develop_with_develio(const std::wstring &path)
+void develop_open_windows()
 {
-    developed_picture out = {};
     develop_clear_document();
     view_state.view_zoom = 1.0;
     doc_reset_camera_options();
@@ -46,6 +45,12 @@ developed_picture develop_with_develio(const std::wstring &path)
     adj_sharpness = 0.0;
     app_main_window =
         CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+}
+
+developed_picture develop_with_develio(const std::wstring &path)
+{
+    developed_picture out = {};
+    develop_open_windows();
 
     out.ok = doc_open_file(path.c_str());
     const raw48_image &r = view_state.raw48_image;

@@ -21,6 +21,9 @@ developed_picture develop_with_develio(const std::wstring &path);
 // Frees what the document holds (the 16-bit pixels, the decoder object, the display and histogram
 // images, the metadata block) and zeroes view_state: the one way tests start and leave a document.
 void develop_clear_document();
+// Before a development: a cleared document, the starting camera options, curves and sharpness, and a
+// stand-in main window (app_main_window).
+void develop_open_windows();
 // After a development: hides the tooltip bubble, clears the document, destroys the Mark-up window the
 // development opened and the stand-in main window (app_main_window).
 void develop_close_windows();

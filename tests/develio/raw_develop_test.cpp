@@ -70,13 +70,7 @@ protected:
     void SetUp() override
     {
         dir = test_make_temp_dir(L"rawdev");
-        develop_clear_document();
-        view_state.view_zoom = 1.0;
-        doc_reset_camera_options();
-        adj_curves_reset_luts();
-        adj_sharpness = 0.0;
-        app_main_window =
-            CreateWindowW(L"STATIC", L"Develio", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        develop_open_windows();
         shown.clear();
         percents.clear();
         app_status_window = make_recording_status_bar();
