@@ -107,6 +107,18 @@ kds_build() {
     [ "$rc" -eq 0 ] || { echo "build of $arch${type:+ ($type)} failed (see $log)" >&2; return "$rc"; }
 }
 
+# One registry setting in the current prefix. A failure is shown with Wine's own words and tried
+# once more after the server has settled (a setting can fail while wineboot's server shuts down).
+kds_wine_reg() {
+    local out
+    out=$(wine reg add "$@" /f 2>&1) && return 0
+    wineserver -w || true
+    out=$(wine reg add "$@" /f 2>&1) && return 0
+    echo "Wine prefix: setting $1 $3 failed in $WINEPREFIX:" >&2
+    printf '%s\n' "$out" >&2
+    return 1
+}
+
 # A fresh Wine prefix at $1. With "null", windows use Wine's null display driver (no X needed).
 kds_wine_prefix() {
     local prefix=$1 driver=${2:-null}
@@ -115,15 +127,16 @@ kds_wine_prefix() {
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     kds_log "creating Wine prefix"
     wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
+    wineserver -w || true
     if [ "$driver" = null ]; then
-        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+        kds_wine_reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null
     fi
     # A crashing program must end, not wait behind Wine's crash dialog.
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Calibri /d Carlito /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1
-    wineserver -w
+    kds_wine_reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+    kds_wine_reg 'HKCU\Software\Wine\Fonts\Replacements' /v Calibri /d Carlito
+    kds_wine_reg 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans'
+    wineserver -w || true
+    [ -f "$prefix/system.reg" ] || { echo "Wine prefix: wineboot made no $prefix/system.reg" >&2; return 1; }
 }
 
 # What the run commands share: the set-up with the extra packages named, the 64-bit build and a
