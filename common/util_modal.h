@@ -9,9 +9,10 @@ struct wnd_modal_calls {
     int (*message_box)(HWND owner, const wchar_t *text, const wchar_t *title, UINT flags);
     BOOL (*open_file)(OPENFILENAMEW *ofn);
     BOOL (*save_file)(OPENFILENAMEW *ofn);
+    DWORD (*dialog_error)(void); // why the last file dialog gave FALSE; 0 when the user cancelled
 };
 extern wnd_modal_calls wnd_modal;
-// The real calls: MessageBoxW, GetOpenFileNameW, GetSaveFileNameW.
+// The real calls: MessageBoxW, GetOpenFileNameW, GetSaveFileNameW, CommDlgExtendedError.
 extern const wnd_modal_calls wnd_modal_system;
 
 // MessageBoxW through the seam; texts are shown as given (xlat_message_box translates first).
@@ -19,3 +20,6 @@ int wnd_message_box(HWND owner, const wchar_t *text, const wchar_t *title, UINT 
 // GetOpenFileNameW and GetSaveFileNameW through the seam.
 BOOL wnd_open_file_dialog(OPENFILENAMEW *ofn);
 BOOL wnd_save_file_dialog(OPENFILENAMEW *ofn);
+// CommDlgExtendedError through the seam: after a file dialog gave FALSE, 0 when the user cancelled,
+// else the dialog's failure (FNERR_BUFFERTOOSMALL: the chosen name did not fit the file buffer).
+DWORD wnd_file_dialog_error(void);

@@ -1,11 +1,13 @@
 // The open and save file dialogs of the document (File > Open, File > Save As).
 #include "doc_save.h"
+#include <cderr.h>
 #include <commdlg.h>
 #include <string.h>
 #include <wchar.h>
 
 #include "app_state.h"
 #include "file_util.h"
+#include "raw_develop.h"
 #include "util_modal.h"
 #include "util_text.h"
 #include "view_state.h"
@@ -76,6 +78,19 @@ static bool doc_confirm_other_target(HWND owner, const wchar_t *target)
     return wnd_message_box(owner, text, doc_save_title, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+// The dialog closed without a name and not because the user cancelled: told as a failed save, since
+// the user chose a name and would otherwise take the closed dialog for a saved picture.
+static void doc_tell_save_dialog_failure(void)
+{
+    DWORD error = wnd_file_dialog_error();
+    if (error == FNERR_BUFFERTOOSMALL)
+        doc_show_status(doc_save_error_text(ERROR_FILENAME_EXCED_RANGE));
+    else if (error == FNERR_INVALIDFILENAME)
+        doc_show_status(doc_save_error_text(ERROR_INVALID_NAME));
+    else if (error != 0)
+        doc_show_status(L"SAVE ERROR\nImage Not Saved!!");
+}
+
 int doc_save_dialog(wchar_t *path, HWND owner)
 {
     if (!path)
@@ -97,8 +112,10 @@ int doc_save_dialog(wchar_t *path, HWND owner)
             if (!doc_pvx_extension(file))
                 file[0] = 0;
         }
-        if (!wnd_save_file_dialog(&ofn))
+        if (!wnd_save_file_dialog(&ofn)) {
+            doc_tell_save_dialog_failure();
             return 0;
+        }
         file[FILE_PATH_CHARS - 1] = 0;
         if (!wcschr(file, L'.'))
             return 0;

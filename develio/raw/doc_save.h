@@ -13,8 +13,10 @@ int doc_open_dialog(wchar_t *path, HWND owner);
 
 // Asks for the pvx file to save to, starting at path (a file or a folder), else at the document's RAW
 // path with ".pvx". Returns 1 with the choice in path, or 0 when the user cancelled or the name holds no
-// "." (path unchanged). A shortcut chosen here is kept as the name, never followed. When the ".pvx" form
-// of the choice names another file that exists, the user confirms replacing it or chooses again.
+// "." (path unchanged). A dialog that fails (a name longer than the buffer) is told as a failed save
+// (doc_save_error_text) and gives 0 too. A shortcut chosen here is kept as the name, never followed.
+// When the ".pvx" form of the choice names another file that exists, the user confirms replacing it or
+// chooses again.
 int doc_save_dialog(wchar_t *path, HWND owner);
 
 // Saves the display image with the document's metadata block as a one-layer pvx file. path is made to

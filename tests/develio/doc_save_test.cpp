@@ -4,6 +4,7 @@
 // saved end to end.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cderr.h>
 #include <commdlg.h>
 #include <string.h>
 
@@ -282,6 +283,37 @@ TEST_F(DocFiles, SaveDialogChoices)
         EXPECT_EQ(c.chosen == lnk ? 1u : 0u, answers.boxes.size()) << c.what;
     }
     EXPECT_EQ("old", test_read_file(other)); // nothing was written through the shortcut
+}
+
+// A dialog that closes without a name is a cancel only when it says so; a name too long for the
+// buffer (or one the dialog refuses) is told as a save that did not happen, and nothing is chosen.
+TEST_F(DocFiles, SaveDialogFailureIsToldAndCancelIsNot)
+{
+    const struct {
+        DWORD error;
+        std::vector<std::wstring> texts;
+    } cases[] = {
+        {0, {}},
+        {FNERR_BUFFERTOOSMALL, {L"SAVE ERROR\nImage Not Saved!! The path with \".pvx\" is longer than 259 characters"}},
+        {FNERR_INVALIDFILENAME, {L"SAVE ERROR\nImage Not Saved!! The name is not a valid file name"}},
+        {CDERR_MEMALLOCFAILURE, {L"SAVE ERROR\nImage Not Saved!!"}},
+    };
+    std::wstring start = file(L"kept.pvx");
+    for (const auto &c : cases) {
+        modal_answers answers;
+        answers.dialog_error = c.error;
+        answers.save_answer = [&](OPENFILENAMEW *ofn) {
+            wcscpy(ofn->lpstrFile, L"C:\\half a name"); // what a failed dialog may leave behind
+            return FALSE;
+        };
+        wchar_t path[FILE_PATH_CHARS];
+        wcscpy(path, start.c_str());
+        shown.clear();
+        EXPECT_EQ(0, doc_save_dialog(path, owner)) << c.error;
+        EXPECT_EQ(start, std::wstring(path)) << c.error;
+        EXPECT_EQ(c.texts, shown) << c.error;
+        EXPECT_EQ(1, answers.save_calls) << c.error;
+    }
 }
 
 TEST_F(DocFiles, SaveDialogAsksBeforeTheExtensionRuleNamesAnExistingFile)

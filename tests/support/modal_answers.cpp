@@ -23,12 +23,18 @@ static BOOL answer_save(OPENFILENAMEW *ofn)
     return modal_current->save_answer ? modal_current->save_answer(ofn) : FALSE;
 }
 
+static DWORD answer_dialog_error(void)
+{
+    return modal_current->dialog_error;
+}
+
 modal_answers::modal_answers()
 {
     modal_current = this;
     wnd_modal.message_box = answer_box;
     wnd_modal.open_file = answer_open;
     wnd_modal.save_file = answer_save;
+    wnd_modal.dialog_error = answer_dialog_error;
 }
 
 modal_answers::~modal_answers()

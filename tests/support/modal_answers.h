@@ -18,13 +18,15 @@ struct shown_box {
 
 // While one lives, every box and file dialog of the process goes to it: a box is recorded and answered
 // with box_answer (IDOK by default); a file dialog calls open_answer or save_answer (none: cancelled,
-// FALSE). The destructor puts back the calls it found. One at a time.
+// FALSE) and dialog_error is what the dialog tells of its FALSE (0: the user cancelled). The destructor
+// puts back the calls it found. One at a time.
 struct modal_answers {
     seam_scope<wnd_modal_calls> seam{wnd_modal};
     std::vector<shown_box> boxes;
     int box_answer = IDOK;
     std::function<BOOL(OPENFILENAMEW *)> open_answer, save_answer;
     int open_calls = 0, save_calls = 0;
+    DWORD dialog_error = 0;
 
     modal_answers();
     ~modal_answers();
