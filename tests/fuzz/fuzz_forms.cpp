@@ -168,6 +168,42 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
             {"tiff-four-shot.raw", tiff_file(m, data, {dng_entry_long(322, w), dng_entry_long(323, h), offsets})});
     }
 
+    // Tiles of rows, each found through a table of offsets: the high-dynamic-range back's form.
+    {
+        tiff_form l = {"Leaf", "Testbed 9", 1, 16, 32803, 1, w, h, nullptr};
+        const std::vector<uint8_t> data = little16(levels(w, h, 14));
+        dng_entry offsets = {324, 4, 3, std::vector<uint8_t>(12)};
+        std::vector<dng_entry> tiles = {dng_entry_long(322, w), dng_entry_long(323, h / 3), offsets};
+        const size_t data_at = tiff_file(l, data, tiles).size() - data.size();
+        for (uint32_t i = 0; i < 3; i++)
+            put_le(tiles.back().value, 4 * i, (uint32_t)(data_at + i * px * 2 / 3), 4);
+        s.push_back({"tiff-row-tiles.raw", tiff_file(l, data, tiles)});
+    }
+
+    // 34713 in rows of 12-bit samples padded to 16 bytes.
+    {
+        tiff_form n = {"Kaldris", "Testbed 10", 34713, 12, 32803, 1, 72, h, nullptr};
+        s.push_back({"tiff-packed-12-padded.raw", tiff_file(n, noise(72, (72 * 3 / 2 + 15) / 16 * 16 * h))});
+    }
+
+    // 16-bit samples in a size that does not hold them: a header of stripes of compressed blocks
+    // (its first two bytes "IS" in the file's order), or 14-bit samples packed tight.
+    {
+        tiff_form x = {"FUJIFILM", "Testbed 11", 1, 16, 32803, 1, 768, h, nullptr};
+        std::vector<uint8_t> data = noise(0x300, 32 + 4000);
+        const uint32_t header[][2] = {{0x4953, 2}, {1, 1},   {0, 1},     {12, 1}, {h, 2},
+                                      {768, 2},    {768, 2}, {0x300, 2}, {1, 1},  {h / 6, 2}};
+        size_t at = 0;
+        for (const auto &f : header) {
+            put_be(data, at, f[0], (int)f[1]);
+            at += f[1];
+        }
+        put_le(data, 16, 4000, 4); // the one block's size, in the file's order
+        s.push_back({"tiff-compressed-stripes.raw", tiff_file(x, data)});
+        x.width = w;
+        s.push_back({"tiff-packed-14.raw", tiff_file(x, noise(14, px * 7 / 4))});
+    }
+
     // Lossless JPEG with the medium-format back's own difference coding.
     tiff_form hb = {"Hasselblad", "Testbed 8", 7, 12, 32803, 1, w, h, nullptr};
     s.push_back({"tiff-lossless-jpeg-paired.raw", tiff_file(hb, dng_ljpeg_encode(v.data(), w, h, w))});
