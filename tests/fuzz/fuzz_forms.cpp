@@ -212,6 +212,77 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
     s.push_back({"tiff-blocks-14px.raw", dng_build_rw2(224, 64)});
 }
 
+// A box: its size (big-endian, the header's 8 bytes included), its name, its content.
+std::vector<uint8_t> box(const char *name, const std::vector<uint8_t> &content)
+{
+    std::vector<uint8_t> b(8);
+    put_be(b, 0, (uint32_t)(content.size() + 8), 4);
+    memcpy(b.data() + 4, name, 4);
+    b.insert(b.end(), content.begin(), content.end());
+    return b;
+}
+
+std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> b;
+    for (const std::vector<uint8_t> &p : parts)
+        b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
+std::vector<uint8_t> box_container()
+{
+    const uint32_t w = form_width, h = form_height, plane_bytes = 256, header_bytes = 12 + 4 * 24;
+    // The coder's header: version 1.0, the picture's and its one tile's size, 14 bits, four planes
+    // of a 2 x 2 filter, no wavelet levels, then the size of the headers in the media data.
+    std::vector<uint8_t> coder(40, 0);
+    put_be(coder, 4, 0x100, 2);
+    put_be(coder, 8, w, 4);
+    put_be(coder, 12, h, 4);
+    put_be(coder, 16, w, 4);
+    put_be(coder, 20, h, 4);
+    coder[24] = 14;
+    coder[25] = 4 << 4;
+    put_be(coder, 28, header_bytes, 4);
+    std::vector<uint8_t> raw_entry(82, 0);
+    raw_entry = join({raw_entry, box("CMP1", coder)});
+    std::vector<uint8_t> descriptions(8, 0);
+    put_be(descriptions, 4, 1, 4);
+    descriptions = join({descriptions, box("CRAW", raw_entry)});
+    std::vector<uint8_t> sizes(12, 0), places(16, 0), handler(24, 0);
+    put_be(sizes, 4, header_bytes + 4 * plane_bytes, 4);
+    memcpy(handler.data() + 8, "vide", 4);
+
+    // The media data: a tile header, and for each plane its header and its one subband's.
+    std::vector<uint8_t> media(header_bytes, 0);
+    put_be(media, 0, 0xFF01, 2);
+    put_be(media, 2, 8, 2);
+    put_be(media, 4, 4 * plane_bytes, 4);
+    for (uint32_t p = 0; p < 4; p++) {
+        const size_t at = 12 + 24 * p;
+        put_be(media, at, 0xFF02, 2);
+        put_be(media, at + 2, 8, 2);
+        put_be(media, at + 4, plane_bytes, 4);
+        media[at + 8] = (uint8_t)(p << 4);
+        put_be(media, at + 12, 0xFF03, 2);
+        put_be(media, at + 14, 8, 2);
+        put_be(media, at + 16, plane_bytes, 4);
+    }
+    media = join({media, noise(0xc3, 4 * plane_bytes)});
+
+    std::vector<uint8_t> type = {'c', 'r', 'x', ' ', 0, 0, 0, 1, 'c', 'r', 'x', ' ', 'i', 's', 'o', 'm'};
+    std::vector<uint8_t> head = box("ftyp", type);
+    std::vector<uint8_t> movie;
+    for (int pass = 0; pass < 2; pass++) {
+        // The media data's place is known once the movie box's size is: the same size both times.
+        put_be(places, 8, 0, 4);
+        put_be(places, 12, (uint32_t)(head.size() + movie.size() + 8), 4);
+        std::vector<uint8_t> table = join({box("stsd", descriptions), box("stsz", sizes), box("co64", places)});
+        movie = box("moov", box("trak", box("mdia", join({box("hdlr", handler), box("minf", box("stbl", table))}))));
+    }
+    return join({head, movie, box("mdat", media)});
+}
+
 void add_container_forms(std::vector<fuzz_seed> &s)
 {
     const uint32_t w = form_width, h = form_height, px = w * h;
@@ -413,6 +484,11 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         memcpy(b.data() + data, pixels.data(), pixels.size());
         s.push_back({format == 1 ? "iiii-container-plain.raw" : "iiii-container-coded.raw", b});
     }
+
+    // Boxes of size and name (a file type, then the movie's track, its sample description with the
+    // coder's header, the sample's size and place), then the media data: tile, plane and subband
+    // headers before the four planes' wavelet-coded bits.
+    s.push_back({"box-container-wavelet.raw", box_container()});
 
     // Known by its size alone: a sensor dump of 256 x 244 bytes.
     s.push_back({"size-only-eight-bit.raw", noise(62464, 62464)});
