@@ -1,5 +1,6 @@
-// The fuzz loop: the decoder, built natively with the sanitizers, fed the test DNG writer's files, the
-// regression files and mutations of them through the calls Develio makes. Any report ends the run.
+// The fuzz loop: the decoder, built natively with the sanitizers, fed the test DNG writer's files, small
+// files of its other forms, the regression files and mutations of them through the calls Develio
+// makes. Any report ends the run.
 //
 // fuzz_raw SECONDS REGRESSION_DIR FINDINGS_DIR [SEED [CASES]]
 // Every seed and regression file is run first, unchanged; then mutations until SECONDS have passed
@@ -21,6 +22,7 @@
 
 #include "camera_options.h"
 #include "dng_writer.h"
+#include "fuzz_forms.h"
 #include "raw_params.h"
 #include "test_util.h"
 
@@ -167,15 +169,10 @@ void put32(std::vector<uint8_t> &b, size_t at, uint32_t v)
     put16(b, at + 2, v >> 16);
 }
 
-struct seed_file {
-    std::string name;
-    std::vector<uint8_t> bytes;
-};
-
 // Small pictures of every form the writer makes, and the damaged files it writes for error paths.
-std::vector<seed_file> writer_seeds()
+std::vector<fuzz_seed> writer_seeds()
 {
-    std::vector<seed_file> s;
+    std::vector<fuzz_seed> s;
     dng_options o = dng_options_default();
     o.width = 64;
     o.height = 48;
@@ -238,7 +235,7 @@ std::vector<seed_file> writer_seeds()
             break;
         }
     s.push_back({"lossy-empty-tile.dng", damaged});
-    for (const seed_file &f : s)
+    for (const fuzz_seed &f : s)
         if (f.bytes.empty())
             fprintf(stderr, "fuzz: the writer made no %s\n", f.name.c_str());
     return s;
@@ -359,7 +356,9 @@ int main(int argc, char **argv)
     const uint64_t max_cases = argc > 5 ? strtoull(argv[5], nullptr, 0) : UINT64_MAX;
     signal(SIGALRM, on_alarm);
 
-    std::vector<seed_file> seeds = writer_seeds();
+    std::vector<fuzz_seed> seeds = writer_seeds();
+    for (fuzz_seed &f : fuzz_form_seeds())
+        seeds.push_back(f);
     size_t regression_count = 0;
     if (DIR *d = opendir(regressions.c_str())) {
         while (dirent *e = readdir(d)) {
@@ -372,18 +371,18 @@ int main(int argc, char **argv)
     }
     test_xorshift none = {1};
     const camera_options defaults = options_for(none, false);
-    for (const seed_file &s : seeds)
+    for (const fuzz_seed &s : seeds)
         run_case(s.name, s.bytes, defaults);
     // Each is developed again with every white balance and the highlights rebuilt: the processing
     // paths a file's own values reach beyond the decoder's.
-    for (const seed_file &s : seeds)
+    for (const fuzz_seed &s : seeds)
         for (uint32_t wb = 0; wb < 5; wb++) {
             camera_options o = defaults;
             o.wb_mode = wb;
             o.highlight_mode = 5;
             run_case(s.name, s.bytes, o);
         }
-    printf("fuzz: %zu writer files and %zu regression files developed\n", seeds.size() - regression_count,
+    printf("fuzz: %zu made files and %zu regression files developed\n", seeds.size() - regression_count,
            regression_count);
 
     // Case i of this run derives everything from (run_seed, i): it can be made again alone.
@@ -397,7 +396,7 @@ int main(int argc, char **argv)
         test_xorshift r = {run_seed * 2654435761u ^ (uint32_t)(cases * 2246822519u) ^ 0x9E3779B9u};
         if (r.s == 0)
             r.s = 1;
-        const seed_file &s = seeds[r.next() % seeds.size()];
+        const fuzz_seed &s = seeds[r.next() % seeds.size()];
         std::vector<uint8_t> b = s.bytes;
         for (uint32_t n = 1 + r.next() % 4; n-- > 0;)
             mutate(b, r);

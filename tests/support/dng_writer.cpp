@@ -1,5 +1,5 @@
 // Test DNG writer: the TIFF structure byte by byte (little-endian), the built-in pattern, damaged
-// files, and a minimal file of another maker's TIFF-based kind.
+// files, one-directory TIFF files, and a minimal file of another maker's TIFF-based kind.
 #include "dng_writer.h"
 #include "dng_codecs.h"
 #include "dng_ljpeg.h"
@@ -11,14 +11,6 @@
 
 // TIFF field types.
 enum { T_BYTE = 1, T_ASCII = 2, T_SHORT = 3, T_LONG = 4, T_RATIONAL = 5, T_UNDEFINED = 7, T_SRATIONAL = 10 };
-
-// One IFD entry; `value` holds the field's bytes already in file order.
-struct dng_entry {
-    uint16_t tag;
-    uint16_t type;
-    uint32_t count;
-    std::vector<uint8_t> value;
-};
 
 static void put16(uint8_t *p, uint16_t v)
 {
@@ -46,7 +38,7 @@ static void append32(std::vector<uint8_t> &b, uint32_t v)
     append16(b, (uint16_t)(v >> 16));
 }
 
-static dng_entry entry_shorts(uint16_t tag, std::initializer_list<uint16_t> vals)
+dng_entry dng_entry_shorts(uint16_t tag, std::initializer_list<uint16_t> vals)
 {
     dng_entry e{tag, T_SHORT, (uint32_t)vals.size(), {}};
     for (uint16_t v : vals)
@@ -62,7 +54,7 @@ static dng_entry entry_longs(uint16_t tag, const std::vector<uint32_t> &vals)
     return e;
 }
 
-static dng_entry entry_long(uint16_t tag, uint32_t v)
+dng_entry dng_entry_long(uint16_t tag, uint32_t v)
 {
     return entry_longs(tag, {v});
 }
@@ -72,7 +64,7 @@ static dng_entry entry_bytes(uint16_t tag, std::initializer_list<uint8_t> vals)
     return dng_entry{tag, T_BYTE, (uint32_t)vals.size(), std::vector<uint8_t>(vals)};
 }
 
-static dng_entry entry_ascii(uint16_t tag, const std::string &s)
+dng_entry dng_entry_ascii(uint16_t tag, const std::string &s)
 {
     dng_entry e{tag, T_ASCII, (uint32_t)s.size() + 1, std::vector<uint8_t>(s.begin(), s.end())};
     e.value.push_back(0);
@@ -420,9 +412,9 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
     std::vector<dng_entry> exif;
     exif.push_back(entry_rational(33434, opt.exposure_num, opt.exposure_den)); // ExposureTime
     exif.push_back(entry_rational(33437, opt.fnumber_num, opt.fnumber_den));   // FNumber
-    exif.push_back(entry_shorts(34855, {opt.iso}));                            // ISOSpeedRatings
+    exif.push_back(dng_entry_shorts(34855, {opt.iso}));                        // ISOSpeedRatings
     exif.push_back(entry_bytes(36864, {'0', '2', '3', '0'}));                  // ExifVersion
-    exif.push_back(entry_ascii(36867, opt.date_time));                         // DateTimeOriginal
+    exif.push_back(dng_entry_ascii(36867, opt.date_time));                     // DateTimeOriginal
 
     const uint16_t bits = opt.compression == DNG_LOSSY ? 8 : opt.compression == DNG_DEFLATE ? opt.float_bits : 16;
     const uint16_t compression = opt.compression == DNG_LOSSY           ? 34892
@@ -430,45 +422,46 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
                                  : opt.compression == DNG_LOSSLESS_JPEG ? 7
                                                                         : 1;
     std::vector<dng_entry> ifd0;
-    ifd0.push_back(entry_long(254, 0)); // NewSubFileType: the main image
-    ifd0.push_back(entry_long(256, w));
-    ifd0.push_back(entry_long(257, h));
-    ifd0.push_back(spp == 3 ? entry_shorts(258, {bits, bits, bits}) : entry_shorts(258, {bits})); // BitsPerSample
-    ifd0.push_back(entry_shorts(259, {compression}));
+    ifd0.push_back(dng_entry_long(254, 0)); // NewSubFileType: the main image
+    ifd0.push_back(dng_entry_long(256, w));
+    ifd0.push_back(dng_entry_long(257, h));
+    ifd0.push_back(spp == 3 ? dng_entry_shorts(258, {bits, bits, bits})
+                            : dng_entry_shorts(258, {bits})); // BitsPerSample
+    ifd0.push_back(dng_entry_shorts(259, {compression}));
     const uint16_t photometric = opt.monochrome || opt.linear_rgb ? 34892 : 32803; // LinearRaw / CFA
-    ifd0.push_back(entry_shorts(262, {photometric}));
-    ifd0.push_back(entry_ascii(271, opt.make));
-    ifd0.push_back(entry_ascii(272, opt.model));
-    ifd0.push_back(entry_shorts(274, {opt.orientation}));
-    ifd0.push_back(entry_shorts(277, {(uint16_t)spp})); // SamplesPerPixel
-    ifd0.push_back(entry_shorts(284, {1}));             // PlanarConfiguration: chunky
+    ifd0.push_back(dng_entry_shorts(262, {photometric}));
+    ifd0.push_back(dng_entry_ascii(271, opt.make));
+    ifd0.push_back(dng_entry_ascii(272, opt.model));
+    ifd0.push_back(dng_entry_shorts(274, {opt.orientation}));
+    ifd0.push_back(dng_entry_shorts(277, {(uint16_t)spp})); // SamplesPerPixel
+    ifd0.push_back(dng_entry_shorts(284, {1}));             // PlanarConfiguration: chunky
     if (tiled) {
         // Offsets and byte counts are set once the layout is known.
         std::vector<uint32_t> counts;
         for (const std::vector<uint8_t> &t : tiles)
             counts.push_back((uint32_t)t.size());
-        ifd0.push_back(entry_long(322, opt.tile_width));
-        ifd0.push_back(entry_long(323, opt.tile_length));
+        ifd0.push_back(dng_entry_long(322, opt.tile_width));
+        ifd0.push_back(dng_entry_long(323, opt.tile_length));
         ifd0.push_back(entry_longs(324, std::vector<uint32_t>(tiles.size(), 0)));
         ifd0.push_back(entry_longs(325, counts));
     } else {
-        ifd0.push_back(entry_long(273, 0)); // StripOffsets, set once the layout is known
-        ifd0.push_back(entry_long(278, h)); // RowsPerStrip
-        ifd0.push_back(entry_long(279, (uint32_t)data_bytes));
+        ifd0.push_back(dng_entry_long(273, 0)); // StripOffsets, set once the layout is known
+        ifd0.push_back(dng_entry_long(278, h)); // RowsPerStrip
+        ifd0.push_back(dng_entry_long(279, (uint32_t)data_bytes));
     }
     if (opt.compression == DNG_DEFLATE) {
-        ifd0.push_back(entry_shorts(317, {opt.predictor}));
-        ifd0.push_back(spp == 3 ? entry_shorts(339, {3, 3, 3}) : entry_shorts(339, {3})); // SampleFormat: float
+        ifd0.push_back(dng_entry_shorts(317, {opt.predictor}));
+        ifd0.push_back(spp == 3 ? dng_entry_shorts(339, {3, 3, 3}) : dng_entry_shorts(339, {3})); // SampleFormat: float
     }
-    ifd0.push_back(entry_ascii(306, opt.date_time));
-    ifd0.push_back(entry_ascii(315, opt.artist));
-    ifd0.push_back(entry_long(34665, 0));             // Exif IFD, set once the layout is known
+    ifd0.push_back(dng_entry_ascii(306, opt.date_time));
+    ifd0.push_back(dng_entry_ascii(315, opt.artist));
+    ifd0.push_back(dng_entry_long(34665, 0));         // Exif IFD, set once the layout is known
     ifd0.push_back(entry_bytes(50706, {1, 4, 0, 0})); // DNGVersion
     ifd0.push_back(entry_bytes(50707, {1, 1, 0, 0})); // DNGBackwardVersion
-    ifd0.push_back(entry_ascii(50708, std::string(opt.make) + " " + opt.model)); // UniqueCameraModel
-    ifd0.push_back(entry_shorts(50714, {opt.black_level}));
-    ifd0.push_back(entry_shorts(50717, {opt.white_level}));
-    ifd0.push_back(entry_shorts(50778, {21})); // CalibrationIlluminant1: D65
+    ifd0.push_back(dng_entry_ascii(50708, std::string(opt.make) + " " + opt.model)); // UniqueCameraModel
+    ifd0.push_back(dng_entry_shorts(50714, {opt.black_level}));
+    ifd0.push_back(dng_entry_shorts(50717, {opt.white_level}));
+    ifd0.push_back(dng_entry_shorts(50778, {21})); // CalibrationIlluminant1: D65
     if (opt.monochrome) {
         // One colour plane: a 1x3 matrix and a single neutral value.
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 3));
@@ -476,7 +469,7 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
         ifd0.push_back(entry_reals(50728, false, &one, 1));
     } else {
         if (!opt.linear_rgb) {
-            ifd0.push_back(entry_shorts(33421, {2, 2})); // CFARepeatPatternDim
+            ifd0.push_back(dng_entry_shorts(33421, {2, 2})); // CFARepeatPatternDim
             if (opt.cfa_pattern)
                 ifd0.push_back(
                     dng_entry{33422, T_BYTE, opt.cfa_pattern_count,
@@ -484,7 +477,7 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
             else
                 ifd0.push_back(entry_bytes(33422, {0, 1, 1, 2})); // CFAPattern: RGGB
             ifd0.push_back(entry_bytes(50710, {0, 1, 2}));        // CFAPlaneColor
-            ifd0.push_back(entry_shorts(50711, {1}));             // CFALayout: rectangular
+            ifd0.push_back(dng_entry_shorts(50711, {1}));         // CFALayout: rectangular
         }
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
         ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
@@ -630,6 +623,26 @@ uint16_t dng_fill_textured(void *, uint32_t x, uint32_t y, int color)
     return (uint16_t)(base + (h & 0x1FFF));
 }
 
+std::vector<uint8_t> dng_build_tiff(std::vector<dng_entry> entries, const std::vector<uint8_t> &data, uint16_t magic,
+                                    uint16_t offset_tag, uint32_t gap, size_t *data_offset)
+{
+    dng_entry *offset = entry_find(entries, offset_tag);
+    if (offset && offset->value.size() != 4)
+        return {};
+    const uint32_t ifd_at = 8, data_at = (ifd_at + ifd_block_size(entries) + gap + 15) & ~15u;
+    if (offset)
+        put32(offset->value.data(), data_at);
+    if (data_offset)
+        *data_offset = data_at;
+    std::vector<uint8_t> file((size_t)data_at, 0);
+    file.insert(file.end(), data.begin(), data.end());
+    file[0] = file[1] = 'I';
+    put16(file.data() + 2, magic);
+    put32(file.data() + 4, ifd_at);
+    ifd_write(entries, file.data(), ifd_at);
+    return file;
+}
+
 std::vector<uint8_t> dng_build_rw2(uint32_t width, uint32_t height, size_t *data_offset)
 {
     if (width == 0 || width % 14 || (uint64_t)width * height % (14 * 1024) || width > 0xFFFF || height > 0xFFFF)
@@ -637,21 +650,12 @@ std::vector<uint8_t> dng_build_rw2(uint32_t width, uint32_t height, size_t *data
     const uint32_t data_bytes = width * height / 14 * 16, preview_bytes = 4096;
     std::vector<dng_entry> ifd0;
     ifd0.push_back(dng_entry{0x0001, T_UNDEFINED, 4, {'0', '4', '7', '0'}}); // raw version: the maker's raw tags follow
-    ifd0.push_back(entry_shorts(0x0002, {(uint16_t)width}));                 // sensor width
-    ifd0.push_back(entry_shorts(0x0003, {(uint16_t)height}));                // sensor height
-    ifd0.push_back(entry_shorts(0x000a, {12}));                              // bits per sample
-    ifd0.push_back(entry_shorts(0x0017, {200}));                             // ISO
-    ifd0.push_back(entry_ascii(271, "Panasonic"));
-    ifd0.push_back(entry_ascii(272, "Testbed RW"));
-    ifd0.push_back(entry_long(0x0118, 0)); // raw data offset, set once the layout is known
-    const uint32_t ifd0_at = 8, data_at = (ifd0_at + ifd_block_size(ifd0) + preview_bytes + 15) & ~15u;
-    put32(entry_find(ifd0, 0x0118)->value.data(), data_at);
-    if (data_offset)
-        *data_offset = data_at;
-    std::vector<uint8_t> file((size_t)data_at + data_bytes, 0);
-    file[0] = file[1] = 'I';
-    put16(file.data() + 2, 0x55);
-    put32(file.data() + 4, ifd0_at);
-    ifd_write(ifd0, file.data(), ifd0_at);
-    return file;
+    ifd0.push_back(dng_entry_shorts(0x0002, {(uint16_t)width}));             // sensor width
+    ifd0.push_back(dng_entry_shorts(0x0003, {(uint16_t)height}));            // sensor height
+    ifd0.push_back(dng_entry_shorts(0x000a, {12}));                          // bits per sample
+    ifd0.push_back(dng_entry_shorts(0x0017, {200}));                         // ISO
+    ifd0.push_back(dng_entry_ascii(271, "Panasonic"));
+    ifd0.push_back(dng_entry_ascii(272, "Testbed RW"));
+    ifd0.push_back(dng_entry_long(0x0118, 0)); // raw data offset
+    return dng_build_tiff(ifd0, std::vector<uint8_t>(data_bytes, 0), 0x55, 0x0118, preview_bytes, data_offset);
 }

@@ -1,8 +1,9 @@
 // Writes test DNG files: raw images with camera metadata (uncompressed, lossless JPEG, deflate or lossy),
-// damaged variants, and a minimal RW2.
+// damaged variants, one-directory TIFF files of other kinds, and a minimal RW2.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,26 @@ std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt);
 // tiff_header is set the first eight bytes are a valid little-endian TIFF header pointing at
 // offset 8, so a reader goes on into the noise.
 std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header);
+
+// One field of a TIFF directory; `value` holds its bytes already in file (little-endian) order.
+struct dng_entry {
+    uint16_t tag;
+    uint16_t type; // TIFF field type: 1 byte, 2 ASCII, 3 short, 4 long, 5 rational, 7 undefined
+    uint32_t count;
+    std::vector<uint8_t> value;
+};
+dng_entry dng_entry_shorts(uint16_t tag, std::initializer_list<uint16_t> vals);
+dng_entry dng_entry_long(uint16_t tag, uint32_t v);
+dng_entry dng_entry_ascii(uint16_t tag, const std::string &s);
+
+// A little-endian TIFF-structured file: the header (`magic` is 42 for a TIFF), one directory of
+// `entries` at offset 8 (sorted by tag, out-of-line values after it), `gap` zero bytes, then `data`
+// from the next multiple of 16, which ends the file. The entry of `offset_tag`, when there is one (a
+// single long), is set to where the data starts, and so is data_offset when it is given. Empty when
+// that entry is not a single long.
+std::vector<uint8_t> dng_build_tiff(std::vector<dng_entry> entries, const std::vector<uint8_t> &data,
+                                    uint16_t magic = 42, uint16_t offset_tag = 273, uint32_t gap = 0,
+                                    size_t *data_offset = nullptr);
 
 // A minimal Panasonic-style RW2 (a TIFF header with magic 0x55 and the maker's raw tags that
 // identify it), with room where a camera keeps its preview, then width * height pixels of the
