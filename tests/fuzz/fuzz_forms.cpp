@@ -51,18 +51,6 @@ std::vector<uint8_t> little16(const std::vector<uint16_t> &v)
     return b;
 }
 
-void put_le(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        b[at + i] = (uint8_t)(v >> (8 * i));
-}
-
-void put_be(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        b[at + i] = (uint8_t)(v >> (8 * (bytes - 1 - i)));
-}
-
 void put_text(std::vector<uint8_t> &b, size_t at, const char *s)
 {
     memcpy(b.data() + at, s, strlen(s));
@@ -150,7 +138,7 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
         std::vector<dng_entry> rows = {dng_entry_long(0xa010, 0)}; // where the row table is
         std::vector<uint8_t> data = noise(comp, px * 3 / 4);
         for (uint32_t y = 0; y < h; y++) // offsets past the table, into the coded rows
-            put_le(data, 4 * y, 4 * h + y * 32, 4);
+            fuzz_put_le(data, 4 * y, 4 * h + y * 32, 4);
         s.push_back({"tiff-" + std::to_string(comp) + "-coded.raw", tiff_file(g, data, rows)});
     }
 
@@ -163,7 +151,7 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
         // The shots' offsets point into the data, which starts where the file's strip does.
         const size_t data_at = file.size() - data.size();
         for (uint32_t i = 0; i < 4; i++)
-            put_le(offsets.value, 4 * i, (uint32_t)(data_at + i * px * 2), 4);
+            fuzz_put_le(offsets.value, 4 * i, (uint32_t)(data_at + i * px * 2), 4);
         s.push_back(
             {"tiff-four-shot.raw", tiff_file(m, data, {dng_entry_long(322, w), dng_entry_long(323, h), offsets})});
     }
@@ -176,7 +164,7 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
         std::vector<dng_entry> tiles = {dng_entry_long(322, w), dng_entry_long(323, h / 3), offsets};
         const size_t data_at = tiff_file(l, data, tiles).size() - data.size();
         for (uint32_t i = 0; i < 3; i++)
-            put_le(tiles.back().value, 4 * i, (uint32_t)(data_at + i * px * 2 / 3), 4);
+            fuzz_put_le(tiles.back().value, 4 * i, (uint32_t)(data_at + i * px * 2 / 3), 4);
         s.push_back({"tiff-row-tiles.raw", tiff_file(l, data, tiles)});
     }
 
@@ -195,10 +183,10 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
                                       {768, 2},    {768, 2}, {0x300, 2}, {1, 1},  {h / 6, 2}};
         size_t at = 0;
         for (const auto &f : header) {
-            put_be(data, at, f[0], (int)f[1]);
+            fuzz_put_be(data, at, f[0], (int)f[1]);
             at += f[1];
         }
-        put_le(data, 16, 4000, 4); // the one block's size, in the file's order
+        fuzz_put_le(data, 16, 4000, 4); // the one block's size, in the file's order
         s.push_back({"tiff-compressed-stripes.raw", tiff_file(x, data)});
         x.width = w;
         s.push_back({"tiff-packed-14.raw", tiff_file(x, noise(14, px * 7 / 4))});
@@ -216,7 +204,7 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
 std::vector<uint8_t> box(const char *name, const std::vector<uint8_t> &content)
 {
     std::vector<uint8_t> b(8);
-    put_be(b, 0, (uint32_t)(content.size() + 8), 4);
+    fuzz_put_be(b, 0, (uint32_t)(content.size() + 8), 4);
     memcpy(b.data() + 4, name, 4);
     b.insert(b.end(), content.begin(), content.end());
     return b;
@@ -236,37 +224,37 @@ std::vector<uint8_t> box_container()
     // The coder's header: version 1.0, the picture's and its one tile's size, 14 bits, four planes
     // of a 2 x 2 filter, no wavelet levels, then the size of the headers in the media data.
     std::vector<uint8_t> coder(40, 0);
-    put_be(coder, 4, 0x100, 2);
-    put_be(coder, 8, w, 4);
-    put_be(coder, 12, h, 4);
-    put_be(coder, 16, w, 4);
-    put_be(coder, 20, h, 4);
+    fuzz_put_be(coder, 4, 0x100, 2);
+    fuzz_put_be(coder, 8, w, 4);
+    fuzz_put_be(coder, 12, h, 4);
+    fuzz_put_be(coder, 16, w, 4);
+    fuzz_put_be(coder, 20, h, 4);
     coder[24] = 14;
     coder[25] = 4 << 4;
-    put_be(coder, 28, header_bytes, 4);
+    fuzz_put_be(coder, 28, header_bytes, 4);
     std::vector<uint8_t> raw_entry(82, 0);
     raw_entry = join({raw_entry, box("CMP1", coder)});
     std::vector<uint8_t> descriptions(8, 0);
-    put_be(descriptions, 4, 1, 4);
+    fuzz_put_be(descriptions, 4, 1, 4);
     descriptions = join({descriptions, box("CRAW", raw_entry)});
     std::vector<uint8_t> sizes(12, 0), places(16, 0), handler(24, 0);
-    put_be(sizes, 4, header_bytes + 4 * plane_bytes, 4);
+    fuzz_put_be(sizes, 4, header_bytes + 4 * plane_bytes, 4);
     memcpy(handler.data() + 8, "vide", 4);
 
     // The media data: a tile header, and for each plane its header and its one subband's.
     std::vector<uint8_t> media(header_bytes, 0);
-    put_be(media, 0, 0xFF01, 2);
-    put_be(media, 2, 8, 2);
-    put_be(media, 4, 4 * plane_bytes, 4);
+    fuzz_put_be(media, 0, 0xFF01, 2);
+    fuzz_put_be(media, 2, 8, 2);
+    fuzz_put_be(media, 4, 4 * plane_bytes, 4);
     for (uint32_t p = 0; p < 4; p++) {
         const size_t at = 12 + 24 * p;
-        put_be(media, at, 0xFF02, 2);
-        put_be(media, at + 2, 8, 2);
-        put_be(media, at + 4, plane_bytes, 4);
+        fuzz_put_be(media, at, 0xFF02, 2);
+        fuzz_put_be(media, at + 2, 8, 2);
+        fuzz_put_be(media, at + 4, plane_bytes, 4);
         media[at + 8] = (uint8_t)(p << 4);
-        put_be(media, at + 12, 0xFF03, 2);
-        put_be(media, at + 14, 8, 2);
-        put_be(media, at + 16, plane_bytes, 4);
+        fuzz_put_be(media, at + 12, 0xFF03, 2);
+        fuzz_put_be(media, at + 14, 8, 2);
+        fuzz_put_be(media, at + 16, plane_bytes, 4);
     }
     media = join({media, noise(0xc3, 4 * plane_bytes)});
 
@@ -275,8 +263,8 @@ std::vector<uint8_t> box_container()
     std::vector<uint8_t> movie;
     for (int pass = 0; pass < 2; pass++) {
         // The media data's place is known once the movie box's size is: the same size both times.
-        put_be(places, 8, 0, 4);
-        put_be(places, 12, (uint32_t)(head.size() + movie.size() + 8), 4);
+        fuzz_put_be(places, 8, 0, 4);
+        fuzz_put_be(places, 12, (uint32_t)(head.size() + movie.size() + 8), 4);
         std::vector<uint8_t> table = join({box("stsd", descriptions), box("stsz", sizes), box("co64", places)});
         movie = box("moov", box("trak", box("mdia", join({box("hdlr", handler), box("minf", box("stbl", table))}))));
     }
@@ -293,25 +281,25 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         const uint32_t heap = 26, data = px * 10 / 8 + px / 4 + 514;
         std::vector<uint8_t> b(heap + data + 96 + 4, 0);
         put_text(b, 0, "II");
-        put_le(b, 2, heap, 4);
+        fuzz_put_le(b, 2, heap, 4);
         put_text(b, 6, "HEAPCCDR");
         std::vector<uint8_t> pixels = noise(0x1c1ff, data);
         memcpy(b.data() + heap, pixels.data(), data);
         size_t names = heap + data, table = names + 40;
         put_text(b, names, "Canon");
         put_text(b, names + 6, "Testbed 5");
-        put_le(b, table, 3, 2);
+        fuzz_put_le(b, table, 3, 2);
         const uint32_t rec[3][3] = {
             {0x080a, 32, (uint32_t)(names - heap)}, {0x1810, 16, (uint32_t)(table + 32 - heap)}, {0x2005, data, 0}};
         for (int i = 0; i < 3; i++) {
-            put_le(b, table + 2 + 10 * i, rec[i][0], 2);
-            put_le(b, table + 2 + 10 * i + 2, rec[i][1], 4);
-            put_le(b, table + 2 + 10 * i + 6, rec[i][2], 4);
+            fuzz_put_le(b, table + 2 + 10 * i, rec[i][0], 2);
+            fuzz_put_le(b, table + 2 + 10 * i + 2, rec[i][1], 4);
+            fuzz_put_le(b, table + 2 + 10 * i + 6, rec[i][2], 4);
         }
-        put_le(b, table + 32, w, 4);
-        put_le(b, table + 36, h, 4);
-        put_le(b, table + 40, 0x3f800000, 4); // square pixels (the float 1)
-        put_le(b, b.size() - 4, (uint32_t)(table - heap), 4);
+        fuzz_put_le(b, table + 32, w, 4);
+        fuzz_put_le(b, table + 36, h, 4);
+        fuzz_put_le(b, table + 40, 0x3f800000, 4); // square pixels (the float 1)
+        fuzz_put_le(b, b.size() - 4, (uint32_t)(table - heap), 4);
         s.push_back({"ciff-container.raw", b});
     }
 
@@ -321,9 +309,9 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         b[0] = 0, b[1] = 1, b[2] = 0, b[3] = 1, b[4] = 0, b[5] = '@';
         put_text(b, 6, "Kaldris");
         put_text(b, 14, "Testbed");
-        put_be(b, 38, 64, 2);
-        put_be(b, 42, w, 2);
-        put_be(b, 44, h, 2);
+        fuzz_put_be(b, 38, 64, 2);
+        fuzz_put_be(b, 42, w, 2);
+        fuzz_put_be(b, 44, h, 2);
         std::vector<uint8_t> pixels = pack_msb(levels(w, h, 10), 10);
         memcpy(b.data() + 64, pixels.data(), std::min(pixels.size(), b.size() - 64));
         s.push_back({"header-packed-10.raw", b});
@@ -333,10 +321,10 @@ void add_container_forms(std::vector<fuzz_seed> &s)
     {
         std::vector<uint8_t> b(512 + px, 0);
         put_text(b, 0, "NOKIARAW");
-        put_le(b, 300, 512, 4);
-        put_le(b, 304, px, 4);
-        put_le(b, 308, w, 2);
-        put_le(b, 310, h, 2);
+        fuzz_put_le(b, 300, 512, 4);
+        fuzz_put_le(b, 304, px, 4);
+        fuzz_put_le(b, 308, w, 2);
+        fuzz_put_le(b, 310, h, 2);
         std::vector<uint8_t> pixels = noise(8, px);
         memcpy(b.data() + 512, pixels.data(), px);
         s.push_back({"header-eight-bit.raw", b});
@@ -346,8 +334,8 @@ void add_container_forms(std::vector<fuzz_seed> &s)
     {
         std::vector<uint8_t> b(4096 + px * 3 / 2, 0);
         put_text(b, 0, "ARRI");
-        put_le(b, 20, w, 4);
-        put_le(b, 24, h, 4);
+        fuzz_put_le(b, 20, w, 4);
+        fuzz_put_le(b, 24, h, 4);
         put_text(b, 668, "Testbed");
         std::vector<uint8_t> pixels = noise(12, px * 3 / 2);
         memcpy(b.data() + 4096, pixels.data(), pixels.size());
@@ -369,19 +357,19 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         const uint32_t head = 44, setup = 100, offsets = 1700, data = 2048;
         std::vector<uint8_t> b(data + px, 0);
         put_text(b, 0, "CI");
-        put_le(b, 2, head, 2);
-        put_le(b, 4, 2, 2);
-        put_le(b, 20, 1, 4);
-        put_le(b, 24, head, 4);
-        put_le(b, 28, setup, 4);
-        put_le(b, 32, offsets, 4);
-        put_le(b, head + 4, w, 4);
-        put_le(b, head + 8, h, 4);
-        put_le(b, head + 12, 1, 2);
-        put_le(b, head + 14, 8, 2);
-        put_le(b, setup + 792 + 4 + 12, 3, 4);                  // the colour filter's kind
-        put_le(b, setup + 792 + 4 + 12 + 4 + 72 + 4 + 8, 8, 4); // the white level's bits
-        put_le(b, offsets, data - 8, 4);
+        fuzz_put_le(b, 2, head, 2);
+        fuzz_put_le(b, 4, 2, 2);
+        fuzz_put_le(b, 20, 1, 4);
+        fuzz_put_le(b, 24, head, 4);
+        fuzz_put_le(b, 28, setup, 4);
+        fuzz_put_le(b, 32, offsets, 4);
+        fuzz_put_le(b, head + 4, w, 4);
+        fuzz_put_le(b, head + 8, h, 4);
+        fuzz_put_le(b, head + 12, 1, 2);
+        fuzz_put_le(b, head + 14, 8, 2);
+        fuzz_put_le(b, setup + 792 + 4 + 12, 3, 4);                  // the colour filter's kind
+        fuzz_put_le(b, setup + 792 + 4 + 12 + 4 + 72 + 4 + 8, 8, 4); // the white level's bits
+        fuzz_put_le(b, offsets, data - 8, 4);
         std::vector<uint8_t> pixels = noise(0xc1, px);
         memcpy(b.data() + data, pixels.data(), px);
         s.push_back({"ci-container.raw", b});
@@ -392,15 +380,15 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         const uint32_t dir = 16, meta = 64, data = 256;
         std::vector<uint8_t> b(data + px * 2, 0);
         put_text(b, 0, "PWAD");
-        put_le(b, 4, 2, 4);
-        put_le(b, 8, dir, 4);
-        put_le(b, dir, meta, 4);
+        fuzz_put_le(b, 4, 2, 4);
+        fuzz_put_le(b, 8, dir, 4);
+        fuzz_put_le(b, dir, meta, 4);
         put_text(b, dir + 8, "META");
-        put_le(b, dir + 16, data, 4);
+        fuzz_put_le(b, dir + 16, data, 4);
         put_text(b, dir + 24, "RAW0");
         put_text(b, meta + 20, "Kaldris Testbed");
-        put_le(b, meta + 84, w, 2);
-        put_le(b, meta + 86, h, 2);
+        fuzz_put_le(b, meta + 84, w, 2);
+        fuzz_put_le(b, meta + 86, h, 2);
         std::vector<uint8_t> pixels = little16(levels(w, h, 14));
         memcpy(b.data() + data, pixels.data(), pixels.size());
         s.push_back({"pwad-container.raw", b});
@@ -411,27 +399,27 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         const uint32_t blocks = 8 + 8 + 24, data = 256;
         std::vector<uint8_t> b(data + px * 3 / 2, 0);
         b[1] = 'M', b[2] = 'R', b[3] = 'M';
-        put_be(b, 4, data - 8, 4);
+        fuzz_put_be(b, 4, data - 8, 4);
         b[8] = 0, b[9] = 'P', b[10] = 'R', b[11] = 'D';
-        put_be(b, 12, 24, 4);
-        put_be(b, 16 + 8, h, 2);
-        put_be(b, 16 + 10, w, 2);
-        put_be(b, 16 + 12, h, 2);
-        put_be(b, 16 + 14, w, 2);
-        put_be(b, 16 + 17, 12, 1);
-        put_be(b, 16 + 18, 0x59, 1); // packed
+        fuzz_put_be(b, 12, 24, 4);
+        fuzz_put_be(b, 16 + 8, h, 2);
+        fuzz_put_be(b, 16 + 10, w, 2);
+        fuzz_put_be(b, 16 + 12, h, 2);
+        fuzz_put_be(b, 16 + 14, w, 2);
+        fuzz_put_be(b, 16 + 17, 12, 1);
+        fuzz_put_be(b, 16 + 18, 0x59, 1); // packed
         b[blocks] = 0, b[blocks + 1] = 'T', b[blocks + 2] = 'T', b[blocks + 3] = 'W';
-        put_be(b, blocks + 4, data - 8 - blocks - 8, 4);
+        fuzz_put_be(b, blocks + 4, data - 8 - blocks - 8, 4);
         const uint32_t tiff = blocks + 8;
         put_text(b, tiff, "MM");
-        put_be(b, tiff + 2, 42, 2);
-        put_be(b, tiff + 4, 8, 4);
-        put_be(b, tiff + 8, 2, 2);
+        fuzz_put_be(b, tiff + 2, 42, 2);
+        fuzz_put_be(b, tiff + 4, 8, 4);
+        fuzz_put_be(b, tiff + 8, 2, 2);
         const char make[] = "Minolta", model[] = "DYNAX 5D";
-        put_be(b, tiff + 10, 271, 2), put_be(b, tiff + 12, 2, 2), put_be(b, tiff + 14, sizeof make, 4);
-        put_be(b, tiff + 18, 40, 4);
-        put_be(b, tiff + 22, 272, 2), put_be(b, tiff + 24, 2, 2), put_be(b, tiff + 26, sizeof model, 4);
-        put_be(b, tiff + 30, 56, 4);
+        fuzz_put_be(b, tiff + 10, 271, 2), fuzz_put_be(b, tiff + 12, 2, 2), fuzz_put_be(b, tiff + 14, sizeof make, 4);
+        fuzz_put_be(b, tiff + 18, 40, 4);
+        fuzz_put_be(b, tiff + 22, 272, 2), fuzz_put_be(b, tiff + 24, 2, 2), fuzz_put_be(b, tiff + 26, sizeof model, 4);
+        fuzz_put_be(b, tiff + 30, 56, 4);
         put_text(b, tiff + 40, make);
         put_text(b, tiff + 56, model);
         std::vector<uint8_t> pixels = pack_msb(levels(w, h, 12), 12);
@@ -456,12 +444,12 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         b[0] = b[1] = 0;
         b[2] = (uint8_t)ver;
         size_t at = ver == 6 ? 8 : 3;
-        put_le(b, at, (uint32_t)b.size(), 4);
+        fuzz_put_le(b, at, (uint32_t)b.size(), 4);
         at += 4;
         if (ver > 6)
-            put_le(b, at, 128, 4), at += 4;
-        put_le(b, at, h, 2);
-        put_le(b, at + 2, w, 2);
+            fuzz_put_le(b, at, 128, 4), at += 4;
+        fuzz_put_le(b, at, h, 2);
+        fuzz_put_le(b, at + 2, w, 2);
         s.push_back({ver == 6 ? "size-header-segments-6.raw" : "size-header-segments-9.raw", b});
     }
 
@@ -471,14 +459,14 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         std::vector<uint8_t> b(data + px * 2, 0);
         put_text(b, 0, "IIII");
         b[4] = 0, b[5] = 'w', b[6] = 'a', b[7] = 'R';
-        put_le(b, 8, dir, 4);
+        fuzz_put_le(b, 8, dir, 4);
         const uint32_t tags[][2] = {{0x108, w}, {0x109, h}, {0x10e, format}, {0x10f, data}};
-        put_le(b, dir, 4, 4);
+        fuzz_put_le(b, dir, 4, 4);
         for (int i = 0; i < 4; i++) {
-            put_le(b, dir + 8 + 16 * i, tags[i][0], 4);
-            put_le(b, dir + 8 + 16 * i + 4, 4, 4);
-            put_le(b, dir + 8 + 16 * i + 8, 4, 4);
-            put_le(b, dir + 8 + 16 * i + 12, tags[i][1], 4);
+            fuzz_put_le(b, dir + 8 + 16 * i, tags[i][0], 4);
+            fuzz_put_le(b, dir + 8 + 16 * i + 4, 4, 4);
+            fuzz_put_le(b, dir + 8 + 16 * i + 8, 4, 4);
+            fuzz_put_le(b, dir + 8 + 16 * i + 12, tags[i][1], 4);
         }
         std::vector<uint8_t> pixels = noise(format, px * 2);
         memcpy(b.data() + data, pixels.data(), pixels.size());
@@ -495,6 +483,18 @@ void add_container_forms(std::vector<fuzz_seed> &s)
 }
 
 } // namespace
+
+void fuzz_put_le(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        b[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+void fuzz_put_be(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        b[at + i] = (uint8_t)(v >> (8 * (bytes - 1 - i)));
+}
 
 std::vector<fuzz_seed> fuzz_form_seeds()
 {

@@ -9,6 +9,11 @@ struct fuzz_seed {
     std::vector<uint8_t> bytes;
 };
 
+// `v` stored in `bytes` bytes at `at`, least significant first (put_le) or most significant first
+// (put_be); the bytes must be there.
+void fuzz_put_le(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes);
+void fuzz_put_be(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes);
+
 // Small files, each of a form that leads the decoder to another of its readers: TIFF files of the
 // makers' kinds (no DNG version) whose compression, sample width, size and camera select their
 // packed and compressed decoders, containers known by their first bytes, and a file known by its

@@ -158,16 +158,6 @@ uint32_t get32(const std::vector<uint8_t> &b, size_t at)
 {
     return get16(b, at) | get16(b, at + 2) << 16;
 }
-void put16(std::vector<uint8_t> &b, size_t at, uint32_t v)
-{
-    b[at] = (uint8_t)v;
-    b[at + 1] = (uint8_t)(v >> 8);
-}
-void put32(std::vector<uint8_t> &b, size_t at, uint32_t v)
-{
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
 
 // Small pictures of every form the writer makes, and the damaged files it writes for error paths.
 std::vector<fuzz_seed> writer_seeds()
@@ -231,7 +221,7 @@ std::vector<fuzz_seed> writer_seeds()
         if (damaged[i] == (325 & 0xFF) && damaged[i + 1] == (325 >> 8)) { // TileByteCounts
             uint32_t counts = get32(damaged, i + 8);
             if (counts + 8 <= damaged.size())
-                put32(damaged, counts + 4, 0);
+                fuzz_put_le(damaged, counts + 4, 0, 4);
             break;
         }
     s.push_back({"lossy-empty-tile.dng", damaged});
@@ -299,29 +289,29 @@ void mutate(std::vector<uint8_t> &b, test_xorshift &r)
         break;
     case 3: // a directory's entry count
         if (b.size() >= 10)
-            put16(b, get32(b, 4) < b.size() - 1 ? get32(b, 4) : 8, odd_value(r, b.size()) & 0xFFFF);
+            fuzz_put_le(b, get32(b, 4) < b.size() - 1 ? get32(b, 4) : 8, odd_value(r, b.size()) & 0xFFFF, 2);
         break;
     case 4: // an entry's count
         if (!entries.empty())
-            put32(b, entries[r.next() % entries.size()] + 4, odd_value(r, b.size()));
+            fuzz_put_le(b, entries[r.next() % entries.size()] + 4, odd_value(r, b.size()), 4);
         break;
     case 5: // an entry's value or offset
         if (!entries.empty())
-            put32(b, entries[r.next() % entries.size()] + 8, odd_value(r, b.size()));
+            fuzz_put_le(b, entries[r.next() % entries.size()] + 8, odd_value(r, b.size()), 4);
         break;
     case 6: // an entry's type
         if (!entries.empty())
-            put16(b, entries[r.next() % entries.size()] + 2, r.next() % 20);
+            fuzz_put_le(b, entries[r.next() % entries.size()] + 2, r.next() % 20, 2);
         break;
     case 7: // an entry's tag: another entry's
         if (entries.size() > 1)
-            put16(b, entries[r.next() % entries.size()], get16(b, entries[r.next() % entries.size()]));
+            fuzz_put_le(b, entries[r.next() % entries.size()], get16(b, entries[r.next() % entries.size()]), 2);
         break;
     default: // pixel data dropped: a strip or tile emptied, or its bytes zeroed
         for (size_t e : entries) {
             uint32_t tag = get16(b, e);
             if ((tag == 279 || tag == 325) && r.next() % 2)
-                put32(b, e + 8, 0);
+                fuzz_put_le(b, e + 8, 0, 4);
             if ((tag == 273 || tag == 324) && r.next() % 2) {
                 size_t at = get32(b, e + 8);
                 if (at < b.size())
@@ -357,8 +347,8 @@ int main(int argc, char **argv)
     signal(SIGALRM, on_alarm);
 
     std::vector<fuzz_seed> seeds = writer_seeds();
-    for (fuzz_seed &f : fuzz_form_seeds())
-        seeds.push_back(f);
+    const std::vector<fuzz_seed> forms = fuzz_form_seeds();
+    seeds.insert(seeds.end(), forms.begin(), forms.end());
     size_t regression_count = 0;
     if (DIR *d = opendir(regressions.c_str())) {
         while (dirent *e = readdir(d)) {
