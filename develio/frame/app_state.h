@@ -28,7 +28,7 @@ struct app_settings_record {
     uint32_t version;
     uint8_t transparency_off; // non-zero: tool windows stay at full opacity
     uint8_t show_pixels;      // non-zero: single pixels shown when zoomed in
-    uint8_t effects_off;
+    uint8_t effects_off;      // non-zero: no click effect, zoom changes without animation
 };
 extern app_settings_record app_settings;
 

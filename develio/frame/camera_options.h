@@ -19,7 +19,7 @@ struct camera_options {
     uint32_t four_color;     // interpolate RGGB as four colours
     uint32_t no_auto_bright;
     uint32_t no_stretch_rotate;
-    uint32_t use_embedded_matrix; // stored only; not handed to the decoder
+    uint32_t use_embedded_matrix; // the file's own colour matrix whatever the white balance
     uint32_t thresholds_auto;     // saturation and denoise chosen by the decoder
     uint32_t saturation;          // white level when thresholds_auto is 0
     int32_t denoise;              // wavelet denoise threshold when thresholds_auto is 0

@@ -84,6 +84,7 @@ int view_solve_anchor(double zoom, int image_x, int image_y, int view_x, int vie
 int32_t view_trunc(double v);
 
 // The animation shared by the three zoom operations: frames from the current zoom toward
-// target within 150 ms (none when frames are slow), then the final frame at target. place runs
+// target within 150 ms (none when frames are slow or the user's effects are off), then the final
+// frame at target. place runs
 // before every frame. Returns the number of frames painted, the final one included.
 int view_zoom_animate(double target, void (*place)(void *), void *place_arg);

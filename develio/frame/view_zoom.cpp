@@ -85,8 +85,10 @@ int view_zoom_animate(double target, void (*place)(void *), void *place_arg)
     const double avg = view_zoom_frame_ms;
     int frames = 0;
     const uint64_t t0 = time_now();
-    // Slow machines (frames above half the budget) jump straight to the target.
-    while (2.0 * avg <= view_zoom_budget_ms && frames < view_zoom_frame_cap) {
+    // Slow machines (frames above half the budget) jump straight to the target, and so does every
+    // machine with the user's animations switched off.
+    const bool effects_off = app_settings.effects_off != 0;
+    while (!effects_off && 2.0 * avg <= view_zoom_budget_ms && frames < view_zoom_frame_cap) {
         const double elapsed = time_elapsed_seconds(t0, time_now()) * 1000.0;
         if (elapsed > view_zoom_budget_ms)
             break;
@@ -103,6 +105,11 @@ int view_zoom_animate(double target, void (*place)(void *), void *place_arg)
     view_state.view_zoom = target;
     const uint64_t t1 = time_now();
     place(place_arg);
+    // The anchor solver stops up to 0.2 px short of its aim when it starts far from it, as it does
+    // without the frames that lead it there; a second placement from there ends where the
+    // animation's final frame ends.
+    if (effects_off)
+        place(place_arg);
     view_paint(nullptr, true);
     const uint64_t t2 = time_now();
     view_show_zoom();

@@ -78,6 +78,9 @@ void raw_set_params(libraw_output_params_t *p, const camera_options *o)
         p->gamm[1] = o->gamma_toe;
     }
     p->no_auto_bright = (int)o->no_auto_bright;
+    // The decoder object lives from one development to the next, so the unticked choice sets the
+    // decoder's own default again rather than leaving the last value.
+    p->use_camera_matrix = o->use_embedded_matrix ? RAW_CAMERA_MATRIX_ALWAYS : RAW_CAMERA_MATRIX_DEFAULT;
     p->use_fuji_rotate = o->no_stretch_rotate ? 0 : 1;
     p->four_color_rgb = (int)o->four_color;
     p->user_qual = (int)o->quality;

@@ -4,8 +4,12 @@
 
 struct camera_options;
 
+// The decoder's use_camera_matrix: its default takes a file's embedded colour matrix with the
+// camera's white balance (and for every DNG); ALWAYS takes it whatever the white balance.
+enum { RAW_CAMERA_MATRIX_DEFAULT = 1, RAW_CAMERA_MATRIX_ALWAYS = 3 };
+
 // Sets the parameters RAW development uses (16-bit output, white balance, highlight mode, gamma,
-// thresholds, median passes, aberration, quality, dead-pixel and dark-frame files); every other
+// embedded colour matrix, thresholds, median passes, aberration, quality, dead-pixel and dark-frame files); every other
 // parameter keeps its value. The two file paths are handed over only when the file exists and
 // the path converts to the ANSI code page exactly (no best-fit substitutes); they point into
 // buffers of this module that stay valid until the next call.

@@ -140,6 +140,7 @@ void camsetup_load(const camera_options *o, camsetup_controls *c)
     camsetup_format(c->edits[CS_GAMMA_POW], L"%.5g", o->gamma_pow);
     camsetup_format(c->edits[CS_GAMMA_TOE], L"%.5g", o->gamma_toe);
     c->checks[CS_NO_AUTO_BRIGHT] = o->no_auto_bright ? 1 : 0;
+    c->checks[CS_EMBEDDED_MATRIX] = o->use_embedded_matrix ? 1 : 0;
     c->checks[CS_NO_STRETCH] = o->no_stretch_rotate ? 1 : 0;
     c->checks[CS_FOUR_COLOR] = o->four_color ? 1 : 0;
     c->checks[CS_THRESHOLDS_AUTO] = o->thresholds_auto ? 1 : 0;

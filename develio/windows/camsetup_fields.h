@@ -56,7 +56,7 @@ struct camsetup_controls {
     wchar_t edits[CS_EDIT_COUNT][CS_TEXT_CHARS];
 };
 
-// Record to controls. The embedded-matrix check is left as it is; highlight_text is not set.
+// Record to controls; highlight_text is not set.
 void camsetup_load(const camera_options *opt, camsetup_controls *c);
 // Controls to record. A value that does not parse as the field's number, or that the decoder
 // cannot use, is refused and the field keeps its previous value. Returns the number of fields

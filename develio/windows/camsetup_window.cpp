@@ -58,10 +58,8 @@ static void camsetup_to_window(HWND window)
     camsetup_load(&view_state.camera_options, c);
     camsetup_check_radio(window, IDC_CS_WB_NONE, 5, c->wb);
     camsetup_check_radio(window, IDC_CS_QUALITY_BILINEAR, 4, c->quality);
-    // The embedded-matrix choice is kept by the control itself.
     for (int i = 0; i < CS_CHECK_COUNT; i++)
-        if (i != CS_EMBEDDED_MATRIX)
-            CheckDlgButton(window, camsetup_check_ids[i], c->checks[i] ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(window, camsetup_check_ids[i], c->checks[i] ? BST_CHECKED : BST_UNCHECKED);
     for (int e = 0; e < CS_EDIT_COUNT; e++)
         SetDlgItemTextW(window, camsetup_edit_ids[e], c->edits[e]);
     SendDlgItemMessageW(window, IDC_CS_HIGHLIGHT, CB_SETCURSEL, (WPARAM)c->highlight_item, 0);

@@ -146,7 +146,9 @@ static void app_command(HWND window, int id)
         app_run_sibling(L"Transmute.exe", L"");
         break;
     case CMD_EXIT:
-        CloseWindow(window); // minimises; the program ends when the window is closed
+        // The close box's way out, so that shut-down runs as after a close; posted, so that the
+        // window is not destroyed under the handler that is still running.
+        PostMessageW(window, WM_CLOSE, 0, 0);
         break;
     case CMD_COPY: {
         meta_ref ref = {};

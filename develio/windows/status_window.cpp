@@ -191,7 +191,8 @@ static void status_button_up(HWND window, int x, int y)
     GetClientRect(window, &rc);
     const int zone = status_indicator_zone(rc.right, x, y);
     if (zone == STATUS_ZONE_ZOOM_IN || zone == STATUS_ZONE_ZOOM_OUT) {
-        guifx_explode_at(window, status_indicator_rect(rc.right).right - 5, y);
+        if (!app_settings.effects_off)
+            guifx_explode_at(window, status_indicator_rect(rc.right).right - 5, y);
         view_zoom_command(zone == STATUS_ZONE_ZOOM_IN ? VIEW_ZOOM_STEP_IN : VIEW_ZOOM_STEP_OUT,
                           VIEW_ANCHOR_CLIENT_CENTER, 0.0);
     } else if (zone == STATUS_ZONE_MENU) {

@@ -168,3 +168,20 @@ TEST(DevelioEndToEnd, MissingVersionIsToldOnceAndTheProgramRunsOn)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, run.wait_exit(30000));
 }
+
+TEST(DevelioEndToEnd, ExitEndsTheProgramAndSavesTheSwitches)
+{
+    develio_run run;
+    DeleteFileW(settings_file().c_str());
+    ASSERT_TRUE(run.start(L""));
+    HWND main = run.wait_window(L"Vitrelle_Main", nullptr, 60000);
+    ASSERT_NE(nullptr, main);
+    WaitForInputIdle(run.proc.pi.hProcess, 30000);
+    // "UI Animation && Effects" unticked, then File > Exit: the program ends with exit code 0 and its
+    // shut-down writes settings.bin with the switch (the seventh byte).
+    PostMessageW(main, WM_COMMAND, CMD_EFFECTS, 0);
+    PostMessageW(main, WM_COMMAND, CMD_EXIT, 0);
+    EXPECT_EQ(0u, run.wait_exit(30000)) << "the program did not end";
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(std::string("\x01\x00\x01\x00\x00\x00\x01", 7), test_read_file(settings_file()));
+}

@@ -2,11 +2,13 @@
 // stores pumped), refused values, Defaults, the checks that grey out edits, Browse, and Reload
 // RAW developing with what was stored; the window's number readers.
 #include <gtest/gtest.h>
+#include "raw_decoder.h" // the decoder's headers go before windows.h
 #include <windows.h>
 #include <math.h>
 #include <string.h>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "app_state.h"
@@ -110,6 +112,7 @@ TEST_F(CamSetup, EveryFieldGoesFromTheRecordToTheControlsAndBack)
     want.four_color = 1;
     want.no_auto_bright = 1;
     want.no_stretch_rotate = 1;
+    want.use_embedded_matrix = 1;
     want.thresholds_auto = 0;
     want.saturation = 16000;
     want.denoise = 150;
@@ -130,6 +133,7 @@ TEST_F(CamSetup, EveryFieldGoesFromTheRecordToTheControlsAndBack)
     EXPECT_TRUE(checked(w, IDC_CS_WB_GREY_BOX));
     EXPECT_FALSE(checked(w, IDC_CS_WB_CAMERA));
     EXPECT_TRUE(checked(w, IDC_CS_QUALITY_VNG));
+    EXPECT_TRUE(checked(w, IDC_CS_EMBEDDED_MATRIX));
     EXPECT_EQ(text_of(w, IDC_CS_MUL_RED), L"2.5");
     EXPECT_EQ(text_of(w, IDC_CS_GREY_H), L"4000000000");
     EXPECT_EQ(text_of(w, IDC_CS_CA_RED), L"1.00025");
@@ -154,6 +158,7 @@ TEST_F(CamSetup, EveryFieldGoesFromTheRecordToTheControlsAndBack)
     EXPECT_EQ(o.four_color, 1u);
     EXPECT_EQ(o.no_auto_bright, 1u);
     EXPECT_EQ(o.no_stretch_rotate, 1u);
+    EXPECT_EQ(o.use_embedded_matrix, 1u);
     EXPECT_EQ(o.thresholds_auto, 0u);
     EXPECT_EQ(o.saturation, 16000u);
     EXPECT_EQ(o.denoise, 150);
@@ -299,6 +304,7 @@ TEST_F(CamSetup, ChecksGreyOutTheirEditsAndDefaultsRestoresEverything)
     click(w, IDC_CS_MEDIAN);
     EXPECT_FALSE(enabled(w, IDC_CS_MEDIAN_PASSES));
     click(w, IDC_CS_WB_AVERAGE);
+    click(w, IDC_CS_EMBEDDED_MATRIX);
     set_text(w, IDC_CS_DEAD_PIXELS, L"C:\\dead.txt");
     set_text(w, IDC_CS_GAMMA_POW, L"1.5");
     choose_highlight(9);
@@ -306,6 +312,7 @@ TEST_F(CamSetup, ChecksGreyOutTheirEditsAndDefaultsRestoresEverything)
     ASSERT_EQ(o.gamma_pow, 1.5);
     ASSERT_EQ(o.highlight_mode, 9u);
     ASSERT_EQ(o.wb_mode, 2u);
+    ASSERT_EQ(o.use_embedded_matrix, 1u);
 
     click(w, IDC_CS_DEFAULTS);
     pump();
@@ -317,6 +324,7 @@ TEST_F(CamSetup, ChecksGreyOutTheirEditsAndDefaultsRestoresEverything)
     EXPECT_EQ(text_of(w, IDC_CS_GAMMA_POW), L"2.222");
     EXPECT_FALSE(enabled(w, IDC_CS_GAMMA_POW));
     EXPECT_TRUE(checked(w, IDC_CS_WB_CAMERA));
+    EXPECT_FALSE(checked(w, IDC_CS_EMBEDDED_MATRIX));
     EXPECT_EQ(highlight(), L"0 - Clip");
 }
 
@@ -418,6 +426,77 @@ TEST_F(CamSetup, ReloadRawDevelopsWithTheStoredOptions)
     EXPECT_NE(unit, camera);
 
     // The document goes with the fixture's teardown.
+    test_remove_tree(dir);
+}
+
+// The developed 16-bit image, three samples a pixel, row by row without padding.
+static std::vector<uint16_t> developed_samples()
+{
+    const raw48_image &r = view_state.raw48_image;
+    std::vector<uint16_t> out;
+    for (uint32_t y = 0; y < r.height; y++) {
+        const uint16_t *row = (const uint16_t *)((const uint8_t *)r.pixels + (size_t)y * r.stride);
+        out.insert(out.end(), row, row + 3 * (size_t)r.width);
+    }
+    return out;
+}
+
+static int decoder_camera_matrix()
+{
+    return view_state.raw_processor ? view_state.raw_processor->imgdata.params.use_camera_matrix : -1;
+}
+
+TEST_F(CamSetup, EmbeddedColorMatrixReachesTheDecoderAndUntickedDevelopsAsBefore)
+{
+    // The decoder's own default, from an object of its own (large: kept off the stack).
+    const int library_default = std::unique_ptr<LibRaw>(new LibRaw())->imgdata.params.use_camera_matrix;
+    std::wstring dir = test_make_temp_dir(L"camsetup");
+    dng_options opt = dng_options_default();
+    opt.width = 160;
+    opt.height = 120;
+    std::wstring shot = dir + L"\\shot.dng", other = dir + L"\\other.dng";
+    ASSERT_TRUE(dng_write_file(shot, opt));
+    // The same samples under an embedded matrix that mixes the channels otherwise.
+    const double other_matrix[9] = {1.2, -0.1, -0.2, -0.6, 1.5, 0.1, 0.1, 0.3, 0.4};
+    memcpy(opt.color_matrix, other_matrix, sizeof other_matrix);
+    ASSERT_TRUE(dng_write_file(other, opt));
+    auto reload = [&] {
+        pump();
+        SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+
+    ASSERT_EQ(doc_open_file(shot.c_str()), 1);
+    const std::vector<uint16_t> before = developed_samples();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(decoder_camera_matrix(), library_default);
+
+    click(w, IDC_CS_EMBEDDED_MATRIX);
+    reload();
+    EXPECT_EQ(decoder_camera_matrix(), 3) << "the file's matrix whatever the white balance";
+    const std::vector<uint16_t> ticked = developed_samples();
+    // A DNG's matrix is what the decoder takes by default already, so the tick leaves its picture as it was.
+    EXPECT_EQ(ticked, before);
+
+    // Unticked, the decoder object (kept from one development to the next) is back at its default,
+    // and the picture is the one developed before the tick.
+    click(w, IDC_CS_EMBEDDED_MATRIX);
+    reload();
+    EXPECT_EQ(decoder_camera_matrix(), library_default);
+    EXPECT_EQ(developed_samples(), before);
+
+    // Ticked with a white balance that is not the camera's, the file's own matrix still decides the
+    // colours: the same samples under the other matrix develop otherwise.
+    click(w, IDC_CS_EMBEDDED_MATRIX);
+    click(w, IDC_CS_WB_AVERAGE);
+    pump();
+    ASSERT_EQ(doc_open_file(shot.c_str()), 1);
+    const std::vector<uint16_t> averaged = developed_samples();
+    ASSERT_EQ(doc_open_file(other.c_str()), 1);
+    EXPECT_EQ(decoder_camera_matrix(), 3);
+    const std::vector<uint16_t> averaged_other = developed_samples();
+    ASSERT_EQ(averaged.size(), averaged_other.size());
+    EXPECT_NE(averaged, averaged_other);
+
     test_remove_tree(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "develio_res.h"
 #include "dialog_driver.h"
 #include "dng_writer.h"
+#include "fake_clock.h"
 #include "doc_save.h"
 #include "launch_fixture.h"
 #include "main_window.h"
@@ -543,7 +545,7 @@ TEST_F(MainWindowTest, SendToEaselRefusesNamesThatWouldLeaveTheTemporaryFolder)
     EXPECT_STREQ(L"", out);
 }
 
-TEST_F(MainWindowTest, SiblingHelpExitAndAboutCommands)
+TEST_F(MainWindowTest, SiblingHelpAndAboutCommands)
 {
     launch_folder folder;
     folder.copy(L"Easel.exe");
@@ -576,12 +578,162 @@ TEST_F(MainWindowTest, SiblingHelpExitAndAboutCommands)
             SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         });
     EXPECT_TRUE(about_shown);
+}
 
-    // Exit minimises; the window stays.
+// Exit takes the close box's way: the window is closed and destroyed, and its end posts WM_QUIT with
+// exit code 0, which ends the message loop; shut-down follows the loop (the end-to-end test sees it).
+TEST_F(MainWindowTest, ExitClosesTheMainWindowAndEndsTheLoop)
+{
     ShowWindow(app_main_window, SW_RESTORE);
+    const HWND main = app_main_window;
     command(CMD_EXIT);
-    EXPECT_TRUE(IsIconic(app_main_window));
-    EXPECT_TRUE(IsWindow(app_main_window));
+    bool quit = false;
+    WPARAM code = 99;
+    for (int i = 0; i < 200 && !quit; ++i) { // at most about 2 s
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                quit = true;
+                code = m.wParam;
+                break;
+            }
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        if (!quit)
+            Sleep(10);
+    }
+    EXPECT_TRUE(quit) << "the message loop would go on";
+    EXPECT_EQ(0u, code);
+    EXPECT_FALSE(IsWindow(main));
+}
+
+namespace {
+// While one lives: the zoom the status bar shows at each of its paints (every zoom frame repaints it at
+// once), and the number of click-effect popups this thread creates.
+struct zoom_watch {
+    static std::vector<double> zooms;
+    static int effects;
+    static WNDPROC bar_proc;
+    HHOOK hook;
+
+    static LRESULT CALLBACK bar(HWND w, UINT m, WPARAM wp, LPARAM lp)
+    {
+        if (m == WM_PAINT)
+            zooms.push_back(view_state.view_zoom);
+        return CallWindowProcW(bar_proc, w, m, wp, lp);
+    }
+    static LRESULT CALLBACK cbt(int code, WPARAM wp, LPARAM lp)
+    {
+        wchar_t cls[64] = {};
+        if (code == HCBT_CREATEWND && GetClassNameW((HWND)wp, cls, 64) && wcscmp(cls, L"guifx_Explode") == 0)
+            ++effects;
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    zoom_watch()
+    {
+        bar_proc = (WNDPROC)SetWindowLongPtrW(app_status_window, GWLP_WNDPROC, (LONG_PTR)bar);
+        hook = SetWindowsHookExW(WH_CBT, cbt, nullptr, GetCurrentThreadId());
+        clear();
+    }
+    ~zoom_watch()
+    {
+        UnhookWindowsHookEx(hook);
+        SetWindowLongPtrW(app_status_window, GWLP_WNDPROC, (LONG_PTR)bar_proc);
+    }
+    static void clear()
+    {
+        zooms.clear();
+        effects = 0;
+    }
+};
+std::vector<double> zoom_watch::zooms;
+int zoom_watch::effects;
+WNDPROC zoom_watch::bar_proc;
+
+struct view_end {
+    double zoom, scroll_x, scroll_y;
+};
+} // namespace
+
+// "UI Animation && Effects" unticked: a click on the status bar's zoom arrow plays no click effect, and
+// zoom changes (the arrow, the zoom commands, Fit To Window) show no frames between the old and the new
+// zoom, ending where the animation ends. Ticked, both run.
+TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
+{
+    make_image(400, 300);
+    RECT bar;
+    GetClientRect(app_status_window, &bar);
+    const RECT arrows = status_indicator_rect(bar.right);
+    POINT arrow_in = {-1, -1};
+    for (int y = arrows.top; y < arrows.bottom && arrow_in.x < 0; ++y)
+        for (int x = arrows.left; x < arrows.right && arrow_in.x < 0; ++x)
+            if (status_indicator_zone(bar.right, x, y) == STATUS_ZONE_ZOOM_IN)
+                arrow_in = {x, y};
+    ASSERT_GE(arrow_in.x, 0);
+
+    struct way {
+        const char *name;
+        std::function<void()> act;
+        double zoom;  // where it ends
+        bool clicked; // through the status bar's arrow, which plays the click effect
+    };
+    const way ways[] = {
+        {"zoom command", [this] { command(CMD_ZOOM_200); }, 2.0, false},
+        {"status bar arrow",
+         [&] {
+             SendMessageW(app_status_window, WM_LBUTTONDOWN, 0, MAKELPARAM(arrow_in.x, arrow_in.y));
+             SendMessageW(app_status_window, WM_LBUTTONUP, 0, MAKELPARAM(arrow_in.x, arrow_in.y));
+         },
+         2.0, true},
+        {"fit to window", [this] { command(CMD_ZOOM_FIT); }, -1.0, false},
+    };
+    // 10 ms pass at every clock reading, so the animation draws its frames at 10 ms steps.
+    fake_clock_scope clock(fake_clock_scope::counter_only);
+    fake_clock.counter_step = 10;
+    view_state.view_zoom = 1.0;
+    view_center_image();
+    view_state.view_scroll_x += 37; // off-centre, so that the anchor matters
+    view_state.view_scroll_y -= 21;
+    const view_end start = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
+    for (const way &w : ways) {
+        SCOPED_TRACE(w.name);
+        view_end end[2];
+        for (int off = 0; off < 2; ++off) {
+            SCOPED_TRACE(off ? "effects off" : "effects on");
+            ASSERT_EQ(off, app_settings.effects_off);
+            view_state.view_zoom = start.zoom;
+            view_state.view_scroll_x = start.scroll_x;
+            view_state.view_scroll_y = start.scroll_y;
+            view_update_scrollbars();
+            view_zoom_frame_ms = 5.0;
+            zoom_watch watch;
+            w.act();
+            const double target = w.zoom > 0 ? w.zoom : view_state.view_zoom;
+            EXPECT_NE(start.zoom, target);
+            EXPECT_EQ(target, view_state.view_zoom);
+            ASSERT_FALSE(zoom_watch::zooms.empty());
+            EXPECT_EQ(target, zoom_watch::zooms.back());
+            int between = 0;
+            for (double z : zoom_watch::zooms)
+                between += z != start.zoom && z != target;
+            if (off) {
+                EXPECT_EQ(0, between) << "frames between the old and the new zoom";
+                EXPECT_EQ(0, zoom_watch::effects);
+            } else {
+                EXPECT_GT(between, 3);
+                EXPECT_EQ(w.clicked ? 1 : 0, zoom_watch::effects);
+            }
+            end[off] = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
+            command(CMD_EFFECTS);
+        }
+        EXPECT_EQ(0, app_settings.effects_off);
+        EXPECT_EQ(end[0].zoom, end[1].zoom);
+        // The same place: the anchor solver leaves a remainder of a few hundredths of a pixel that
+        // depends on where it starts (for the animation, on its last frame's zoom).
+        EXPECT_NEAR(end[0].scroll_x, end[1].scroll_x, 0.05);
+        EXPECT_NEAR(end[0].scroll_y, end[1].scroll_y, 0.05);
+    }
 }
 
 TEST_F(MainWindowTest, PopupMenuPostsTheChoice)

@@ -43,6 +43,8 @@ TEST(RawParams, EveryOptionReachesItsParameter)
              EXPECT_DOUBLE_EQ(p.gamm[0], 1 / 2.2222);
              EXPECT_DOUBLE_EQ(p.gamm[1], 4.5);
              EXPECT_EQ(p.no_auto_bright, 0);
+             // Unticked: the decoder's own default, read from an object of its own.
+             EXPECT_EQ(p.use_camera_matrix, fresh_params().p.use_camera_matrix);
              EXPECT_EQ(p.use_fuji_rotate, 1);
              EXPECT_EQ(p.four_color_rgb, 0);
              EXPECT_EQ(p.user_qual, 3);
@@ -132,6 +134,7 @@ TEST(RawParams, EveryOptionReachesItsParameter)
          },
          [](const libraw_output_params_t &p) {
              EXPECT_EQ(p.no_auto_bright, 1);
+             EXPECT_EQ(p.use_camera_matrix, 3); // the file's matrix whatever the white balance
              EXPECT_EQ(p.use_fuji_rotate, 0);
              EXPECT_EQ(p.four_color_rgb, 1);
              EXPECT_EQ(p.user_qual, 1);
@@ -190,6 +193,7 @@ TEST(RawParams, EveryOptionReachesItsParameter)
         fresh_params f;
         f.p.user_mul[2] = 7.0f; // leftovers of an earlier development must not survive
         f.p.aber[0] = 3.0;
+        f.p.use_camera_matrix = 2; // neither the default nor the ticked value
         raw_set_params(&f.p, &view_state.camera_options);
         c.check(f.p);
     }
