@@ -211,20 +211,33 @@ static bool assoc_open_ext(const wchar_t *ext, HKEY *key)
            RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, key) == ERROR_SUCCESS;
 }
 
-// A value of at most ASSOC_VALUE_BYTES with its type, always terminated.
-struct assoc_value {
-    BYTE data[ASSOC_VALUE_BYTES + 2 * sizeof(wchar_t)];
-    DWORD type, bytes;
-};
-
-static bool assoc_read(HKEY key, const wchar_t *name, assoc_value *v)
+// Whether a value names one of the suite's ProgIDs: a string that is exactly the ProgID of a row of the
+// table (case ignored, as the class key it names is found). Another program's ProgID that merely holds
+// the suite's mark is that program's.
+static bool assoc_names_suite(const reg_value *v)
 {
-    return reg_read_value(key, name, v->data, sizeof(v->data), &v->type, &v->bytes) != 0;
+    if (v->type != REG_SZ && v->type != REG_EXPAND_SZ)
+        return false;
+    const wchar_t *text = reinterpret_cast<const wchar_t *>(v->data);
+    for (int i = 0; assoc_table[i][0]; ++i) {
+        assoc_row row;
+        wchar_t progid[ASSOC_KEY_CHARS];
+        if (assoc_split_row(assoc_table[i], &row) && assoc_format(progid, L"%ls%ls", ASSOC_PROGID_MARK, row.ext) &&
+            text_equal_nocase(text, progid))
+            return true;
+    }
+    return false;
 }
 
-static bool assoc_names_suite(const assoc_value *v)
+// Whether the default value of the open class key of an extension names the suite.
+static bool assoc_points_at_suite(HKEY key)
 {
-    return wcsstr(reinterpret_cast<const wchar_t *>(v->data), ASSOC_PROGID_MARK) != nullptr;
+    reg_value v;
+    if (!reg_read_whole(key, nullptr, &v))
+        return false;
+    const bool yes = assoc_names_suite(&v);
+    reg_value_free(&v);
+    return yes;
 }
 
 int assoc_register_ext(const wchar_t *program, const wchar_t *ext, const wchar_t *desc, int icon, int thumb)
@@ -233,13 +246,18 @@ int assoc_register_ext(const wchar_t *program, const wchar_t *ext, const wchar_t
     if (!assoc_lower_ext(ext, low) || !assoc_format(progid, L"%ls%ls", ASSOC_PROGID_MARK, low))
         return 1;
 
-    // The extension's handler before the suite's is kept once, so that removal can put it back.
+    // The extension's handler before the suite's is kept, whole and with its type, so that removal can
+    // put it back. While the suite's handler is in place the kept one stays; otherwise whatever is there
+    // now (another program may have chosen since the suite registered) is the one to keep, and with
+    // nothing there a handler kept earlier is stale.
     HKEY k;
     if (assoc_open_ext(low, &k)) {
-        assoc_value old;
-        bool kept = RegQueryValueExW(k, ASSOC_OLD_VALUE, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-        if (!kept && assoc_read(k, nullptr, &old) && !assoc_names_suite(&old))
+        reg_value old;
+        if (!reg_read_whole(k, nullptr, &old))
+            RegDeleteValueW(k, ASSOC_OLD_VALUE);
+        else if (!assoc_names_suite(&old))
             RegSetValueExW(k, ASSOC_OLD_VALUE, 0, old.type, old.data, old.bytes);
+        reg_value_free(&old);
         RegCloseKey(k);
     }
 
@@ -278,19 +296,25 @@ int assoc_unregister_ext(const wchar_t *ext)
         return 1;
     if (reg_class_path(progid, path, ASSOC_KEY_CHARS))
         reg_delete_tree(HKEY_LOCAL_MACHINE, path);
-    assoc_value v;
+    // The kept handler goes back only while the extension still points at the suite: a handler another
+    // program set since is that program's choice, and the kept one is stale.
     HKEY k;
-    if (assoc_open_ext(low, &k)) {
-        if (assoc_read(k, ASSOC_OLD_VALUE, &v) &&
-            RegSetValueExW(k, nullptr, 0, v.type, v.data, v.bytes) == ERROR_SUCCESS)
-            RegDeleteValueW(k, ASSOC_OLD_VALUE);
+    if (!assoc_open_ext(low, &k))
+        return 1;
+    if (!assoc_points_at_suite(k)) {
+        RegDeleteValueW(k, ASSOC_OLD_VALUE);
         RegCloseKey(k);
+        return 1;
     }
-    if (assoc_open_ext(low, &k)) {
-        if (assoc_read(k, nullptr, &v) && assoc_names_suite(&v))
-            RegDeleteValueW(k, nullptr);
-        RegCloseKey(k);
-    }
+    reg_value old;
+    if (reg_read_whole(k, ASSOC_OLD_VALUE, &old) &&
+        RegSetValueExW(k, nullptr, 0, old.type, old.data, old.bytes) == ERROR_SUCCESS)
+        RegDeleteValueW(k, ASSOC_OLD_VALUE);
+    reg_value_free(&old);
+    // Without a kept handler (or when it could not be put back) the suite's own goes.
+    if (assoc_points_at_suite(k))
+        RegDeleteValueW(k, nullptr);
+    RegCloseKey(k);
     return 1;
 }
 
@@ -300,8 +324,7 @@ int assoc_is_registered(const wchar_t *ext)
     HKEY k;
     if (!assoc_lower_ext(ext, low) || !assoc_open_ext(low, &k))
         return 0;
-    assoc_value v;
-    int yes = assoc_read(k, nullptr, &v) && assoc_names_suite(&v);
+    int yes = assoc_points_at_suite(k) ? 1 : 0;
     RegCloseKey(k);
     return yes;
 }

@@ -6,7 +6,6 @@ enum {
     ASSOC_ROWS = 53,         // rows of assoc_table before its empty end row
     ASSOC_FIELD_CHARS = 128, // one field of a row, terminator included
     ASSOC_ITEM_CHARS = 260,  // a list item: the row and its index
-    ASSOC_VALUE_BYTES = 8192 // the largest default value saved or restored
 };
 
 // The 53 rows and an empty end row; each row "extension|description|program|switches".
@@ -45,11 +44,13 @@ int assoc_write_verb(const wchar_t *file, const wchar_t *progid, const wchar_t *
                      const wchar_t *switches);
 
 // Associates the extension (lower-cased in a copy) with the suite, saving the extension's previous
-// default once. 1.
+// default whole, with its type, unless the suite's handler is already in place. 1.
 int assoc_register_ext(const wchar_t *program, const wchar_t *ext, const wchar_t *desc, int icon, int thumb);
-// Removes the suite's association and restores the saved previous default. 1.
+// Removes the suite's association. While the extension still points at the suite, the saved previous
+// default is put back exactly (or the suite's default deleted); a handler another program set since stays,
+// and the saved one is dropped. 1.
 int assoc_unregister_ext(const wchar_t *ext);
-// 1 when the extension's default value names the suite's ProgID.
+// 1 when the extension's default value is exactly one of the suite's ProgIDs (case ignored).
 int assoc_is_registered(const wchar_t *ext);
 // Removes every association of the table. 1.
 int assoc_unregister_all();

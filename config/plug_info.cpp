@@ -2,6 +2,7 @@
 // an installed plug-in.
 #include "plug_info.h"
 
+#include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
 #include <xmmintrin.h>
@@ -185,10 +186,15 @@ void plug_unload(HMODULE module)
     plug_guarded([](void *m) { FreeLibrary(static_cast<HMODULE>(m)); }, module);
 }
 
-// Whether the export tables of a loaded image lie inside the image as its own headers give its size.
-// The system's lookup reads them from memory without asking, so a DLL whose export directory points
-// past its end would make the lookup read memory that is not there.
-static bool plug_exports_in_image(const BYTE *base)
+// The export directory of a loaded image, when its tables lie inside the image as its own headers give
+// its size (false otherwise). The tables are read from memory without asking, so a DLL whose export
+// directory points past its end must not be read at all.
+struct plug_exports {
+    const IMAGE_EXPORT_DIRECTORY *dir;
+    uint64_t dir_rva, dir_size, image;
+};
+
+static bool plug_exports_in_image(const BYTE *base, plug_exports *out)
 {
     const IMAGE_DOS_HEADER *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew <= 0)
@@ -213,7 +219,83 @@ static bool plug_exports_in_image(const BYTE *base)
     for (uint64_t i = 0; i < names; ++i)
         if (name_rvas[i] >= image)
             return false;
+    *out = {exports, dir.VirtualAddress, dir.Size, image};
     return true;
+}
+
+// Forwarders followed from an entry point before it counts as missing: a chain this long is no plug-in's
+// design, and one that comes back to where it started never ends.
+enum { PLUG_FORWARD_STEPS = 4, PLUG_FORWARD_CHARS = 256 };
+
+// Index into the address table of the export named name; -1 when there is none.
+static int64_t plug_export_index(const BYTE *base, const plug_exports &e, const char *name)
+{
+    const DWORD *name_rvas = reinterpret_cast<const DWORD *>(base + e.dir->AddressOfNames);
+    const WORD *ordinals = reinterpret_cast<const WORD *>(base + e.dir->AddressOfNameOrdinals);
+    const size_t len = strlen(name);
+    for (DWORD i = 0; i < e.dir->NumberOfNames; ++i)
+        if (e.image - name_rvas[i] > len && memcmp(base + name_rvas[i], name, len + 1) == 0)
+            return ordinals[i];
+    return -1;
+}
+
+// The address of the export name of a loaded module, read from its export tables as the system's lookup
+// reads them. A forwarder ("module.name" or "module.#ordinal") is followed into a module that is already
+// loaded (loading one would run code the plug-in names); a forwarder to the module it is in, to a module
+// not loaded, or more than PLUG_FORWARD_STEPS of them in a row give null. The system's own lookup follows
+// such forwarders without end and overflows the stack.
+static void *plug_resolve_export(HMODULE module, const char *name)
+{
+    char want[PLUG_FORWARD_CHARS];
+    if (strlen(name) >= sizeof(want))
+        return nullptr;
+    strcpy(want, name);
+    int64_t ordinal = -1; // by ordinal instead of by name
+    for (int step = 0;; ++step) {
+        const BYTE *base = reinterpret_cast<const BYTE *>(module);
+        plug_exports e;
+        if (!plug_exports_in_image(base, &e))
+            return nullptr;
+        const int64_t index = ordinal >= 0 ? ordinal - (int64_t)e.dir->Base : plug_export_index(base, e, want);
+        if (index < 0 || index >= (int64_t)e.dir->NumberOfFunctions)
+            return nullptr;
+        const DWORD rva = reinterpret_cast<const DWORD *>(base + e.dir->AddressOfFunctions)[index];
+        if (rva == 0 || rva >= e.image)
+            return nullptr;
+        if (rva < e.dir_rva || rva >= e.dir_rva + e.dir_size)
+            return const_cast<BYTE *>(base + rva);
+        if (step == PLUG_FORWARD_STEPS)
+            return nullptr;
+        // The forwarder's text lies inside the export directory; it must end there.
+        char forward[PLUG_FORWARD_CHARS];
+        const uint64_t room = e.dir_rva + e.dir_size - rva;
+        const size_t len = strnlen(reinterpret_cast<const char *>(base + rva),
+                                   room < sizeof(forward) ? (size_t)room : sizeof(forward));
+        if (len == room || len == sizeof(forward))
+            return nullptr;
+        memcpy(forward, base + rva, len + 1);
+        char *dot = strrchr(forward, '.');
+        if (!dot || dot == forward || !dot[1])
+            return nullptr;
+        *dot = 0;
+        wchar_t target_name[PLUG_FORWARD_CHARS];
+        if (!MultiByteToWideChar(CP_ACP, 0, forward, -1, target_name, PLUG_FORWARD_CHARS))
+            return nullptr;
+        HMODULE target = GetModuleHandleW(target_name);
+        if (!target || target == module)
+            return nullptr;
+        if (dot[1] == '#') {
+            char *end = nullptr;
+            const unsigned long n = strtoul(dot + 2, &end, 10);
+            if (end == dot + 2 || *end || n > 0xFFFF)
+                return nullptr;
+            ordinal = (int64_t)n;
+        } else {
+            ordinal = -1;
+            strcpy(want, dot + 1);
+        }
+        module = target;
+    }
 }
 
 struct plug_entry_call {
@@ -225,8 +307,7 @@ struct plug_entry_call {
 static void plug_entry_body(void *arg)
 {
     plug_entry_call *c = static_cast<plug_entry_call *>(arg);
-    if (plug_exports_in_image(reinterpret_cast<const BYTE *>(c->module)))
-        c->entry = reinterpret_cast<void *>(GetProcAddress(c->module, c->name));
+    c->entry = plug_resolve_export(c->module, c->name);
 }
 
 void *plug_find_entry(HMODULE module, const char *name)

@@ -46,8 +46,10 @@ HMODULE plug_load(const wchar_t *full_path);
 // Frees a module of plug_load (null is ignored), guarded the same way.
 void plug_unload(HMODULE module);
 
-// The export name of a module of plug_load, looked up under the fault guard and only when the module's
-// export tables lie inside its image; null when missing, damaged or faulting (null module too).
+// The export name of a module of plug_load, read from its export tables under the fault guard and only
+// when they lie inside its image; a forwarder is followed only into another module already loaded, and
+// only a few steps. Null when missing, damaged, forwarded to its own module or too far, or faulting (null
+// module too).
 void *plug_find_entry(HMODULE module, const char *name);
 
 // Which icon an item shows.

@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "file_util.h"
+#include "path_util.h"
+#include "util_text.h"
 
 namespace {
 
@@ -50,7 +52,69 @@ uint64_t rva_to_offset(const pe_section *sections, int count, uint32_t rva, uint
     return 0;
 }
 
-unsigned read_exports(const pe_file &f)
+// What the forwarder check needs of the export directory.
+struct pe_exports {
+    const pe_section *sections;
+    int section_count;
+    uint32_t dir_rva, dir_size, function_count, functions_rva, ordinals_rva;
+};
+
+enum { PE_FORWARD_BYTES = 256 };
+
+// The zero-terminated text at rva, at most PE_FORWARD_BYTES with its terminator, read from what lies in
+// one section. False when it does not end there.
+bool read_text(const pe_file &f, const pe_exports &e, uint32_t rva, char (&out)[PE_FORWARD_BYTES])
+{
+    uint32_t n = PE_FORWARD_BYTES;
+    uint64_t at = 0;
+    while (n > 0 && !(at = rva_to_offset(e.sections, e.section_count, rva, n)))
+        --n;
+    if (!at || !read_at(f, at, out, n))
+        return false;
+    const size_t len = strnlen(out, n);
+    if (len == n)
+        return false;
+    return true;
+}
+
+// Whether the named export number i leads to no code of its own: a forwarder ("module.name") to the
+// file's own module (its directory's name or its file name, with ".dll" understood where the module has
+// no extension, as the loader reads it), which the system's lookup follows without end, or an export whose
+// address cannot be read at all.
+bool export_leads_nowhere(const pe_file &f, const pe_exports &e, uint32_t i, const char *own_name,
+                          const wchar_t *file_name)
+{
+    uint8_t b[4];
+    uint64_t at = rva_to_offset(e.sections, e.section_count, e.ordinals_rva + 2 * i, 2);
+    if (!at || !read_at(f, at, b, 2))
+        return true;
+    const uint32_t index = u16(b);
+    if (index >= e.function_count)
+        return true;
+    at = rva_to_offset(e.sections, e.section_count, e.functions_rva + 4 * index, 4);
+    if (!at || !read_at(f, at, b, 4))
+        return true;
+    const uint32_t rva = u32(b);
+    if (rva < e.dir_rva || rva - e.dir_rva >= e.dir_size)
+        return false;
+    char forward[PE_FORWARD_BYTES];
+    if (!read_text(f, e, rva, forward))
+        return true;
+    char *dot = strrchr(forward, '.');
+    if (!dot)
+        return true;
+    *dot = 0;
+    wchar_t module[PE_FORWARD_BYTES + 4], own[PE_FORWARD_BYTES];
+    if (!MultiByteToWideChar(CP_ACP, 0, forward, -1, module, PE_FORWARD_BYTES))
+        return true;
+    if (!wcschr(module, L'.'))
+        wcscat(module, L".dll");
+    if (text_equal_nocase(module, file_name))
+        return true;
+    return MultiByteToWideChar(CP_ACP, 0, own_name, -1, own, PE_FORWARD_BYTES) && text_equal_nocase(module, own);
+}
+
+unsigned read_exports(const pe_file &f, const wchar_t *file_name)
 {
     uint8_t dos[64];
     if (!read_at(f, 0, dos, sizeof(dos)) || dos[0] != 'M' || dos[1] != 'Z')
@@ -94,6 +158,11 @@ unsigned read_exports(const pe_file &f)
     uint64_t at = rva_to_offset(sections, section_count, export_rva, sizeof(dir));
     if (!at || !read_at(f, at, dir, sizeof(dir)))
         return 0;
+    const pe_exports exports = {sections,      section_count, export_rva,   u32(optional + dirs_at + 4),
+                                u32(dir + 20), u32(dir + 28), u32(dir + 36)};
+    char own_name[PE_FORWARD_BYTES];
+    if (!read_text(f, exports, u32(dir + 12), own_name))
+        own_name[0] = 0;
     uint32_t name_count = u32(dir + 24);
     const uint32_t names_rva = u32(dir + 32);
     if (name_count > PE_MAX_NAMES)
@@ -115,7 +184,8 @@ unsigned read_exports(const pe_file &f)
             continue;
         for (unsigned k = 0; k < sizeof(PLUG_ENTRY_NAMES) / sizeof(PLUG_ENTRY_NAMES[0]); ++k) {
             const size_t len = strlen(PLUG_ENTRY_NAMES[k]);
-            if (len < n && memcmp(name, PLUG_ENTRY_NAMES[k], len + 1) == 0)
+            if (len < n && memcmp(name, PLUG_ENTRY_NAMES[k], len + 1) == 0 &&
+                !export_leads_nowhere(f, exports, i, own_name, file_name))
                 found |= 1u << k;
         }
     }
@@ -134,7 +204,7 @@ unsigned plug_file_entry_points(const wchar_t *path)
     LARGE_INTEGER size;
     unsigned found = 0;
     if (GetFileSizeEx(handle, &size))
-        found = read_exports({handle, (uint64_t)size.QuadPart});
+        found = read_exports({handle, (uint64_t)size.QuadPart}, path_filename(path));
     CloseHandle(handle);
     return found;
 }

@@ -1,5 +1,6 @@
 # Plug-in DLLs for Config's tests, in bin/standins/plugins/: one per behaviour, a DLL without exports and a
-# text file under a .dll name, and a copy of a valid one with its export directory outside its image.
+# text file under a .dll name, a copy of a valid one with its export directory outside its image, and DLLs
+# that are a .def file alone whose plg_GetInfo is forwarded.
 set(_plugin_dir ${CMAKE_BINARY_DIR}/bin/standins/plugins)
 set(_plugin_kinds valid old fault hybrid unterminated filteronly aboutfault)
 set(_kind_number 1)
@@ -28,3 +29,26 @@ add_custom_command(OUTPUT ${_plugin_dir}/badexports.dll
     DEPENDS plugin_valid ${CMAKE_CURRENT_SOURCE_DIR}/break_exports.py)
 add_custom_target(plugin_badexports DEPENDS ${_plugin_dir}/badexports.dll)
 add_dependencies(kds_standins plugin_badexports)
+
+# A DLL made of its .def file alone (no code, no entry point) whose plg_GetInfo export forwards to the
+# export of that name in the module `target`.
+function(kds_forwarding_plugin name target)
+    set(_def ${CMAKE_CURRENT_BINARY_DIR}/forwarding/${name}.def)
+    file(WRITE ${_def} "LIBRARY ${name}\nEXPORTS\n    plg_GetInfo = ${target}.plg_GetInfo\n")
+    add_library(plugin_${name} SHARED ${_def})
+    target_link_options(plugin_${name} PRIVATE -nostdlib -Wl,-e,0)
+    set_target_properties(plugin_${name} PROPERTIES LINKER_LANGUAGE CXX PREFIX "" OUTPUT_NAME ${name}
+                          RUNTIME_OUTPUT_DIRECTORY ${_plugin_dir})
+    add_dependencies(kds_standins plugin_${name})
+endfunction()
+# To itself.
+kds_forwarding_plugin(selfforward selfforward)
+# A pair forwarding to each other.
+kds_forwarding_plugin(pairfirst pairsecond)
+kds_forwarding_plugin(pairsecond pairfirst)
+# A chain of five steps ending at the valid plug-in: chain1 -> chain2 -> ... -> chain5 -> valid.
+foreach(_step 1 2 3 4)
+    math(EXPR _next "${_step} + 1")
+    kds_forwarding_plugin(chain${_step} chain${_next})
+endforeach()
+kds_forwarding_plugin(chain5 valid)

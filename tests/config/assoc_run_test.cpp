@@ -47,8 +47,31 @@ struct assoc_run_fixture : ::testing::Test {
     void TearDown() override { assoc_unregister_all(); }
 };
 
+// The default value of HKLM\Software\Classes\ext as its raw bytes, or "<none>".
+std::string default_bytes(const wchar_t *ext)
+{
+    const std::wstring key = std::wstring(L"Software\\Classes\\") + ext;
+    DWORD bytes = 0;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, nullptr,
+                     &bytes) != ERROR_SUCCESS)
+        return "<none>";
+    std::string data(bytes, '\0');
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, &data[0],
+                     &bytes) != ERROR_SUCCESS)
+        return "<none>";
+    return data.substr(0, bytes);
+}
+
 TEST_F(assoc_run_fixture, SilentRegistersEveryTypeAndClearRemovesThem)
 {
+    // Another program's handler of .jpg, longer than any fixed buffer: 10,002 bytes.
+    const std::wstring other = L"Big.Viewer." + std::wstring(4989, L'j');
+    const std::wstring key = L"Software\\Classes\\.jpg";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, REG_SZ, other.c_str(),
+                                             (DWORD)((other.size() + 1) * sizeof(wchar_t))));
+    const std::string other_bytes = default_bytes(L".jpg");
+    ASSERT_EQ(10002u, other_bytes.size());
+
     config_run run(L"cfg_silent");
     std::string answer;
     ASSERT_EQ(0, run.run_answered(L"/filetypes -silent /guid=fs01", L"fs01", &answer));
@@ -58,6 +81,9 @@ TEST_F(assoc_run_fixture, SilentRegistersEveryTypeAndClearRemovesThem)
     config_run clear(L"cfg_clear");
     ASSERT_EQ(0, clear.run_answered(L"/clear_associations /guid=fs02", L"fs02", &answer));
     EXPECT_TRUE(registered().empty());
+    const std::string back = default_bytes(L".jpg");
+    EXPECT_TRUE(back == other_bytes) << "the other program's handler is not back: " << back.size() << " bytes";
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
 }
 
 TEST_F(assoc_run_fixture, DialogTicksWhatIsRegisteredAndApplies)

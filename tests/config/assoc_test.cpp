@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ struct assoc_fixture : ::testing::Test {
     void TearDown() override
     {
         assoc_unregister_all();
-        for (const wchar_t *ext : {L".jpg", L".gif"})
+        for (const wchar_t *ext : {L".jpg", L".gif", L".bmp", L".pcx", L".dng", L".tga"})
             RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\Classes\\") + ext).c_str());
         wcscpy(cfg_folder, saved);
         test_remove_tree(dir);
@@ -182,6 +183,160 @@ TEST_F(assoc_fixture, PreviousHandlerIsKeptOnceAndPutBack)
     assoc_unregister_ext(L".gif");
     EXPECT_EQ(L"<none>", hkcr(L".gif"));
     EXPECT_EQ(0, assoc_is_registered(L".gif"));
+}
+
+// A stored value: its type and its bytes exactly as the registry holds them.
+struct stored_value {
+    DWORD type;
+    std::string bytes;
+    bool operator==(const stored_value &o) const { return type == o.type && bytes == o.bytes; }
+};
+
+const stored_value kNoValue = {REG_NONE, "<none>"};
+
+std::ostream &operator<<(std::ostream &os, const stored_value &v)
+{
+    if (v == kNoValue)
+        return os << "no value";
+    return os << "type " << v.type << ", " << v.bytes.size() << " bytes";
+}
+
+std::wstring ext_key(const wchar_t *ext)
+{
+    return std::wstring(L"Software\\Classes\\") + ext;
+}
+
+stored_value read_value(const wchar_t *ext, const wchar_t *name = nullptr)
+{
+    HKEY k;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ext_key(ext).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return kNoValue;
+    DWORD type = 0, bytes = 0;
+    stored_value v = kNoValue;
+    if (RegQueryValueExW(k, name, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+        std::string data(bytes, '\0');
+        if (RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<BYTE *>(&data[0]), &bytes) == ERROR_SUCCESS)
+            v = {type, data.substr(0, bytes)};
+    }
+    RegCloseKey(k);
+    return v;
+}
+
+void write_value(const wchar_t *ext, const stored_value &v)
+{
+    HKEY k;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, ext_key(ext).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &k, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(k, nullptr, 0, v.type, reinterpret_cast<const BYTE *>(v.bytes.data()),
+                                            (DWORD)v.bytes.size()));
+    RegCloseKey(k);
+}
+
+// A string value's bytes with the terminator, as a program writes it.
+stored_value sz(const std::wstring &text, DWORD type = REG_SZ)
+{
+    return {type, std::string(reinterpret_cast<const char *>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
+}
+
+void register_row(const wchar_t *ext)
+{
+    for (int i = 0; i < ASSOC_ROWS; ++i) {
+        assoc_row row;
+        assoc_split_row(assoc_table[i], &row);
+        if (wcscmp(row.ext, ext) == 0) {
+            assoc_register_ext(row.program, row.ext, row.desc, assoc_icon_number(row.switches),
+                               assoc_has_thumb(row.switches));
+            return;
+        }
+    }
+    FAIL() << "no row for " << ext;
+}
+
+// Whatever another program left as an extension's handler is kept whole and put back exactly: a text
+// far longer than any name buffer, a string of odd length, a number, raw bytes.
+TEST_F(assoc_fixture, PreviousHandlerOfAnyKindAndSizeComesBackExactly)
+{
+    std::wstring huge(5000, L'x');
+    huge = L"Huge.Viewer." + huge.substr(12); // 5,000 characters and the terminator: 10,002 bytes
+    const DWORD number = 0x12345678;
+    const struct {
+        const wchar_t *what;
+        stored_value value;
+    } cases[] = {
+        {L"10,002-byte string", sz(huge)},
+        {L"odd-length string", {REG_SZ, std::string("O\0t\0h\0e", 7)}},
+        {L"number", {REG_DWORD, std::string(reinterpret_cast<const char *>(&number), 4)}},
+        {L"raw bytes", {REG_BINARY, std::string("\x01\x00\xFF\x7F\x80", 5)}},
+        {L"empty string", {REG_SZ, std::string()}},
+    };
+    ASSERT_EQ(10002u, cases[0].value.bytes.size());
+    for (const auto &c : cases) {
+        write_value(L".jpg", c.value);
+        register_row(L".jpg");
+        EXPECT_EQ(sz(L"KaldrisDrawKDS.file.jpg"), read_value(L".jpg")) << c.what;
+        EXPECT_EQ(c.value, read_value(L".jpg", L"KaldrisDrawKDS.old.file")) << c.what;
+        assoc_unregister_ext(L".jpg");
+        EXPECT_EQ(c.value, read_value(L".jpg")) << c.what;
+        EXPECT_EQ(kNoValue, read_value(L".jpg", L"KaldrisDrawKDS.old.file")) << c.what;
+    }
+}
+
+// Another vendor's ProgID that holds the suite's mark is that vendor's: not counted as the suite's, never
+// deleted by a removal, kept and put back around the suite's registration. Only the suite's exact
+// ProgIDs are its own, in any case.
+TEST_F(assoc_fixture, OnlyTheSuitesExactProgIdsAreItsOwn)
+{
+    for (const wchar_t *other : {L"Vendor.KaldrisDrawKDS.file.bmp", L"KaldrisDrawKDS.file.bmp.Vendor",
+                                 L"KaldrisDrawKDS.files.bmp", L"KaldrisDrawKDS.file."}) {
+        write_value(L".bmp", sz(other));
+        EXPECT_EQ(0, assoc_is_registered(L".bmp")) << other;
+        assoc_unregister_ext(L".bmp");
+        EXPECT_EQ(sz(other), read_value(L".bmp")) << other;
+        register_row(L".bmp");
+        EXPECT_EQ(1, assoc_is_registered(L".bmp")) << other;
+        assoc_unregister_ext(L".bmp");
+        EXPECT_EQ(sz(other), read_value(L".bmp")) << other;
+    }
+    // The suite's own ProgID, written in other case by hand, still names the suite's class.
+    write_value(L".bmp", sz(L"kaldrisdrawkds.FILE.BMP"));
+    EXPECT_EQ(1, assoc_is_registered(L".bmp"));
+    assoc_unregister_ext(L".bmp");
+    EXPECT_EQ(kNoValue, read_value(L".bmp"));
+}
+
+// A handler another program set after the suite registered is that program's choice: removal leaves it
+// and drops the handler saved before, and registering again saves it in place of the stale one.
+TEST_F(assoc_fixture, AHandlerSetSinceTheSuiteRegisteredIsLeftAlone)
+{
+    write_value(L".pcx", sz(L"Older.pcx"));
+    register_row(L".pcx");
+    write_value(L".pcx", sz(L"OtherApp.pcx"));
+    EXPECT_EQ(0, assoc_is_registered(L".pcx"));
+    assoc_unregister_ext(L".pcx");
+    EXPECT_EQ(sz(L"OtherApp.pcx"), read_value(L".pcx"));
+    EXPECT_EQ(kNoValue, read_value(L".pcx", L"KaldrisDrawKDS.old.file"));
+
+    // Registered over Older.pcx, then another program takes the type, then the suite registers again:
+    // the handler to put back is the other program's.
+    write_value(L".tga", sz(L"Older.tga"));
+    register_row(L".tga");
+    write_value(L".tga", sz(L"OtherApp.tga"));
+    register_row(L".tga");
+    EXPECT_EQ(sz(L"OtherApp.tga"), read_value(L".tga", L"KaldrisDrawKDS.old.file"));
+    assoc_unregister_ext(L".tga");
+    EXPECT_EQ(sz(L"OtherApp.tga"), read_value(L".tga"));
+
+    // The handler removed by hand since: nothing to put back, the saved one is stale.
+    write_value(L".dng", sz(L"Older.dng"));
+    register_row(L".dng");
+    HKEY k;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, ext_key(L".dng").c_str(), 0, KEY_ALL_ACCESS, &k));
+    RegDeleteValueW(k, nullptr);
+    RegCloseKey(k);
+    register_row(L".dng");
+    assoc_unregister_ext(L".dng");
+    EXPECT_EQ(kNoValue, read_value(L".dng"));
+    EXPECT_EQ(kNoValue, read_value(L".dng", L"KaldrisDrawKDS.old.file"));
 }
 
 TEST_F(assoc_fixture, SecondApplyWritesNothing)

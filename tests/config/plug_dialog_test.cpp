@@ -110,14 +110,16 @@ TEST_F(plug_dialog_fixture, ListsTheDllsSortedAndCallsTheirEntryPoints)
     EXPECT_EQ(0, cfg_fault_caught);
 }
 
-// A DLL whose export directory lies outside its image: painting it and asking it for its About leave the
-// manager running (a fault there ended it at its first paint, every time it was opened).
+// A DLL whose export directory lies outside its image, and one whose entry point forwards to itself:
+// painting them and asking them for their About leave the manager running (a fault or an endless lookup
+// there ended it at its first paint, every time it was opened), and the second can be uninstalled.
 TEST_F(plug_dialog_fixture, ADamagedDllIsListedAndTheManagerStaysUsable)
 {
     put(L"damaged.dll", L"badexports.dll");
+    put(L"selfforward.dll", L"selfforward.dll");
     put(L"valid.dll", L"valid.dll");
     open();
-    ASSERT_EQ(2, count());
+    ASSERT_EQ(3, count());
     ShowWindow(dialog, SW_SHOWNA);
     UpdateWindow(dialog);
     for (int i = 0; i < count(); ++i)
@@ -133,6 +135,15 @@ TEST_F(plug_dialog_fixture, ADamagedDllIsListedAndTheManagerStaysUsable)
     EXPECT_EQ((HANDLE)1, GetPropW(dialog, L"kds_plugin_about"));
     RemovePropW(dialog, L"kds_plugin_about");
     EXPECT_TRUE(IsWindowVisible(dialog));
+
+    select(L"selfforward.dll");
+    command(IDC_PLUG_ABOUT);
+    modal_answers answers;
+    answers.box_answer = IDYES;
+    command(IDC_PLUG_UNINSTALL);
+    EXPECT_FALSE(exists(folder + L"\\selfforward.dll"));
+    EXPECT_EQ(2, count());
+    EXPECT_EQ(0, cfg_fault_caught);
 }
 
 TEST_F(plug_dialog_fixture, UninstallAsksThenDeletesTheDllWithItsCompanions)

@@ -6,6 +6,7 @@
 #include <xmmintrin.h>
 
 #include <string>
+#include <vector>
 
 #include "pipe_fixture.h"
 #include "plug_info.h"
@@ -72,6 +73,8 @@ const describe_case describe_cases[] = {
     {L"noexports.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
     {L"text.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
     {L"badexports.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
+    {L"selfforward.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
+    {L"pairfirst.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
     {L"missing.dll", L"FILE IS NOT A VALID PLUG-IN!!!", nullptr, nullptr, PLUG_ICON_ERROR},
 };
 
@@ -93,6 +96,46 @@ TEST(PlugTable, DescriptionsOfTheStandIns)
             EXPECT_EQ(text.size() - wcslen(c.version), text.rfind(c.version)) << c.file << ": " << text;
         }
     }
+}
+
+// Entry points forwarded to other modules, followed as the system's lookup follows them while the modules
+// are loaded: a few steps reach the plug-in they lead to; a chain of more, or one that comes back round,
+// is no plug-in (the system's lookup follows a loop until the stack overflows).
+TEST(PlugTable, ForwardedEntryPointsAreFollowedOnlyAFewSteps)
+{
+    std::vector<HMODULE> held;
+    for (const wchar_t *name :
+         {L"valid.dll", L"chain2.dll", L"chain3.dll", L"chain4.dll", L"chain5.dll", L"pairsecond.dll"}) {
+        held.push_back(plug_load(standin(name).c_str()));
+        ASSERT_NE(nullptr, held.back()) << name;
+    }
+    const struct {
+        const wchar_t *file;
+        const wchar_t *starts;
+    } cases[] = {
+        {L"chain5.dll", L"Sample Filter\n"}, // one step to valid.dll
+        {L"chain2.dll", L"Sample Filter\n"}, // four steps
+        {L"chain1.dll", L"FILE IS NOT A VALID PLUG-IN!!!"},
+        {L"pairfirst.dll", L"FILE IS NOT A VALID PLUG-IN!!!"},
+        {L"selfforward.dll", L"FILE IS NOT A VALID PLUG-IN!!!"},
+    };
+    for (const auto &c : cases) {
+        plug_item_desc d;
+        plug_describe(standin(c.file).c_str(), &d);
+        EXPECT_EQ(0u, std::wstring(d.text).find(c.starts)) << c.file << ": " << d.text;
+    }
+    HMODULE self = plug_load(standin(L"selfforward.dll").c_str());
+    ASSERT_NE(nullptr, self);
+    EXPECT_EQ(nullptr, plug_find_entry(self, "plg_GetInfo"));
+    EXPECT_EQ(nullptr, plug_find_entry(held[5], "plg_GetInfo")) << "pairsecond.dll";
+    plug_unload(self);
+    // The system's own exports, some of them forwarded to its other modules, resolve to what its lookup
+    // gives.
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    for (const char *name : {"GetTickCount", "HeapAlloc", "EnterCriticalSection", "LoadLibraryW"})
+        EXPECT_EQ((void *)GetProcAddress(kernel, name), plug_find_entry(kernel, name)) << name;
+    for (HMODULE m : held)
+        plug_unload(m);
 }
 
 TEST(PlugTable, UnterminatedNameIsCutInsideTheRecord)
@@ -144,8 +187,17 @@ TEST(PlugExports, ReadFromTheFileWithoutLoadingIt)
     struct {
         const wchar_t *file;
         unsigned bits;
-    } cases[] = {{L"valid.dll", 1}, {L"filteronly.dll", 2}, {L"noexports.dll", 0},
-                 {L"text.dll", 0},  {L"missing.dll", 0},    {L"badexports.dll", 0}};
+    } cases[] = {{L"valid.dll", 1},
+                 {L"filteronly.dll", 2},
+                 {L"noexports.dll", 0},
+                 {L"text.dll", 0},
+                 {L"missing.dll", 0},
+                 {L"badexports.dll", 0},
+                 // Forwarded to its own module: no entry point at all. Forwarded to another module: the
+                 // list follows it once installed.
+                 {L"selfforward.dll", 0},
+                 {L"pairfirst.dll", 1},
+                 {L"chain5.dll", 1}};
     for (auto c : cases)
         EXPECT_EQ(c.bits, plug_file_entry_points(standin(c.file).c_str())) << c.file;
 }
@@ -265,6 +317,15 @@ TEST(PlugInstall, RefusesFilesWithoutEntryPointsAndNamesOverTheLimit)
     EXPECT_FALSE(exists(f.plugins + L"\\notes.ini"));
     EXPECT_FALSE(exists(f.plugins + L"\\" + name29));
     EXPECT_TRUE(exists(f.plugins + L"\\" + name28));
+    // A DLL whose entry point forwards to itself is none, under its own name or another.
+    const std::string self = test_read_file(standin(L"selfforward.dll"));
+    for (const wchar_t *name : {L"selfforward.dll", L"SelfForward.dll", L"other.dll"}) {
+        f.put(f.source, name, self);
+        EXPECT_EQ(PLUG_INSTALL_INVALID, plug_install_file((f.source + L"\\" + name).c_str(), f.plugins.c_str()))
+            << name;
+        EXPECT_FALSE(exists(f.plugins + L"\\" + name)) << name;
+        DeleteFileW((f.source + L"\\" + name).c_str());
+    }
     // A filter-only plug-in counts as a plug-in.
     f.put(f.source, L"filter.dll", test_read_file(standin(L"filteronly.dll")));
     EXPECT_EQ(PLUG_INSTALL_DONE, plug_install_file((f.source + L"\\filter.dll").c_str(), f.plugins.c_str()));
