@@ -244,7 +244,8 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         {"last byte missing", dng_truncated(opt, whole - 1), L"RAW ERROR\n"},
         {"damaged pixel data read past", dng_damaged_lossless(opt), L"RAW ERROR\nCorrupted data or unexpected EOF"},
         // Pixel data missing. Where a piece of data runs out the decoder fails on its own (an input
-        // error); where a piece is missing whole it stops quietly, at the first tile it cannot start.
+        // error); where a piece is missing whole it is damaged data (a tile the decoder cannot start,
+        // or data the stream notes was asked for beyond the end of the file).
         {"strip: the header alone", dng_truncated(opt, dng_pixel_data_offsets(opt)[0]), L"RAW ERROR\n"},
         {"tiles: the header alone", dng_truncated(tiled, tiles[0]), missing},
         {"tiles: 25 % of the tile data", tile_data_cut(25), L"RAW ERROR\n"},
