@@ -163,8 +163,8 @@ static int raw_process(raw_decoder *lr)
         if (raw_fatal(rc))
             return 0;
     }
-    // Several decoders stop quietly where their data runs out (a tile that cannot be started ends
-    // the picture) and leave the rest black: data the file did not have is damage all the same.
+    // Several decoders stop quietly where their data runs out (a block reader at the end of the
+    // file) and leave the rest black: data the file did not have is damage all the same.
     if (raw_stream_missed_data(&raw_document_stream))
         raw_data_errors++;
     if (raw_met_data_error())

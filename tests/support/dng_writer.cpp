@@ -558,22 +558,35 @@ std::vector<uint8_t> dng_truncated(const dng_options &opt, size_t keep)
     return file;
 }
 
+static uint32_t get32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// The entry of `tag` in the first directory (12 bytes: tag, type, count, value or where the values
+// are); null when there is none.
+static uint8_t *first_ifd_entry(std::vector<uint8_t> &file, uint16_t tag)
+{
+    uint8_t *ifd = file.data() + get32(file.data() + 4);
+    uint32_t entries = (uint32_t)ifd[0] | (uint32_t)ifd[1] << 8;
+    for (uint32_t i = 0; i < entries; ++i) {
+        uint8_t *e = ifd + 2 + 12 * i;
+        if (((uint32_t)e[0] | (uint32_t)e[1] << 8) == tag)
+            return e;
+    }
+    return nullptr;
+}
+
 std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt)
 {
     std::vector<uint8_t> file = dng_build(opt);
     if (file.empty())
         return file;
-    // The first directory's entries: tag, type, count, value (12 bytes each) after their count.
-    uint8_t *ifd = file.data() + 8;
-    uint32_t entries = (uint32_t)ifd[0] | (uint32_t)ifd[1] << 8, strip = 0;
-    for (uint32_t i = 0; i < entries; ++i) {
-        uint8_t *e = ifd + 2 + 12 * i;
-        uint32_t tag = (uint32_t)e[0] | (uint32_t)e[1] << 8;
-        if (tag == 259)
-            put16(e + 8, 7); // Compression: lossless JPEG
-        if (tag == 273)
-            strip = (uint32_t)e[8] | (uint32_t)e[9] << 8 | (uint32_t)e[10] << 16 | (uint32_t)e[11] << 24;
-    }
+    uint8_t *compression = first_ifd_entry(file, 259), *strip_entry = first_ifd_entry(file, 273);
+    if (!compression || !strip_entry)
+        return {};
+    put16(compression + 8, 7); // lossless JPEG
+    const uint32_t strip = get32(strip_entry + 8);
     const uint32_t half = opt.width / 2;
     // clang-format off
     const uint8_t stream[] = {
@@ -593,6 +606,56 @@ std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt)
         return {}; // a picture too small to hold the stream in its strip
     std::fill(file.begin() + strip, file.end(), 0);
     std::copy(stream, stream + sizeof stream, file.begin() + strip);
+    return file;
+}
+
+std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage damage, uint32_t n)
+{
+    std::vector<uint8_t> file = dng_build(opt);
+    uint8_t *offsets = file.empty() ? nullptr : first_ifd_entry(file, 324);
+    uint8_t *counts = offsets ? first_ifd_entry(file, 325) : nullptr;
+    if (!counts)
+        return {};
+    const uint32_t tiles = get32(offsets + 4);
+    if (tiles < 2)
+        return {}; // one offset is the entry's value, not a table
+    uint8_t *offset_table = file.data() + get32(offsets + 8), *count_table = file.data() + get32(counts + 8);
+    switch (damage) {
+    case DNG_TILE_OFFSETS_SHORT:
+        put32(offsets + 4, n);
+        break;
+    case DNG_TILE_COUNTS_SHORT:
+        put32(counts + 4, n);
+        break;
+    case DNG_TILE_OFFSETS_ZEROED:
+        std::fill(offset_table, offset_table + 4 * tiles, 0);
+        break;
+    case DNG_TILE_OFFSET_OUTSIDE:
+        if (n >= tiles)
+            return {};
+        put32(offset_table + 4 * n, (uint32_t)file.size());
+        break;
+    case DNG_TILE_COUNT_OUTSIDE:
+        if (n >= tiles)
+            return {};
+        put32(count_table + 4 * n, (uint32_t)(file.size() - get32(offset_table + 4 * n) + 1));
+        break;
+    case DNG_TILE_SHORT_STREAMS:
+        if (opt.compression != DNG_LOSSLESS_JPEG || n == 0 || n > 0xFFFF)
+            return {};
+        // The frame header's rows field: after FF C3, its length and the sample precision.
+        for (uint32_t t = 0; t * opt.tile_width < opt.width; ++t) {
+            uint8_t *stream = file.data() + get32(offset_table + 4 * t);
+            uint8_t *end = file.data() + file.size();
+            static const uint8_t sof[] = {0xFF, 0xC3};
+            uint8_t *at = std::search(stream, end, sof, sof + 2);
+            if (end - at < 7)
+                return {};
+            at[5] = (uint8_t)(n >> 8);
+            at[6] = (uint8_t)n;
+        }
+        break;
+    }
     return file;
 }
 

@@ -113,6 +113,19 @@ std::vector<size_t> dng_pixel_data_offsets(const dng_options &opt);
 // by zeros to the strip's end: a decoder reads past the damaged data without reaching the end of
 // the file.
 std::vector<uint8_t> dng_damaged_lossless(const dng_options &opt);
+// How dng_damaged_tiles damages a tiled file's tables of tiles (TileOffsets, TileByteCounts).
+enum dng_tile_damage {
+    DNG_TILE_OFFSETS_SHORT,  // the offsets' entry counts `n` entries; its value and the table's bytes
+                             // stay (with n = 1 the value, where the table is, reads as the one offset)
+    DNG_TILE_COUNTS_SHORT,   // the byte counts' entry counts `n` entries, as above
+    DNG_TILE_OFFSETS_ZEROED, // every tile's offset 0: every tile "starts" at the file's header
+    DNG_TILE_OFFSET_OUTSIDE, // tile n's offset the file's size
+    DNG_TILE_COUNT_OUTSIDE,  // tile n's byte count one more than the file holds after its start
+    DNG_TILE_SHORT_STREAMS,  // the lossless-JPEG streams of the first row of tiles say they hold `n`
+                             // rows (their data stays): the rest of those tiles is never written
+};
+// dng_build(opt) of a tiled form with that damage. Empty when opt makes no file of two tiles or more.
+std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage damage, uint32_t n);
 // max(size, 4096) pseudo-random bytes from `seed`: enough that a reader parses well into them. When
 // tiff_header is set the first eight bytes are a valid little-endian TIFF header pointing at
 // offset 8, so a reader goes on into the noise.

@@ -244,7 +244,8 @@ TEST_F(RawDevelop, FailuresKeepThePreviousDocument)
         {"last byte missing", dng_truncated(opt, whole - 1), L"RAW ERROR\n"},
         {"damaged pixel data read past", dng_damaged_lossless(opt), L"RAW ERROR\nCorrupted data or unexpected EOF"},
         // Pixel data missing. Where a piece of data runs out the decoder fails on its own (an input
-        // error); where a piece is missing whole it stops quietly, at the first tile it cannot start.
+        // error); where a piece is missing whole it is damaged data (a tile the decoder cannot start,
+        // or data the stream notes was asked for beyond the end of the file).
         {"strip: the header alone", dng_truncated(opt, dng_pixel_data_offsets(opt)[0]), L"RAW ERROR\n"},
         {"tiles: the header alone", dng_truncated(tiled, tiles[0]), missing},
         {"tiles: 25 % of the tile data", tile_data_cut(25), L"RAW ERROR\n"},
@@ -323,6 +324,87 @@ TEST_F(RawDevelop, TiledLosslessDngsDevelopAsTheirUncompressedTwin)
         ASSERT_EQ(r.width, c.width);
         ASSERT_EQ(r.height, c.height);
         EXPECT_EQ(memcmp(r.pixels, strip.data(), strip.size()), 0);
+    }
+}
+
+// A tile the picture needs is missing when its table has no entry for it, its offset or its bytes
+// lie outside the file, or its stream does not start: for every tiled form that is damaged data,
+// never a picture partly black under "loaded successfully". The decoder took the entries a short
+// table lacks from the bytes after it, and ended the picture quietly at a tile it could not start.
+// After each, the form's whole file opens.
+TEST_F(RawDevelop, MissingTilesAreDamagedData)
+{
+    dng_options lossless = dng_options_default();
+    lossless.width = 120;
+    lossless.height = 80;
+    lossless.compression = DNG_LOSSLESS_JPEG;
+    lossless.tile_width = lossless.tile_length = 32; // 4 x 3 tiles
+    dng_options lossy = lossless;
+    lossy.linear_rgb = true;
+    lossy.compression = DNG_LOSSY;
+    dng_options deflate = lossless;
+    deflate.compression = DNG_DEFLATE;
+    const std::vector<size_t> tiles = dng_pixel_data_offsets(lossless);
+    ASSERT_EQ(tiles.size(), 12u);
+
+    struct {
+        const char *name;
+        const dng_options *form;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"lossless: 2 of 12 offsets", &lossless, dng_damaged_tiles(lossless, DNG_TILE_OFFSETS_SHORT, 2)},
+        {"lossless: 11 of 12 offsets", &lossless, dng_damaged_tiles(lossless, DNG_TILE_OFFSETS_SHORT, 11)},
+        {"lossless: 1 offset, the table's place", &lossless, dng_damaged_tiles(lossless, DNG_TILE_OFFSETS_SHORT, 1)},
+        {"lossless: offsets zeroed", &lossless, dng_damaged_tiles(lossless, DNG_TILE_OFFSETS_ZEROED, 0)},
+        {"lossless: the last offset outside", &lossless, dng_damaged_tiles(lossless, DNG_TILE_OFFSET_OUTSIDE, 11)},
+        {"lossless: cut a byte into the first tile", &lossless, dng_truncated(lossless, tiles[0] + 1)},
+        {"lossless: cut a byte into the fifth tile", &lossless, dng_truncated(lossless, tiles[4] + 1)},
+        {"lossy: 2 of 12 offsets", &lossy, dng_damaged_tiles(lossy, DNG_TILE_OFFSETS_SHORT, 2)},
+        {"lossy: offsets zeroed", &lossy, dng_damaged_tiles(lossy, DNG_TILE_OFFSETS_ZEROED, 0)},
+        {"lossy: the last offset outside", &lossy, dng_damaged_tiles(lossy, DNG_TILE_OFFSET_OUTSIDE, 11)},
+        {"deflate: 2 of 12 offsets", &deflate, dng_damaged_tiles(deflate, DNG_TILE_OFFSETS_SHORT, 2)},
+        {"deflate: 2 of 12 byte counts", &deflate, dng_damaged_tiles(deflate, DNG_TILE_COUNTS_SHORT, 2)},
+        {"deflate: offsets zeroed", &deflate, dng_damaged_tiles(deflate, DNG_TILE_OFFSETS_ZEROED, 0)},
+        {"deflate: the last offset outside", &deflate, dng_damaged_tiles(deflate, DNG_TILE_OFFSET_OUTSIDE, 11)},
+        {"deflate: the last tile's count past the end", &deflate,
+         dng_damaged_tiles(deflate, DNG_TILE_COUNT_OUTSIDE, 11)},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        shown.clear();
+        EXPECT_EQ(doc_open_file(write(L"damaged.dng", c.bytes).c_str()), 0);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
+        for (const std::wstring &t : shown)
+            EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+        EXPECT_EQ(doc_open_file(write(L"whole.dng", dng_build(*c.form)).c_str()), 1);
+    }
+}
+
+// Pixels the decoder does not write are black, not what an earlier file left in the memory: the
+// streams of the first row of tiles say they hold 8 of their 32 rows, so rows 8 to 31 are never
+// written; a bright picture of the same size is developed just before.
+TEST_F(RawDevelop, UnwrittenPixelsAreBlack)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 120;
+    opt.height = 80;
+    opt.compression = DNG_LOSSLESS_JPEG;
+    opt.tile_width = opt.tile_length = 32;
+    std::vector<uint8_t> short_tiles = dng_damaged_tiles(opt, DNG_TILE_SHORT_STREAMS, 8);
+    ASSERT_FALSE(short_tiles.empty());
+    opt.fill = [](void *, uint32_t, uint32_t, int) -> uint16_t { return 60000; };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(doc_open_file(write(L"bright.dng", dng_build(opt)).c_str()), 1);
+        ASSERT_GT(raw_px(60, 20)[1], 30000);
+        ASSERT_EQ(doc_open_file(write(L"short.dng", short_tiles).c_str()), 1);
+        // Away from the written rows, which the demosaic reads a few pixels into its neighbours.
+        for (uint32_t y = 14; y < 26; ++y)
+            for (uint32_t x = 4; x < 116; ++x)
+                ASSERT_EQ(raw_px(x, y)[0] | raw_px(x, y)[1] | raw_px(x, y)[2], 0) << x << ", " << y;
+        EXPECT_GT(raw_px(60, 4)[1], 0); // the rows the streams hold
     }
 }
 
