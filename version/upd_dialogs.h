@@ -64,19 +64,22 @@ int pic_header_size(uint32_t count, const void *data, int *width, int *height);
 // 2560 x 1600 stays under it; decoded at 32 bits the loader's bitmap and its copy stay within 32 MB.
 enum { UPD_PICTURE_MAX_PIXELS = 4 * 1024 * 1024 };
 // What the loader would go through, counted from the file's own blocks before anything is decoded: the
-// image descriptors (frames) of a GIF, the scans (SOS markers) of a JPEG. 0 for any other file.
-uint32_t pic_gif_frames(uint32_t count, const void *data);
+// image descriptors (frames) of a GIF and, into extension_blocks when given, the data sub-blocks of its
+// extensions; the scans (SOS markers) of a JPEG. 0 for any other file.
+uint32_t pic_gif_frames(uint32_t count, const void *data, uint32_t *extension_blocks = nullptr);
 uint32_t pic_jpeg_scans(uint32_t count, const void *data);
 // 1 when a BMP's colour table and pixel data lie inside the file: offset plus rows times stride for
 // uncompressed pixels, offset plus the header's image size for coded ones.
 int pic_bmp_pixels_inside(uint32_t count, const void *data);
-// Most frames of a GIF and scans of a JPEG that are decoded. The loader keeps every frame of a GIF at
-// the screen's size, so the frames together also stay within UPD_PICTURE_MAX_PIXELS; an ordinary
-// progressive JPEG has about ten scans, and each one is a pass over the whole picture.
-enum { UPD_PICTURE_MAX_FRAMES = 16, UPD_PICTURE_MAX_SCANS = 32 };
+// Most frames of a GIF, data sub-blocks of its extensions, and scans of a JPEG that are decoded. The
+// loader keeps every frame of a GIF at the screen's size, so the frames together also stay within
+// UPD_PICTURE_MAX_PIXELS; it keeps every extension sub-block apart (an ordinary file has a few, metadata
+// a few hundred); an ordinary progressive JPEG has about ten scans, and each one is a pass over the
+// whole picture.
+enum { UPD_PICTURE_MAX_FRAMES = 16, UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS = 4096, UPD_PICTURE_MAX_SCANS = 32 };
 // 1 when decoding the picture stays within the bounds above: its size is readable and within
-// UPD_PICTURE_MAX_PIXELS, a BMP's pixels lie inside the file, a GIF's frames and a JPEG's scans stay
-// within their limits.
+// UPD_PICTURE_MAX_PIXELS, a BMP's pixels lie inside the file, a GIF's frames and extension sub-blocks
+// and a JPEG's scans stay within their limits.
 int pic_header_bounded(uint32_t count, const void *data);
 // Decodes a BMP, JPEG or GIF file or memory block into a bitmap (caller deletes), or null. The headers
 // are read first: a picture that pic_header_bounded refuses, or that is wider than max_width or higher

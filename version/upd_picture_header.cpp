@@ -46,10 +46,11 @@ static int pic_bmp_size(uint32_t count, const unsigned char *b, int *width, int 
 
 // Walks a GIF's blocks as a decoder reads them, up to the trailer or the first byte that starts no block:
 // the logical screen widened by every image descriptor that reaches beyond it (a loader may size its
-// bitmap by either), and the number of image descriptors (frames).
-static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int *height, uint32_t *frames)
+// bitmap by either), the number of image descriptors (frames) and the data sub-blocks of extensions.
+static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int *height, uint32_t *frames,
+                        uint32_t *extension_blocks)
 {
-    *frames = 0;
+    *frames = *extension_blocks = 0;
     if (count < 13)
         return 0;
     uint32_t w = pic_le16(b + 6), h = pic_le16(b + 8);
@@ -57,7 +58,8 @@ static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int 
     if (b[10] & 0x80)
         at += 3u << ((b[10] & 7) + 1);
     while (at < count && b[at] != 0x3B) {
-        if (b[at] == 0x21) {
+        const int extension = b[at] == 0x21;
+        if (extension) {
             at += 2; // introducer and label, then data sub-blocks
         } else if (b[at] == 0x2C) {
             if (count - at < 10)
@@ -75,8 +77,8 @@ static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int 
         } else {
             break; // not a block this format has: a decoder stops here as well
         }
-        while (at < count && b[at] != 0)
-            at += 1u + b[at];
+        for (; at < count && b[at] != 0; at += 1u + b[at])
+            *extension_blocks += (uint32_t)extension;
         at += 1;
     }
     *width = (int)w;
@@ -86,8 +88,8 @@ static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int 
 
 static int pic_gif_size(uint32_t count, const unsigned char *b, int *width, int *height)
 {
-    uint32_t frames;
-    return pic_gif_walk(count, b, width, height, &frames);
+    uint32_t frames, extension_blocks;
+    return pic_gif_walk(count, b, width, height, &frames, &extension_blocks);
 }
 
 static int pic_is_jpeg_frame(unsigned marker)
@@ -146,14 +148,15 @@ int pic_header_size(uint32_t count, const void *data, int *width, int *height)
     return ok;
 }
 
-uint32_t pic_gif_frames(uint32_t count, const void *data)
+uint32_t pic_gif_frames(uint32_t count, const void *data, uint32_t *extension_blocks)
 {
     const unsigned char *b = static_cast<const unsigned char *>(data);
-    if (!data || count < 6 || !pic_has_known_signature(count, data) || b[0] != 'G')
-        return 0;
+    uint32_t frames = 0, blocks = 0;
     int width, height;
-    uint32_t frames;
-    pic_gif_walk(count, b, &width, &height, &frames);
+    if (data && count >= 6 && pic_has_known_signature(count, data) && b[0] == 'G')
+        pic_gif_walk(count, b, &width, &height, &frames, &blocks);
+    if (extension_blocks)
+        *extension_blocks = blocks;
     return frames;
 }
 
@@ -250,7 +253,11 @@ int pic_header_bounded(uint32_t count, const void *data)
         return pic_bmp_pixels_inside(count, data);
     if (b[0] == 0xFF)
         return pic_jpeg_scans(count, data) <= UPD_PICTURE_MAX_SCANS;
-    // The loader decodes every frame of a GIF, each the size of the screen, and keeps them all.
-    uint64_t frames = pic_gif_frames(count, data);
-    return frames <= UPD_PICTURE_MAX_FRAMES && frames * pixels <= UPD_PICTURE_MAX_PIXELS;
+    // The loader decodes every frame of a GIF, each the size of the screen, and keeps them all; it keeps
+    // every data sub-block of every extension as well, each in an allocation of its own, growing their
+    // list one entry at a time.
+    uint32_t extension_blocks;
+    uint64_t frames = pic_gif_frames(count, data, &extension_blocks);
+    return frames <= UPD_PICTURE_MAX_FRAMES && frames * pixels <= UPD_PICTURE_MAX_PIXELS &&
+           extension_blocks <= UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS;
 }

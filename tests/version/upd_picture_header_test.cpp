@@ -173,6 +173,15 @@ std::string gif_frames(int frames)
     return gif_head(1, 1, true, images + ";");
 }
 
+// A GIF of one 1 x 1 frame after a comment extension of `blocks` data sub-blocks of one byte each.
+std::string gif_comment_blocks(int blocks)
+{
+    std::string comment("\x21\xFE", 2);
+    for (int i = 0; i < blocks; ++i)
+        comment += std::string("\x01x", 2);
+    return gif_head(1, 1, true, comment + std::string(1, '\0') + gif_image(0, 0, 1, 1) + ";");
+}
+
 // The smallest progressive JPEG: one 8 x 8 grey block, with its first DC scan given `scans` times. The
 // table codes the only value 0 in one bit, so each scan's data is the one byte 7F (a 0 bit, then fill).
 std::string progressive_jpeg(int scans)
@@ -204,20 +213,23 @@ TEST(UpdPictureHeader, FramesAndScansAreCountedFromTheFilesOwnBlocks)
     struct count_case {
         const char *name;
         std::string bytes;
-        uint32_t frames, scans;
+        uint32_t frames, extension_blocks, scans;
     } cases[] = {
-        {"gif of one frame", gif_frames(1), 1, 0},
-        {"gif of 40 frames", gif_frames(40), 40, 0},
-        {"gif frames after the trailer", gif_frames(2) + gif_image(0, 0, 1, 1), 2, 0},
-        {"gif cut inside its third descriptor", gif_frames(3).substr(0, gif_frames(3).size() - 12), 2, 0},
-        {"progressive jpeg of 3 scans", progressive, 0, 3},
-        {"progressive jpeg of 500 scans", progressive_jpeg(500), 0, 500},
-        {"scans with stuffed bytes, restarts and fill", coded, 0, 2},
-        {"jpeg cut inside its third scan's header", progressive.substr(0, progressive.size() - 10), 0, 2},
-        {"bmp", bmp_file(2, 2), 0, 0},
+        {"gif of one frame", gif_frames(1), 1, 1, 0},
+        {"gif of 40 frames", gif_frames(40), 40, 40, 0},
+        {"gif frames after the trailer", gif_frames(2) + gif_image(0, 0, 1, 1), 2, 2, 0},
+        {"gif cut inside its third descriptor", gif_frames(3).substr(0, gif_frames(3).size() - 12), 2, 3, 0},
+        {"gif comment of 300 sub-blocks", gif_comment_blocks(300), 1, 300, 0},
+        {"progressive jpeg of 3 scans", progressive, 0, 0, 3},
+        {"progressive jpeg of 500 scans", progressive_jpeg(500), 0, 0, 500},
+        {"scans with stuffed bytes, restarts and fill", coded, 0, 0, 2},
+        {"jpeg cut inside its third scan's header", progressive.substr(0, progressive.size() - 10), 0, 0, 2},
+        {"bmp", bmp_file(2, 2), 0, 0, 0},
     };
     for (const count_case &c : cases) {
-        EXPECT_EQ(c.frames, pic_gif_frames((uint32_t)c.bytes.size(), c.bytes.data())) << c.name;
+        uint32_t blocks = 99;
+        EXPECT_EQ(c.frames, pic_gif_frames((uint32_t)c.bytes.size(), c.bytes.data(), &blocks)) << c.name;
+        EXPECT_EQ(c.extension_blocks, blocks) << c.name;
         EXPECT_EQ(c.scans, pic_jpeg_scans((uint32_t)c.bytes.size(), c.bytes.data())) << c.name;
     }
 }
@@ -267,6 +279,9 @@ TEST(UpdPictureHeader, PicturesWhoseDecodingHasNoBoundAreNotDecoded)
         {"gif of 3 frames", gif_frames(3), true},
         {"gif of as many frames as allowed", gif_frames(UPD_PICTURE_MAX_FRAMES), true},
         {"gif of one frame more", gif_frames(UPD_PICTURE_MAX_FRAMES + 1), false},
+        {"gif comment of as many sub-blocks as allowed", gif_comment_blocks(UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS),
+         true},
+        {"gif comment of one sub-block more", gif_comment_blocks(UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS + 1), false},
         {"progressive jpeg of 3 scans", progressive_jpeg(3), true},
         {"progressive jpeg of as many scans as allowed", progressive_jpeg(UPD_PICTURE_MAX_SCANS), true},
         {"progressive jpeg of one scan more", progressive_jpeg(UPD_PICTURE_MAX_SCANS + 1), false},
