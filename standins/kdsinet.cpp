@@ -1,15 +1,96 @@
 // Stand-in for the internet-services library kdsinet.dll, over WinHTTP: http and https (certificates
 // checked), a reply outside 2xx counts as no connection, every wait is bounded, and a read blocks until
 // the size asked for has arrived or the body has ended. The bound is KDS_INET_TIMEOUT_MS milliseconds
-// (15000 when unset).
+// (15000 when unset); it also bounds the wait for the reply's headers as a whole, which are limited in
+// size as well. A read during which the connection failed reports the body broken: -1.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 #include <winhttp.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 struct inet_connection {
     HINTERNET session, connection, request;
 };
+
+// Most bytes of a reply's headers: what WinHTTP allows by default where it enforces a limit.
+enum { INET_MAX_HEADER_BYTES = 64 * 1024 };
+
+static int inet_same_address(const SOCKADDR_STORAGE &a, const SOCKADDR_STORAGE &b)
+{
+    if (a.ss_family != b.ss_family)
+        return 0;
+    if (a.ss_family == AF_INET) {
+        const sockaddr_in &x = reinterpret_cast<const sockaddr_in &>(a), &y = reinterpret_cast<const sockaddr_in &>(b);
+        return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
+    }
+    if (a.ss_family == AF_INET6) {
+        const sockaddr_in6 &x = reinterpret_cast<const sockaddr_in6 &>(a),
+                           &y = reinterpret_cast<const sockaddr_in6 &>(b);
+        return x.sin6_port == y.sin6_port && memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
+    }
+    return 0;
+}
+
+// The headers did not all arrive within the bound. WinHTTP does not give up on a server that keeps
+// sending header lines (where it does not enforce its size limit, it keeps them all), and closing its
+// handles does not end a call that waits on the network: the connection itself is shut down, found by
+// its two ends among the process's handles (lowest first, as handles are given out), and the waiting
+// call fails.
+struct inet_header_watch {
+    HINTERNET request;
+    volatile LONG overdue; // the bound passed: whatever the waiting call then returns is no reply
+};
+
+static void CALLBACK inet_headers_overdue(void *arg, BOOLEAN)
+{
+    inet_header_watch *watch = static_cast<inet_header_watch *>(arg);
+    InterlockedExchange(&watch->overdue, 1);
+    WINHTTP_CONNECTION_INFO ends = {};
+    ends.cbSize = sizeof ends;
+    DWORD size = sizeof ends;
+    if (!WinHttpQueryOption(watch->request, WINHTTP_OPTION_CONNECTION_INFO, &ends, &size))
+        return; // not connected yet: the connect time-out bounds that wait
+    for (UINT_PTR value = 4; value < 0x10000; value += 4) {
+        SOCKET s = (SOCKET)value;
+        SOCKADDR_STORAGE name = {};
+        int length = sizeof name;
+        if (getsockname(s, reinterpret_cast<sockaddr *>(&name), &length) != 0 ||
+            !inet_same_address(ends.LocalAddress, name))
+            continue;
+        length = sizeof name;
+        name = {};
+        if (getpeername(s, reinterpret_cast<sockaddr *>(&name), &length) == 0 &&
+            inet_same_address(ends.RemoteAddress, name)) {
+            shutdown(s, SD_BOTH);
+            return; // the two ends name one connection
+        }
+    }
+}
+
+// Sends the request and receives the reply's headers, the whole of it within ms milliseconds.
+static BOOL inet_request_headers(HINTERNET request, int ms)
+{
+    DWORD limit = INET_MAX_HEADER_BYTES;
+    WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &limit, sizeof limit);
+    WSADATA winsock;
+    const int have_winsock = WSAStartup(MAKEWORD(2, 2), &winsock) == 0;
+    inet_header_watch watch = {request, 0};
+    HANDLE timer = nullptr;
+    if (have_winsock)
+        CreateTimerQueueTimer(&timer, nullptr, inet_headers_overdue, &watch, (DWORD)ms, 0, WT_EXECUTEONLYONCE);
+    BOOL ok = WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+              WinHttpReceiveResponse(request, nullptr);
+    // Waits for a watch that has begun: it uses the record on this stack.
+    if (timer)
+        DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
+    if (have_winsock)
+        WSACleanup();
+    // A connection shut down inside the headers can pass for their end.
+    return ok && !watch.overdue;
+}
 
 static void inet_close(inet_connection *c)
 {
@@ -85,9 +166,7 @@ extern "C" __declspec(dllexport) void *WINAPI inet_Connect(const wchar_t *url)
         WinHttpSetOption(c->request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &bound, sizeof bound);
     }
     DWORD status = 0, size = sizeof status;
-    if (!c->request ||
-        !WinHttpSendRequest(c->request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(c->request, nullptr) ||
+    if (!c->request || !inet_request_headers(c->request, ms) ||
         !WinHttpQueryHeaders(c->request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
         status < 200 || status > 299) {
@@ -105,7 +184,9 @@ extern "C" __declspec(dllexport) int WINAPI inet_ReadFile(void *handle, void *bu
     int done = 0;
     while (done < size) {
         DWORD got = 0;
-        if (!WinHttpReadData(c->request, static_cast<char *>(buffer) + done, (DWORD)(size - done), &got) || got == 0)
+        if (!WinHttpReadData(c->request, static_cast<char *>(buffer) + done, (DWORD)(size - done), &got))
+            return -1; // reset or timed out: what arrived is not the body
+        if (got == 0)
             break;
         done += (int)got;
     }

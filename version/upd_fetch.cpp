@@ -18,8 +18,11 @@ static DWORD WINAPI upd_fetch_thread(void *arg)
     // check's own thread under its guard.
     if (!fault_call_guarded(upd_fetch_call_body, fetch, nullptr))
         fetch->faulted = 1;
-    if (InterlockedDecrement(&fetch->refs) == 0)
+    if (InterlockedDecrement(&fetch->refs) == 0) {
+        if (fetch->abandoned)
+            fetch->abandoned(fetch);
         HeapFree(GetProcessHeap(), 0, fetch);
+    }
     return 0;
 }
 
@@ -30,6 +33,8 @@ int upd_fetch_run(upd_fetch *fetch)
     fetch->faulted = 0;
     HANDLE thread = CreateThread(nullptr, 0, upd_fetch_thread, fetch, 0, nullptr);
     if (!thread) {
+        if (fetch->abandoned)
+            fetch->abandoned(fetch);
         HeapFree(GetProcessHeap(), 0, fetch);
         return 0;
     }
@@ -41,4 +46,12 @@ int upd_fetch_run(upd_fetch *fetch)
     // has left its results whole.
     InterlockedExchange(&fetch->late, 1);
     return InterlockedDecrement(&fetch->refs) == 0;
+}
+
+int upd_body_whole(int count, int announced, int capacity)
+{
+    if (count < 0)
+        return 0;
+    // A reply cut short (the connection closed or was reset early) ends where whoever cut it chose.
+    return count >= capacity || announced < 0 || count >= announced;
 }

@@ -45,9 +45,7 @@ upd_inet_status upd_inet_load(upd_inet *inet, int with_size)
     inet->disconnect =
         reinterpret_cast<inet_disconnect_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_Disconnect")));
     inet->read = reinterpret_cast<inet_read_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_ReadFile")));
-    if (with_size)
-        inet->get_size =
-            reinterpret_cast<inet_size_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_GetSize")));
+    inet->get_size = reinterpret_cast<inet_size_fn>(reinterpret_cast<void *>(GetProcAddress(module, "inet_GetSize")));
     if (!inet->connect || !inet->disconnect || !inet->read || (with_size && !inet->get_size)) {
         upd_inet_release(inet);
         return UPD_INET_INCOMPLETE;

@@ -14,7 +14,7 @@ struct upd_inet {
     HMODULE module;
     inet_connect_fn connect;
     inet_read_fn read;
-    inet_size_fn get_size; // looked up only when asked for
+    inet_size_fn get_size; // null when the library has none and it was not asked for
     inet_disconnect_fn disconnect;
 };
 
@@ -25,10 +25,14 @@ enum upd_inet_status { UPD_INET_OK, UPD_INET_MISSING, UPD_INET_INCOMPLETE };
 extern wchar_t upd_program_folder[FILE_PATH_CHARS];
 
 // Loads kdsinet.dll from upd_program_folder by its full path (never along the search path) and looks up
-// its entry points; with_size adds inet_GetSize. On UPD_INET_OK the caller ends with upd_inet_release;
-// otherwise nothing stays loaded.
+// its entry points; with_size makes inet_GetSize one that must be there. On UPD_INET_OK the caller ends
+// with upd_inet_release; otherwise nothing stays loaded.
 upd_inet_status upd_inet_load(upd_inet *inet, int with_size);
 void upd_inet_release(upd_inet *inet);
+// 1 when a body of count bytes, read into a buffer of capacity bytes, arrived whole: the library did not
+// report it broken (a count below 0) and it is not shorter than the size its reply announced (announced
+// from inet_GetSize; below 0 when unknown). A body that fills the buffer is whole as far as it is read.
+int upd_body_whole(int count, int announced, int capacity);
 
 // Longest time one fetch (the update definition, the information picture) may take, from loading the
 // library to the last byte: 30 seconds. A server that answers a byte at a time would otherwise keep
@@ -41,9 +45,12 @@ extern int upd_fetch_deadline_ms;
 // HeapAlloc on the process heap and zeroed; body fills in its results.
 struct upd_fetch {
     void (*body)(upd_fetch *fetch); // the library calls, on a thread of their own
-    volatile LONG refs;             // holders of the record: the thread and the waiting caller
-    volatile LONG late;             // the caller stopped waiting: the body stops at its next chance
-    int faulted;                    // the body raised a fault (caught); its results are incomplete
+    // When set: called on the record before it is freed unread (the body ended after its caller gave
+    // up, or never started), to release what it holds for the caller.
+    void (*abandoned)(upd_fetch *fetch);
+    volatile LONG refs; // holders of the record: the thread and the waiting caller
+    volatile LONG late; // the caller stopped waiting: the body stops at its next chance
+    int faulted;        // the body raised a fault (caught); its results are incomplete
 };
 // Runs fetch->body on a thread of its own and waits for it at most upd_fetch_deadline_ms. Returns 1 when
 // it ended in time: the caller reads the results and frees the record (HeapFree). Returns 0 when it did

@@ -35,7 +35,7 @@ int upd_picture_file_name(const wchar_t *url, wchar_t *name)
     return 1;
 }
 
-int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, const volatile LONG *stop)
+int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announced, const volatile LONG *stop)
 {
     enum { CHUNK = UPD_PICTURE_CHUNK };
     char buffer[CHUNK];
@@ -44,7 +44,9 @@ int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, const volati
         int n = inet.read(handle, buffer, CHUNK);
         if (stop && *stop)
             return 0; // nobody waits for this picture any more
-        if (n <= 0)
+        if (n < 0)
+            return 0; // the library reports the body broken
+        if (n == 0)
             break;
         if (n > CHUNK || total + (uint32_t)n > UPD_PICTURE_MAX_BYTES)
             return 0; // a library that claims more than the buffer holds, or a picture past the cap
@@ -53,7 +55,7 @@ int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, const volati
             return 0;
         total += (uint32_t)n;
     }
-    return total > 0;
+    return total > 0 && upd_body_whole((int)total, announced, UPD_PICTURE_MAX_BYTES + 1);
 }
 
 // The fetch of the picture: the library, the connection and the body stored in the file at path.
@@ -75,10 +77,10 @@ static void upd_picture_fetch_body(upd_fetch *fetch)
         upd_inet_release(&inet);
         return;
     }
-    inet.get_size(handle);
+    int announced = inet.get_size(handle);
     HANDLE file = CreateFileW(f->path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-        f->ok = upd_store_body(inet, handle, file, &f->fetch.late);
+        f->ok = upd_store_body(inet, handle, file, announced, &f->fetch.late);
         CloseHandle(file);
     }
     inet.disconnect(handle);
@@ -152,15 +154,63 @@ HBITMAP pic_from_file(const wchar_t *path, int max_width, int max_height)
     return bitmap;
 }
 
+// The system's loader run on a block of its own: the bitmap copied from the picture it made, or null.
+struct pic_decode {
+    upd_fetch fetch;
+    HGLOBAL block; // until the stream takes it over
+    HBITMAP result;
+};
+
+static void pic_decode_body(upd_fetch *fetch)
+{
+    pic_decode *d = reinterpret_cast<pic_decode *>(fetch);
+    HRESULT com = CoInitialize(nullptr);
+    IStream *stream = nullptr;
+    HRESULT made = CreateStreamOnHGlobal(d->block, TRUE, &stream);
+    if (FAILED(made) || !stream) {
+        GlobalFree(d->block);
+        d->block = nullptr;
+        if (SUCCEEDED(com))
+            CoUninitialize();
+        return;
+    }
+    d->block = nullptr; // the stream frees it
+    IPicture *picture = nullptr;
+    if (SUCCEEDED(OleLoadPicture(stream, 0, TRUE, IID_IPicture, reinterpret_cast<void **>(&picture))) && picture) {
+        OLE_HANDLE handle = 0;
+        if (SUCCEEDED(picture->get_Handle(&handle)) && handle) {
+            HGDIOBJ object = reinterpret_cast<HGDIOBJ>((UINT_PTR)handle);
+            if (GetObjectType(object) == OBJ_BITMAP)
+                d->result = static_cast<HBITMAP>(CopyImage(object, IMAGE_BITMAP, 0, 0, 0));
+        }
+        picture->Release();
+    }
+    stream->Release();
+    // Only a call that initialised COM is balanced.
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
+
+static void pic_decode_abandoned(upd_fetch *fetch)
+{
+    pic_decode *d = reinterpret_cast<pic_decode *>(fetch);
+    if (d->block)
+        GlobalFree(d->block);
+    if (d->result)
+        DeleteObject(d->result);
+}
+
 HBITMAP pic_from_memory(uint32_t count, const void *data, int max_width, int max_height)
 {
-    // The system's loader is handed only what starts like a format it is meant to read here, and only a
-    // size that was checked: it allocates what the header claims before it looks at the pixel data, so a
-    // small file can demand gigabytes and minutes.
+    // The system's loader is handed only what starts like a format it is meant to read here, and only
+    // what its headers show it can decode within bounds: it allocates what the header claims before it
+    // looks at the pixel data, keeps every frame, passes over the picture once per scan and reads pixels
+    // wherever the header puts them, so a small file can demand gigabytes, minutes or memory it does
+    // not hold.
     int width, height;
-    if (!pic_header_size(count, data, &width, &height))
+    if (!pic_header_size(count, data, &width, &height) || !pic_header_bounded(count, data))
         return nullptr;
-    if ((uint64_t)width * (uint64_t)height > UPD_PICTURE_MAX_PIXELS || width > max_width || height > max_height)
+    if (width > max_width || height > max_height)
         return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count);
     if (!block)
@@ -173,28 +223,21 @@ HBITMAP pic_from_memory(uint32_t count, const void *data, int max_width, int max
     memcpy(bytes, data, count);
     GlobalUnlock(block);
 
-    HRESULT com = CoInitialize(nullptr);
-    IStream *stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {
+    pic_decode *decode = static_cast<pic_decode *>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(pic_decode)));
+    if (!decode) {
         GlobalFree(block);
-        if (SUCCEEDED(com))
-            CoUninitialize();
         return nullptr;
     }
-    HBITMAP result = nullptr;
-    IPicture *picture = nullptr;
-    if (SUCCEEDED(OleLoadPicture(stream, 0, TRUE, IID_IPicture, reinterpret_cast<void **>(&picture))) && picture) {
-        OLE_HANDLE handle = 0;
-        if (SUCCEEDED(picture->get_Handle(&handle)) && handle) {
-            HGDIOBJ object = reinterpret_cast<HGDIOBJ>((UINT_PTR)handle);
-            if (GetObjectType(object) == OBJ_BITMAP)
-                result = static_cast<HBITMAP>(CopyImage(object, IMAGE_BITMAP, 0, 0, 0));
-        }
-        picture->Release();
-    }
-    stream->Release();
-    // Only a call that initialised COM is balanced.
-    if (SUCCEEDED(com))
-        CoUninitialize();
+    decode->fetch.body = pic_decode_body;
+    decode->fetch.abandoned = pic_decode_abandoned;
+    decode->block = block;
+    // What the headers cannot show (the cost of each frame's or scan's coded data) is bounded by the
+    // fetches' deadline: a picture not decoded by then is no picture.
+    if (!upd_fetch_run(&decode->fetch))
+        return nullptr;
+    HBITMAP result = decode->fetch.faulted ? nullptr : decode->result;
+    if (decode->fetch.faulted && decode->result)
+        DeleteObject(decode->result);
+    HeapFree(GetProcessHeap(), 0, decode);
     return result;
 }

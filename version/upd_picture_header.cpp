@@ -44,10 +44,13 @@ static int pic_bmp_size(uint32_t count, const unsigned char *b, int *width, int 
     return *width > 0 && *height > 0;
 }
 
-static int pic_gif_size(uint32_t count, const unsigned char *b, int *width, int *height)
+// Walks a GIF's blocks as a decoder reads them, up to the trailer or the first byte that starts no block:
+// the logical screen widened by every image descriptor that reaches beyond it (a loader may size its
+// bitmap by either), the number of image descriptors (frames) and the data sub-blocks of extensions.
+static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int *height, uint32_t *frames,
+                        uint32_t *extension_blocks)
 {
-    // The logical screen, widened by every image descriptor that reaches beyond it: a loader may size
-    // its bitmap by either.
+    *frames = *extension_blocks = 0;
     if (count < 13)
         return 0;
     uint32_t w = pic_le16(b + 6), h = pic_le16(b + 8);
@@ -55,11 +58,13 @@ static int pic_gif_size(uint32_t count, const unsigned char *b, int *width, int 
     if (b[10] & 0x80)
         at += 3u << ((b[10] & 7) + 1);
     while (at < count && b[at] != 0x3B) {
-        if (b[at] == 0x21) {
+        const int extension = b[at] == 0x21;
+        if (extension) {
             at += 2; // introducer and label, then data sub-blocks
         } else if (b[at] == 0x2C) {
             if (count - at < 10)
                 break;
+            *frames += 1;
             uint32_t right = pic_le16(b + at + 1) + pic_le16(b + at + 5);
             uint32_t bottom = pic_le16(b + at + 3) + pic_le16(b + at + 7);
             w = right > w ? right : w;
@@ -72,13 +77,19 @@ static int pic_gif_size(uint32_t count, const unsigned char *b, int *width, int 
         } else {
             break; // not a block this format has: a decoder stops here as well
         }
-        while (at < count && b[at] != 0)
-            at += 1u + b[at];
+        for (; at < count && b[at] != 0; at += 1u + b[at])
+            *extension_blocks += (uint32_t)extension;
         at += 1;
     }
     *width = (int)w;
     *height = (int)h;
     return w > 0 && h > 0;
+}
+
+static int pic_gif_size(uint32_t count, const unsigned char *b, int *width, int *height)
+{
+    uint32_t frames, extension_blocks;
+    return pic_gif_walk(count, b, width, height, &frames, &extension_blocks);
 }
 
 static int pic_is_jpeg_frame(unsigned marker)
@@ -135,4 +146,118 @@ int pic_header_size(uint32_t count, const void *data, int *width, int *height)
     if (!ok)
         *width = *height = 0;
     return ok;
+}
+
+uint32_t pic_gif_frames(uint32_t count, const void *data, uint32_t *extension_blocks)
+{
+    const unsigned char *b = static_cast<const unsigned char *>(data);
+    uint32_t frames = 0, blocks = 0;
+    int width, height;
+    if (data && count >= 6 && pic_has_known_signature(count, data) && b[0] == 'G')
+        pic_gif_walk(count, b, &width, &height, &frames, &blocks);
+    if (extension_blocks)
+        *extension_blocks = blocks;
+    return frames;
+}
+
+uint32_t pic_jpeg_scans(uint32_t count, const void *data)
+{
+    const unsigned char *b = static_cast<const unsigned char *>(data);
+    if (!data || count < 3 || b[0] != 0xFF || b[1] != 0xD8)
+        return 0;
+    uint32_t scans = 0, at = 2;
+    for (;;) {
+        while (at + 1 < count && b[at] == 0xFF && b[at + 1] == 0xFF)
+            ++at; // fill bytes
+        if (at + 2 > count || b[at] != 0xFF)
+            return scans;
+        unsigned marker = b[at + 1];
+        at += 2;
+        if (marker == 0xD9)
+            return scans;
+        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // markers without a length
+        if (at + 2 > count)
+            return scans;
+        uint32_t length = pic_be16(b + at);
+        if (length < 2 || length > count - at)
+            return scans;
+        at += length;
+        if (marker != 0xDA)
+            continue;
+        // A scan: its coded data runs to the next marker. Inside it, FF 00 is a data byte and FF D0..D7
+        // restart the coding.
+        scans += 1;
+        while (at + 1 < count &&
+               !(b[at] == 0xFF && b[at + 1] != 0x00 && b[at + 1] != 0xFF && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)))
+            ++at;
+    }
+}
+
+int pic_bmp_pixels_inside(uint32_t count, const void *data)
+{
+    const unsigned char *b = static_cast<const unsigned char *>(data);
+    int width, height;
+    if (!data || count < 2 || b[0] != 'B' || b[1] != 'M' || !pic_bmp_size(count, b, &width, &height))
+        return 0;
+    const uint64_t offset = pic_le32(b + 10), info = pic_le32(b + 14);
+    unsigned bits;
+    uint32_t compression = 0, image_size = 0, colours_used = 0;
+    uint64_t entry = 4, masks = 0;
+    if (info == 12) {
+        bits = pic_le16(b + 24);
+        entry = 3;
+    } else {
+        if (count < 14 + 16)
+            return 0;
+        bits = pic_le16(b + 28);
+        if (info >= 20)
+            compression = pic_le32(b + 30);
+        if (info >= 24 && count >= 14 + 24)
+            image_size = pic_le32(b + 34);
+        if (info >= 36 && count >= 14 + 36)
+            colours_used = pic_le32(b + 46);
+        // The plain info header is followed by the channel masks that these two compressions name.
+        if (info == 40 && compression == 3)
+            masks = 12;
+        else if (info == 40 && compression == 6)
+            masks = 16;
+    }
+    // The colour table the loader reads after the header: as many entries as the header says are used,
+    // at most one per value of a pixel of 8 bits or fewer, none beyond that.
+    uint64_t colours = 0;
+    if (bits >= 1 && bits <= 8)
+        colours = colours_used && colours_used < (1u << bits) ? colours_used : (1u << bits);
+    if (14 + info + masks + colours * entry > count || offset > count)
+        return 0;
+    const int uncompressed = compression == 0 || compression == 3 || compression == 6;
+    if (!uncompressed) // coded pixels: the size the header gives them
+        return image_size > 0 && offset + image_size <= count;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return 0;
+    // Rows of whole 32-bit words.
+    uint64_t stride = ((uint64_t)width * bits + 31) / 32 * 4;
+    return offset + stride * (uint64_t)height <= count;
+}
+
+int pic_header_bounded(uint32_t count, const void *data)
+{
+    int width, height;
+    if (!pic_header_size(count, data, &width, &height))
+        return 0;
+    const unsigned char *b = static_cast<const unsigned char *>(data);
+    const uint64_t pixels = (uint64_t)width * (uint64_t)height;
+    if (pixels > UPD_PICTURE_MAX_PIXELS)
+        return 0;
+    if (b[0] == 'B')
+        return pic_bmp_pixels_inside(count, data);
+    if (b[0] == 0xFF)
+        return pic_jpeg_scans(count, data) <= UPD_PICTURE_MAX_SCANS;
+    // The loader decodes every frame of a GIF, each the size of the screen, and keeps them all; it keeps
+    // every data sub-block of every extension as well, each in an allocation of its own, growing their
+    // list one entry at a time.
+    uint32_t extension_blocks;
+    uint64_t frames = pic_gif_frames(count, data, &extension_blocks);
+    return frames <= UPD_PICTURE_MAX_FRAMES && frames * pixels <= UPD_PICTURE_MAX_PIXELS &&
+           extension_blocks <= UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS;
 }

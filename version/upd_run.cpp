@@ -8,7 +8,7 @@
 //   an entry point missing                -> "Error in internet services DLL: kdsinet.dll", -99
 //   no endpoint answers, or the fetch     -> "Error finding update server", -99
 //   outlasts UPD_FETCH_DEADLINE_MS
-//   nothing read                          -> "Could not read update definition script", -99
+//   nothing read, or a reply cut short    -> "Could not read update definition script", -99
 //   a key missing                         -> "Error parsing update definition script", -99
 //   up to date                            -> "You already have the latest version ..." ("Auto-Update Results"), 0
 //   newer                                 -> the notice always, on DOWNLOAD the browser hand-off, 0
@@ -73,6 +73,7 @@ struct upd_script_fetch {
     upd_inet_status library;
     int connected;
     int count;
+    int whole; // the body arrived as its reply announced it
     char bytes[UPD_SCRIPT_BYTES];
 };
 
@@ -86,7 +87,9 @@ static void upd_script_fetch_body(upd_fetch *fetch)
     void *handle = upd_connect_endpoint(inet);
     if (handle) {
         f->connected = 1;
+        int announced = inet.get_size ? inet.get_size(handle) : -1;
         f->count = inet.read(handle, f->bytes, UPD_SCRIPT_BYTES);
+        f->whole = upd_body_whole(f->count, announced, UPD_SCRIPT_BYTES);
         inet.disconnect(handle);
     }
     upd_inet_release(&inet);
@@ -143,7 +146,7 @@ int upd_run(HINSTANCE instance, const wchar_t *command_line)
     // A fetch past the deadline counts as a server that was not found.
     if (!upd_fetch_run(&fetch->fetch))
         return upd_fail(forced, L"Error finding update server");
-    const int faulted = fetch->fetch.faulted, connected = fetch->connected, count = fetch->count;
+    const int faulted = fetch->fetch.faulted, connected = fetch->connected, count = fetch->count, whole = fetch->whole;
     const upd_inet_status library = fetch->library;
     if (count > 0 && count <= UPD_SCRIPT_BYTES) {
         memcpy(upd_script_buffer, fetch->bytes, (size_t)count);
@@ -158,7 +161,8 @@ int upd_run(HINSTANCE instance, const wchar_t *command_line)
         return upd_fail(forced, L"Error in internet services DLL: kdsinet.dll");
     if (!connected)
         return upd_fail(forced, L"Error finding update server");
-    if (count <= 0 || count > UPD_SCRIPT_BYTES)
+    // A script cut short is no script: its last line would be taken as whole.
+    if (count <= 0 || count > UPD_SCRIPT_BYTES || !whole)
         return upd_fail(forced, L"Could not read update definition script");
 
     if (upd_script_parse(upd_script_buffer, &upd_script) != 0)

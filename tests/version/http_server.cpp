@@ -113,6 +113,20 @@ int test_http_server::request_count(const std::string &path)
     return (int)std::count(requests_.begin(), requests_.end(), path);
 }
 
+int test_http_server::wait_connections_closed(int timeout_ms)
+{
+    for (int waited = 0;; waited += 50) {
+        size_t open;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            open = open_sockets_.size();
+        }
+        if (open == 0 || waited >= timeout_ms)
+            return (int)open;
+        Sleep(50);
+    }
+}
+
 void test_http_server::accept_loop()
 {
     while (!stop_) {
@@ -177,11 +191,21 @@ void test_http_server::handle(uintptr_t socket)
         return true;
     };
     pause(reply.delay_headers_ms);
-    size_t length = reply.body.size() + reply.filler_bytes;
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
-                       "\r\nContent-Length: " + std::to_string(length) +
+    size_t length = reply.body.size() + reply.filler_bytes + reply.missing_bytes;
+    std::string status = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
+    std::string head = "Content-Length: " + std::to_string(length) +
                        "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-    bool ok = !stop_ && send_all(head.data(), head.size());
+    bool ok = !stop_ && send_all(status.data(), status.size());
+    if (reply.header_flood_ms > 0) {
+        const std::string line = "X-Filler: " + std::string(1000, 'h') + "\r\n";
+        std::string lines;
+        for (int i = 0; i < 64; ++i)
+            lines += line;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.header_flood_ms);
+        while (ok && !stop_ && std::chrono::steady_clock::now() < until)
+            ok = send_all(lines.data(), lines.size());
+    }
+    ok = ok && !stop_ && send_all(head.data(), head.size());
     pause(reply.delay_body_ms);
     if (ok && !stop_ && reply.drip_ms <= 0)
         ok = send_all(reply.body.data(), reply.body.size());
@@ -195,7 +219,12 @@ void test_http_server::handle(uintptr_t socket)
         ok = send_all(filler.data(), n);
         left -= n;
     }
-    shutdown(s, SD_SEND);
+    if (reply.reset) {
+        linger abort = {1, 0};
+        setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&abort), sizeof abort);
+    } else {
+        shutdown(s, SD_SEND);
+    }
     {
         std::lock_guard<std::mutex> g(lock_);
         open_sockets_.erase(std::remove(open_sockets_.begin(), open_sockets_.end(), socket), open_sockets_.end());

@@ -19,6 +19,12 @@ struct http_reply {
     int delay_body_ms = 0;
     // Above 0: the body goes out one byte at a time, this many milliseconds apart (a server that drips).
     int drip_ms = 0;
+    // Above 0: header lines without end, for this long, before the rest of the reply.
+    int header_flood_ms = 0;
+    // Bytes that Content-Length announces beyond what is sent: the reply is cut short.
+    size_t missing_bytes = 0;
+    // The connection is reset (RST) after what was sent, rather than closed.
+    bool reset = false;
 };
 
 struct test_http_server {
@@ -37,6 +43,9 @@ struct test_http_server {
     // The paths of the requests received so far, in order.
     std::vector<std::string> requests();
     int request_count(const std::string &path);
+    // Connections still open, or 0 once all have ended within timeout_ms (a client that closed its side
+    // ends a reply that is still being sent).
+    int wait_connections_closed(int timeout_ms);
 
 private:
     void accept_loop();

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "dialog_deadline.h"
 #include "fault_probe.h"
 #include "modal_answers.h"
 #include "test_util.h"
@@ -52,12 +53,27 @@ struct check_scope {
     }
 };
 
-// What one run showed: the notice (and whether it had a picture), the boxes, the time it took.
+// The tests' server as the primary endpoint, a refusing port as the fallback, and the recorder as the
+// browser.
+struct hostile_server {
+    test_http_server server;
+    closed_port down;
+    endpoint_settings endpoints{server.base(), L"http://127.0.0.1:" + std::to_wstring(down.port)};
+    browser_registration browser;
+    const std::string base = server.base_narrow();
+};
+
+// What one run showed: the notice (and whether it had a picture), the boxes, the time it took, and
+// whether a dialog had to be ended at the run's deadline.
 struct check_seen {
-    bool notice = false, picture = false;
+    bool notice = false, picture = false, hung = false;
     int result = 0;
     ULONGLONG ms = 0;
 };
+
+// Longest a whole check may keep a dialog open in these tests: its fetches and decoding each end at
+// deadline_ms, and the notice is answered as soon as it shows.
+const int run_deadline_ms = 30000;
 
 // Runs the forced check; a helper thread chooses DOWNLOAD in the notice once it is shown.
 check_seen run_check()
@@ -77,11 +93,30 @@ check_seen run_check()
         }
     });
     ULONGLONG started = GetTickCount64();
-    seen.result = upd_run(GetModuleHandleW(nullptr), L"/force");
+    {
+        dialog_deadline deadline(run_deadline_ms);
+        seen.result = upd_run(GetModuleHandleW(nullptr), L"/force");
+        seen.hung = deadline.expired();
+    }
     seen.ms = GetTickCount64() - started;
     ended = true;
     actor.join();
     return seen;
+}
+
+// What every run must show: it ended by itself, with the error box (box) or else the notice, with or
+// without its picture.
+void expect_outcome(const check_seen &seen, const modal_answers &answers, const wchar_t *box, bool picture,
+                    const char *name)
+{
+    EXPECT_FALSE(seen.hung) << name;
+    EXPECT_EQ(box ? -99 : 0, seen.result) << name;
+    EXPECT_EQ(box == nullptr, seen.notice) << name;
+    EXPECT_EQ(picture, seen.picture) << name;
+    if (box) {
+        ASSERT_EQ(1u, answers.boxes.size()) << name;
+        EXPECT_EQ(std::wstring(box), answers.boxes[0].text) << name;
+    }
 }
 
 // A tiny file whose header claims a size far beyond what it holds.
@@ -100,12 +135,10 @@ std::string claimed_jpeg(int w, int h)
 
 TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
 {
-    test_http_server server;
+    hostile_server hostile;
+    test_http_server &server = hostile.server;
     ASSERT_TRUE(server.running());
-    closed_port down;
-    endpoint_settings endpoints(server.base(), L"http://127.0.0.1:" + std::to_wstring(down.port));
-    browser_registration browser;
-    const std::string base = server.base_narrow();
+    const std::string base = hostile.base;
     const std::string script_path = "/version/kaldris_draw_kds.txt";
     const int drip_ms = 50; // 1,200 bytes take a minute
 
@@ -155,13 +188,7 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
         check_scope scope;
         modal_answers answers;
         check_seen seen = run_check();
-        EXPECT_EQ(c.box ? -99 : 0, seen.result) << c.name;
-        EXPECT_EQ(c.box == nullptr, seen.notice) << c.name;
-        EXPECT_EQ(c.picture_shown, seen.picture) << c.name;
-        if (c.box) {
-            ASSERT_EQ(1u, answers.boxes.size()) << c.name;
-            EXPECT_EQ(std::wstring(c.box), answers.boxes[0].text) << c.name;
-        }
+        expect_outcome(seen, answers, c.box, c.picture_shown, c.name);
         // Nothing waits for the server beyond the deadline (a dripped reply would take a minute).
         EXPECT_LT(seen.ms, (ULONGLONG)deadline_ms + 6000) << c.name;
         // An address that is refused starts no browser at all (an expanded one would not show as given).
@@ -173,6 +200,100 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
     }
     for (const std::string &r : server.requests())
         EXPECT_EQ(std::string::npos, r.find("%TEMP%")) << r;
+}
+
+TEST(UpdHostile, RepliesCutShortAreNoScriptAndNoPicture)
+{
+    hostile_server hostile;
+    test_http_server &server = hostile.server;
+    ASSERT_TRUE(server.running());
+    const std::string base = hostile.base;
+    const std::string whole_file = base + "/dl/setup.exe";
+
+    struct cut_case {
+        const char *name;
+        bool cut_script, cut_picture, reset;
+        const wchar_t *box; // the error box, or null: the notice comes
+        bool picture_shown;
+    } cases[] = {
+        {"whole replies", false, false, false, nullptr, true},
+        {"the script closed inside its download address", true, false, false,
+         L"Could not read update definition script", false},
+        {"the script reset inside its download address", true, false, true, L"Could not read update definition script",
+         false},
+        {"the picture closed after a whole picture file", false, true, false, nullptr, false},
+        {"the picture reset after a whole picture file", false, true, true, nullptr, false},
+    };
+    int number = 0;
+    for (const cut_case &c : cases) {
+        const std::string name = "c" + std::to_string(++number);
+        // The download address comes last, so that a cut inside it leaves every key in place.
+        const std::string script_body =
+            "this=3.67\r\nlast=3.66\r\nbeta=0\r\ninfo=" + base + "/info/" + name + "\r\nfile=" + whole_file + "\r\n";
+        http_reply script;
+        script.body = c.cut_script ? script_body.substr(0, script_body.size() - 9) : script_body; // ".../dl/se"
+        script.missing_bytes = c.cut_script ? 9 : 0;
+        script.reset = c.cut_script && c.reset;
+        server.serve("/version/kaldris_draw_kds.txt", script);
+        http_reply picture;
+        picture.body = bmp_file(8, 6);
+        picture.missing_bytes = c.cut_picture ? 4096 : 0;
+        picture.reset = c.cut_picture && c.reset;
+        server.serve("/info/" + name, picture);
+
+        check_scope scope;
+        modal_answers answers;
+        check_seen seen = run_check();
+        expect_outcome(seen, answers, c.box, c.picture_shown, c.name);
+        // Only a whole script hands its address to the browser, and only the whole address.
+        std::string log = scope.browser_log(c.box ? 500 : 10000);
+        if (c.box)
+            EXPECT_EQ("", log) << c.name;
+        else
+            EXPECT_NE(std::string::npos, log.find(whole_file)) << c.name << ": " << log;
+    }
+}
+
+TEST(UpdHostile, HeaderLinesWithoutEndAreCutOffWithTheirConnection)
+{
+    hostile_server hostile;
+    test_http_server &server = hostile.server;
+    ASSERT_TRUE(server.running());
+    const std::string base = hostile.base;
+    // The flood would last far beyond the check; only the client can end it sooner.
+    const int flood_ms = 40000;
+
+    struct flood_case {
+        const char *name;
+        bool flood_script;
+        const wchar_t *box;
+    } cases[] = {
+        {"the script's headers", true, L"Error finding update server"},
+        {"the picture's headers", false, nullptr},
+    };
+    int number = 0;
+    for (const flood_case &c : cases) {
+        const std::string name = "f" + std::to_string(++number);
+        http_reply script;
+        script.body = script_text("3.67", base + "/dl/setup.exe", base + "/info/" + name);
+        script.header_flood_ms = c.flood_script ? flood_ms : 0;
+        server.serve("/version/kaldris_draw_kds.txt", script);
+        http_reply picture;
+        picture.body = bmp_file(8, 6);
+        picture.header_flood_ms = c.flood_script ? 0 : flood_ms;
+        server.serve("/info/" + name, picture);
+
+        check_scope scope;
+        // The library's bound on a reply's headers as a whole, inside the check's deadline.
+        SetEnvironmentVariableW(L"KDS_INET_TIMEOUT_MS", L"2000");
+        modal_answers answers;
+        check_seen seen = run_check();
+        expect_outcome(seen, answers, c.box, false, c.name);
+        EXPECT_LT(seen.ms, (ULONGLONG)deadline_ms + 6000) << c.name;
+        // The transfer ended with the check's wait: the client closed the flooded connection, and nothing
+        // goes on receiving (and keeping) header lines.
+        EXPECT_EQ(0, server.wait_connections_closed(5000)) << c.name;
+    }
 }
 
 // The notice's procedure with the probe's fault raised in place of the probe's message.
@@ -187,11 +308,9 @@ INT_PTR CALLBACK faulting_notice_proc(HWND dialog, UINT message, WPARAM wparam, 
 
 TEST(UpdHostile, AFaultInTheNoticeEndsTheCheckBeforeTheBrowser)
 {
-    test_http_server server;
+    hostile_server hostile;
+    test_http_server &server = hostile.server;
     ASSERT_TRUE(server.running());
-    closed_port down;
-    endpoint_settings endpoints(server.base(), L"http://127.0.0.1:" + std::to_wstring(down.port));
-    browser_registration browser;
     http_reply script;
     script.body = script_text("3.67", server.base_narrow() + "/dl/setup.exe", server.base_narrow() + "/info/p1");
     server.serve("/version/kaldris_draw_kds.txt", script);
@@ -216,10 +335,17 @@ TEST(UpdHostile, AFaultInTheNoticeEndsTheCheckBeforeTheBrowser)
             Sleep(20);
         }
     });
-    int result = upd_run(GetModuleHandleW(nullptr), L"/force");
+    int result;
+    bool hung;
+    {
+        dialog_deadline deadline(run_deadline_ms);
+        result = upd_run(GetModuleHandleW(nullptr), L"/force");
+        hung = deadline.expired();
+    }
     ended = true;
     actor.join();
     wnd_fault_handler = nullptr;
+    EXPECT_FALSE(hung) << "the notice stayed open after its fault";
     ASSERT_TRUE(probed);
     // The run handed the notice to the system through the dialogs' guard.
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(wnd_guarded_dialog<upd_notice_dialog_proc>), shown_proc);

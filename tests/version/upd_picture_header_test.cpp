@@ -5,6 +5,7 @@
 #include <string>
 
 #include "upd_dialogs.h"
+#include "upd_net.h"
 #include "version_fixture.h"
 
 namespace {
@@ -161,6 +162,163 @@ TEST(UpdPictureHeader, DecodingStopsAtTheDeclaredSize)
     std::string relabelled = soi + jfif + jpeg_frame(0xC0, 65500, 65500) + jpeg_segment(0xDA, "x") + "\xFF\xD9";
     EXPECT_EQ(nullptr, pic_from_memory((uint32_t)rle.size(), rle.data()));
     EXPECT_EQ(nullptr, pic_from_memory((uint32_t)relabelled.size(), relabelled.data()));
+}
+
+// A GIF of a 1 x 1 screen with frames 1 x 1 images, each coded in full (one pixel of colour 0).
+std::string gif_frames(int frames)
+{
+    std::string images;
+    for (int i = 0; i < frames; ++i)
+        images += gif_control + gif_image(0, 0, 1, 1);
+    return gif_head(1, 1, true, images + ";");
+}
+
+// A GIF of one 1 x 1 frame after a comment extension of `blocks` data sub-blocks of one byte each.
+std::string gif_comment_blocks(int blocks)
+{
+    std::string comment("\x21\xFE", 2);
+    for (int i = 0; i < blocks; ++i)
+        comment += std::string("\x01x", 2);
+    return gif_head(1, 1, true, comment + std::string(1, '\0') + gif_image(0, 0, 1, 1) + ";");
+}
+
+// The smallest progressive JPEG: one 8 x 8 grey block, with its first DC scan given `scans` times. The
+// table codes the only value 0 in one bit, so each scan's data is the one byte 7F (a 0 bit, then fill).
+std::string progressive_jpeg(int scans)
+{
+    std::string jpeg = soi + jpeg_segment(0xDB, std::string(1, '\0') + std::string(64, '\x01')) +
+                       jpeg_frame(0xC2, 8, 8) +
+                       jpeg_segment(0xC4, std::string("\x00\x01", 2) + std::string(15, '\0') + std::string(1, '\0'));
+    const std::string scan = jpeg_segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6)) + "\x7F";
+    for (int i = 0; i < scans; ++i)
+        jpeg += scan;
+    return jpeg + "\xFF\xD9";
+}
+
+// The 54-byte BMP: both headers of a picture of w x h at the given bits, and no pixels at all.
+std::string bmp_without_pixels(int w, int h, int bits)
+{
+    std::string info = le32(40) + le32((uint32_t)w) + le32((uint32_t)h) + le16(1) + le16((uint32_t)bits) + le32(0) +
+                       le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    return "BM" + le32(54) + le32(0) + le32(54) + info;
+}
+
+TEST(UpdPictureHeader, FramesAndScansAreCountedFromTheFilesOwnBlocks)
+{
+    const std::string progressive = progressive_jpeg(3);
+    // Scan data with a stuffed FF 00, a restart marker and fill bytes before the next marker.
+    const std::string coded = soi + jpeg_frame(0xC0, 8, 8) + jpeg_segment(0xDA, "abcd") +
+                              std::string("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xFF", 9) + jpeg_segment(0xDA, "abcd") +
+                              "\x01\xFF\xD9" + jpeg_segment(0xDA, "after the end");
+    struct count_case {
+        const char *name;
+        std::string bytes;
+        uint32_t frames, extension_blocks, scans;
+    } cases[] = {
+        {"gif of one frame", gif_frames(1), 1, 1, 0},
+        {"gif of 40 frames", gif_frames(40), 40, 40, 0},
+        {"gif frames after the trailer", gif_frames(2) + gif_image(0, 0, 1, 1), 2, 2, 0},
+        {"gif cut inside its third descriptor", gif_frames(3).substr(0, gif_frames(3).size() - 12), 2, 3, 0},
+        {"gif comment of 300 sub-blocks", gif_comment_blocks(300), 1, 300, 0},
+        {"progressive jpeg of 3 scans", progressive, 0, 0, 3},
+        {"progressive jpeg of 500 scans", progressive_jpeg(500), 0, 0, 500},
+        {"scans with stuffed bytes, restarts and fill", coded, 0, 0, 2},
+        {"jpeg cut inside its third scan's header", progressive.substr(0, progressive.size() - 10), 0, 0, 2},
+        {"bmp", bmp_file(2, 2), 0, 0, 0},
+    };
+    for (const count_case &c : cases) {
+        uint32_t blocks = 99;
+        EXPECT_EQ(c.frames, pic_gif_frames((uint32_t)c.bytes.size(), c.bytes.data(), &blocks)) << c.name;
+        EXPECT_EQ(c.extension_blocks, blocks) << c.name;
+        EXPECT_EQ(c.scans, pic_jpeg_scans((uint32_t)c.bytes.size(), c.bytes.data())) << c.name;
+    }
+}
+
+TEST(UpdPictureHeader, BmpPixelsMustLieInsideTheFile)
+{
+    const std::string whole = bmp_file(5, 3); // rows of 16 bytes
+    std::string rle = bmp_file(4, 4).replace(30, 4, le32(1)).replace(34, 4, le32(48));
+    std::string bitfields = bmp_without_pixels(2, 2, 32).replace(30, 4, le32(3));
+    bitfields += le32(0xFF0000) + le32(0xFF00) + le32(0xFF) + std::string(16, '\x7F');
+    bitfields.replace(10, 4, le32(66));
+    struct inside_case {
+        const char *name;
+        std::string bytes;
+        int inside;
+    } cases[] = {
+        {"whole 24-bit picture", whole, 1},
+        {"one byte short of its last row", whole.substr(0, whole.size() - 1), 0},
+        {"54 bytes declaring 900 x 600 x 32", bmp_without_pixels(900, 600, 32), 0},
+        {"54 bytes declaring 64 x 64 x 24", bmp_without_pixels(64, 64, 24), 0},
+        {"pixel offset past the end", std::string(whole).replace(10, 4, le32(4000)), 0},
+        {"pixel offset of 4 GB", std::string(whole).replace(10, 4, le32(0xFFFFFFF0)), 0},
+        {"top-down, whole", std::string(whole).replace(22, 4, le32((uint32_t)-3)), 1},
+        {"1-bit with its palette", bmp_1bit(33, 2), 1},
+        {"1-bit whose palette is cut", bmp_without_pixels(1, 1, 1) + std::string(4, '\0'), 0},
+        {"8-bit declaring 300 colours of a file of 54 + 4 bytes",
+         bmp_without_pixels(1, 1, 8).replace(46, 4, le32(300)) + std::string(4, '\0'), 0},
+        {"bitfields masks and pixels inside", bitfields, 1},
+        {"bitfields cut inside its masks", bitfields.substr(0, 54 + 8), 0},
+        {"rle8 with its coded size inside", rle, 1},
+        {"rle8 whose coded size runs past the end", std::string(rle).replace(34, 4, le32(49)), 0},
+        {"rle8 with no coded size", std::string(rle).replace(34, 4, le32(0)), 0},
+    };
+    for (const inside_case &c : cases)
+        EXPECT_EQ(c.inside, pic_bmp_pixels_inside((uint32_t)c.bytes.size(), c.bytes.data())) << c.name;
+}
+
+TEST(UpdPictureHeader, PicturesWhoseDecodingHasNoBoundAreNotDecoded)
+{
+    // Each refused file has a twin within the bounds that the loader decodes, so the refusal is the
+    // bound's and not the loader's.
+    struct decode_case {
+        const char *name;
+        std::string bytes;
+        bool decoded;
+    } cases[] = {
+        {"gif of 3 frames", gif_frames(3), true},
+        {"gif of as many frames as allowed", gif_frames(UPD_PICTURE_MAX_FRAMES), true},
+        {"gif of one frame more", gif_frames(UPD_PICTURE_MAX_FRAMES + 1), false},
+        {"gif comment of as many sub-blocks as allowed", gif_comment_blocks(UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS),
+         true},
+        {"gif comment of one sub-block more", gif_comment_blocks(UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS + 1), false},
+        {"progressive jpeg of 3 scans", progressive_jpeg(3), true},
+        {"progressive jpeg of as many scans as allowed", progressive_jpeg(UPD_PICTURE_MAX_SCANS), true},
+        {"progressive jpeg of one scan more", progressive_jpeg(UPD_PICTURE_MAX_SCANS + 1), false},
+        {"bmp of 64 x 64 x 24 with its pixels", bmp_file(64, 64), true},
+        {"54-byte bmp declaring 64 x 64 x 24", bmp_without_pixels(64, 64, 24), false},
+        {"54-byte bmp declaring 900 x 600 x 32", bmp_without_pixels(900, 600, 32), false},
+    };
+    for (const decode_case &c : cases) {
+        HBITMAP bitmap = pic_from_memory((uint32_t)c.bytes.size(), c.bytes.data());
+        EXPECT_EQ(c.decoded, bitmap != nullptr) << c.name;
+        if (bitmap)
+            DeleteObject(bitmap);
+    }
+
+    // The frames of a GIF together stay within the pixel cap: two screens of 2048 x 1024 fill it.
+    std::string two = gif_head(2048, 1024, false, gif_image(0, 0, 1, 1) + gif_image(0, 0, 1, 1) + ";");
+    std::string three =
+        gif_head(2048, 1024, false, gif_image(0, 0, 1, 1) + gif_image(0, 0, 1, 1) + gif_image(0, 0, 1, 1) + ";");
+    EXPECT_EQ(1, pic_header_bounded((uint32_t)two.size(), two.data()));
+    EXPECT_EQ(0, pic_header_bounded((uint32_t)three.size(), three.data()));
+}
+
+TEST(UpdPictureHeader, DecodingEndsAtTheFetchDeadline)
+{
+    // What the headers cannot show is bounded by the clock: a picture within every bound that is not
+    // decoded by the deadline is no picture. A deadline of 0 has passed before the loader begins.
+    const std::string bmp = bmp_file(1024, 1024);
+    upd_fetch_deadline_ms = 0;
+    HBITMAP late = pic_from_memory((uint32_t)bmp.size(), bmp.data());
+    upd_fetch_deadline_ms = UPD_FETCH_DEADLINE_MS;
+    EXPECT_EQ(nullptr, late);
+    if (late)
+        DeleteObject(late);
+    HBITMAP in_time = pic_from_memory((uint32_t)bmp.size(), bmp.data());
+    EXPECT_NE(nullptr, in_time);
+    if (in_time)
+        DeleteObject(in_time);
 }
 
 } // namespace

@@ -245,22 +245,26 @@ TEST(UpdPicture, StoreStopsOnNothingMoreAndFailsOnBadCountsOrWrites)
     struct store_case {
         const char *name;
         std::vector<int> counts;
+        int announced; // what the reply said the body holds; -1: unknown
         int ok;
         LONGLONG stored; // -1: not looked at
     } cases[] = {
-        {"two pieces then the end", {chunk, 10, 0}, 1, chunk + 10},
-        {"a negative count ends it", {100, -1, 50}, 1, 100},
-        {"nothing at all", {0}, 0, 0},
-        {"negative at once", {-5}, 0, 0},
-        {"more than the piece asked for", {100, chunk + 1}, 0, 100},
-        {"exactly the cap", std::vector<int>(chunks_at_cap, chunk), 1, (LONGLONG)UPD_PICTURE_MAX_BYTES},
+        {"two pieces then the end", {chunk, 10, 0}, -1, 1, chunk + 10},
+        {"a count below 0: the body is broken", {100, -1, 50}, -1, 0, 100},
+        {"nothing at all", {0}, -1, 0, 0},
+        {"negative at once", {-5}, -1, 0, 0},
+        {"more than the piece asked for", {100, chunk + 1}, -1, 0, 100},
+        {"as long as announced", {chunk, 10, 0}, chunk + 10, 1, chunk + 10},
+        {"one byte short of the announced size", {chunk, 9, 0}, chunk + 10, 0, chunk + 9},
+        {"announced 0, a body came", {10, 0}, 0, 1, 10},
+        {"exactly the cap", std::vector<int>(chunks_at_cap, chunk), -1, 1, (LONGLONG)UPD_PICTURE_MAX_BYTES},
         {"one byte past the cap",
          [&] {
              std::vector<int> v(chunks_at_cap, chunk);
              v.push_back(1);
              return v;
          }(),
-         0, (LONGLONG)UPD_PICTURE_MAX_BYTES},
+         -1, 0, (LONGLONG)UPD_PICTURE_MAX_BYTES},
     };
     for (const store_case &c : cases) {
         played_counts = c.counts;
@@ -268,7 +272,7 @@ TEST(UpdPicture, StoreStopsOnNothingMoreAndFailsOnBadCountsOrWrites)
         HANDLE file =
             CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        EXPECT_EQ(c.ok, upd_store_body(inet, nullptr, file)) << c.name;
+        EXPECT_EQ(c.ok, upd_store_body(inet, nullptr, file, c.announced)) << c.name;
         CloseHandle(file);
         EXPECT_EQ(c.stored, file_size(path)) << c.name;
     }
