@@ -4,6 +4,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "file_safe.h"
 #include "meta_block.h"
 #include "pvx_writer.h"
 #include "raw_develop.h"
@@ -93,8 +94,8 @@ static DWORD doc_write_replacing(const pvx_layer_desc *layer, const wchar_t *pat
     bool ok = pvx_write_handle(layer, file, options) == 1 && FlushFileBuffers(file);
     if (!ok) {
         error = GetLastError();
+        file_delete_by_handle(file);
         CloseHandle(file);
-        DeleteFileW(temp);
     } else {
         CloseHandle(file);
         ok = file_put_in_place(temp, path);
