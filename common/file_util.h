@@ -42,6 +42,12 @@ inline wchar_t *file_make_dirs(wchar_t *path)
 // named lnk_path is never opened, whatever its name ends in. The target is only read, never opened;
 // whoever opens it checks it as any other path.
 int file_resolve_shortcut(wchar_t *out_target, const wchar_t *lnk_path);
-// When the name part of path ends in ".lnk" (compared with case), path is replaced by the shortcut's
-// target. 0 when it is a shortcut that could not be followed (path then stays as it was), else 1.
-int file_follow_shortcut(wchar_t *path);
+// How a name's ".lnk" ending is compared: with case (the open dialog and Config's managers, where
+// ".LNK" names a file like any other), or ignoring case (a command line, as the shell hands it over).
+enum file_lnk_rule { FILE_LNK_WITH_CASE, FILE_LNK_ANY_CASE };
+// 1 when the name part of path ends in ".lnk" (the text from its last '.') under rule, else 0: whether
+// path is to be followed as a shortcut. Every place that may follow a name as a shortcut asks this.
+int file_names_shortcut(const wchar_t *path, int rule);
+// When file_names_shortcut(path, rule), path is replaced by the shortcut's target. 0 when it is a
+// shortcut that could not be followed (path then stays as it was), else 1.
+int file_follow_shortcut(wchar_t *path, int rule = FILE_LNK_WITH_CASE);
