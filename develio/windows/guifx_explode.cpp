@@ -3,7 +3,7 @@
 #include <math.h>
 
 #include "guifx.h"
-#include "rect_util.h"
+#include "picture_paint.h"
 #include "rst_blit.h"
 #include "rst_fill.h"
 #include "rst_shapes.h"
@@ -118,28 +118,13 @@ int guifx_explode_at(HWND window, int x, int y)
     return 1;
 }
 
-void guifx_paint_image(HWND window, rst_image *img)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT area = ps.rcPaint;
-    if (IsRectEmpty(&area))
-        GetClientRect(window, &area);
-    else
-        rect_inflate(&area, 2, 2);
-    if (img)
-        rst_blit_to_dc(dc, area.left, area.top, area.right, area.bottom, img, area.left, area.top, area.right,
-                       area.bottom);
-    EndPaint(window, &ps);
-}
-
 LRESULT CALLBACK guifx_explode_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
     case WM_CREATE:
         return 0;
     case WM_PAINT:
-        guifx_paint_image(window, reinterpret_cast<rst_image *>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+        picture_paint(window, reinterpret_cast<rst_image *>(GetWindowLongPtrW(window, GWLP_USERDATA)));
         return 0;
     case WM_ERASEBKGND:
         return 1;
