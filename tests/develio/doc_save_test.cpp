@@ -71,6 +71,7 @@ protected:
     std::wstring dir;
     HWND owner = nullptr;
     seam_scope<pvx_sys_calls> writer_seam{pvx_sys};
+    seam_scope<status_observer_calls> observer_seam{status_observer};
 
     void SetUp() override
     {
@@ -80,11 +81,10 @@ protected:
         app_instance = GetModuleHandleW(nullptr);
         owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         shown.clear();
-        status_text_observer = record_text;
+        status_observer.text = record_text;
     }
     void TearDown() override
     {
-        status_text_observer = nullptr;
         develop_clear_document();
         DestroyWindow(owner);
         test_remove_tree(dir);
