@@ -119,6 +119,13 @@ int fault_call_guarded(fault_body body, void *arg, fault_info *info)
 
 #endif
 
+void fault_raise_again(const fault_info *info)
+{
+    const bool access = info->code == EXCEPTION_ACCESS_VIOLATION || info->code == EXCEPTION_IN_PAGE_ERROR;
+    const ULONG_PTR params[2] = {info->access_kind, info->access_address};
+    RaiseException(info->code, info->flags & EXCEPTION_NONCONTINUABLE, access ? 2 : 0, access ? params : nullptr);
+}
+
 namespace {
 
 struct probe_args {

@@ -5,7 +5,8 @@
 #include "rst_core.h"
 
 // Plays the effect round (x, y), client coordinates of window, then puts the screen back. 1 after the
-// animation, 0 when its popup cannot be made. Blocks the thread for the duration.
+// animation, 0 when its popup cannot be made. Blocks the thread for the duration. A fault during the
+// animation is passed on (fault_raise_again) once the popup and the pictures are released.
 int guifx_explode_at(HWND window, int x, int y);
 LRESULT CALLBACK guifx_explode_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
