@@ -294,20 +294,15 @@ int pvx_write_handle(const pvx_layer_desc *layers, HANDLE file, pvx_save_options
 
 int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options)
 {
-    pvx_save_options unused = {};
-    if (!options)
-        options = &unused;
-    options->status = PVX_STATUS_OK;
-    if (!layers)
-        return 0;
     // Checked here as well, before anything is created, so that a refusal leaves a file at path alone.
-    if (pvx_refused_before_creating(&layers[0])) {
-        options->status = PVX_STATUS_FAILED;
+    if (layers && pvx_refused_before_creating(&layers[0])) {
+        if (options)
+            options->status = PVX_STATUS_FAILED;
         return 0;
     }
-    HANDLE file =
-        path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
-             : INVALID_HANDLE_VALUE;
+    HANDLE file = layers && path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr)
+                                 : INVALID_HANDLE_VALUE;
     int written = pvx_write_handle(layers, file, options);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
