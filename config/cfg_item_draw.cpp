@@ -17,7 +17,7 @@ HFONT cfg_item_font(cfg_item_fonts *fonts, const wchar_t *face, int pixel_height
                     bool cleartype)
 {
     for (int i = 0; i < fonts->count; ++i) {
-        const cfg_item_font &f = fonts->slot[i];
+        const cfg_item_font_slot &f = fonts->slot[i];
         if (f.pixel_height == pixel_height && f.bold == bold && f.italic == italic && f.cleartype == cleartype &&
             wcsncmp(f.face, face, CFG_ITEM_FACE_CHARS) == 0)
             return f.font;
@@ -28,7 +28,7 @@ HFONT cfg_item_font(cfg_item_fonts *fonts, const wchar_t *face, int pixel_height
     HFONT font = font_create(pixel_height, bold, face, italic, false, cleartype);
     if (!font)
         return nullptr;
-    cfg_item_font &f = fonts->slot[fonts->count++];
+    cfg_item_font_slot &f = fonts->slot[fonts->count++];
     wcscpy(f.face, face);
     f.pixel_height = pixel_height;
     f.bold = bold;

@@ -14,14 +14,14 @@
 // (cfg_item_fonts_free), since a list draws its items again on every scroll and selection. Zero-filled
 // before first use.
 enum { CFG_ITEM_FONT_SLOTS = 8, CFG_ITEM_FACE_CHARS = 32 };
-struct cfg_item_font {
+struct cfg_item_font_slot {
     wchar_t face[CFG_ITEM_FACE_CHARS];
     int pixel_height;
     bool bold, italic, cleartype;
     HFONT font;
 };
 struct cfg_item_fonts {
-    cfg_item_font slot[CFG_ITEM_FONT_SLOTS];
+    cfg_item_font_slot slot[CFG_ITEM_FONT_SLOTS];
     int count;
 };
 // The font of these properties from fonts, made there when it is not yet (font_create). Null when it
