@@ -2,7 +2,6 @@
 #include "cmdline.h"
 
 #include "file_util.h"
-#include "util_text.h"
 
 #include <windows.h>
 
@@ -33,14 +32,6 @@ static void cmd_copy_range(wchar_t *out, const wchar_t *from, size_t count)
 {
     memcpy(out, from, count * sizeof(wchar_t));
     out[count] = 0;
-}
-
-static bool cmd_ends_lnk(const wchar_t *path)
-{
-    size_t len = wcslen(path);
-    if (len < 4)
-        return false;
-    return text_equal_nocase(path + len - 4, L".lnk");
 }
 
 // True for a file on a disk and for a device or pipe (which only the opener refuses).
@@ -90,8 +81,8 @@ int cmdline_split(const wchar_t *cmdline, wchar_t *out_path, wchar_t *out_switch
         }
     }
 
-    if (cmd_ends_lnk(out_path))
-        file_resolve_shortcut(out_path, out_path);
+    // A shortcut that cannot be followed leaves the path as it was.
+    file_follow_shortcut(out_path, FILE_LNK_ANY_CASE);
 
     const wchar_t *sw = wcschr(cmdline + end, L'/');
     if (!sw)

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 #include <float.h>
-#include <excpt.h>
 #include <string.h>
 
 namespace {
@@ -35,16 +34,25 @@ extern "C" long fault_filter(EXCEPTION_POINTERS *ep)
 }
 
 // Kept tiny and out of line: the scope table covers exactly the call, and control comes back
-// to the label after it when the filter accepts the exception.
+// to the label after it when the filter accepts the exception. The scope's labels are numeric local
+// ones, not the runtime header's named ones (__try1/__except1): the optimiser may emit this function
+// more than once (a clone specialised for one caller), and each copy then carries a scope of its own
+// instead of defining the same symbol twice.
 __attribute__((noinline)) static int fault_run_scoped(fault_body body, void *arg)
 {
     volatile int completed = 0;
-    __try1(fault_filter)
-    {
-        body(arg);
-        completed = 1;
-    }
-    __except1;
+    __asm__ __volatile__("1:\n"
+                         "\t.seh_handler __C_specific_handler, @except\n"
+                         "\t.seh_handlerdata\n"
+                         "\t.long 1\n"
+                         "\t.rva 1b, 2f, fault_filter, 2f\n"
+                         "\t.text\n" ::
+                             : "memory");
+    body(arg);
+    completed = 1;
+    __asm__ __volatile__("\tnop\n"
+                         "2:\tnop\n" ::
+                             : "memory");
     return completed;
 }
 
@@ -110,6 +118,13 @@ int fault_call_guarded(fault_body body, void *arg, fault_info *info)
 }
 
 #endif
+
+void fault_raise_again(const fault_info *info)
+{
+    const bool access = info->code == EXCEPTION_ACCESS_VIOLATION || info->code == EXCEPTION_IN_PAGE_ERROR;
+    const ULONG_PTR params[2] = {info->access_kind, info->access_address};
+    RaiseException(info->code, info->flags & EXCEPTION_NONCONTINUABLE, access ? 2 : 0, access ? params : nullptr);
+}
 
 namespace {
 

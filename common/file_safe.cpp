@@ -1,5 +1,7 @@
 // Files in folders that others can write to: where an open file really lies, new files made and checked
-// on their handle, and the write that replaces a file by a rename once the new one is whole.
+// on their handle, deleting through a handle, and the write that replaces a file by a rename once the new
+// one is whole.
+#include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
 #include "util_text.h"
@@ -103,11 +105,34 @@ void *file_create_new(const wchar_t *path, unsigned long access)
         return h;
     // Made here but not where the name says (a linked folder on the way): removed through the handle,
     // so nothing else of that name is touched.
-    FILE_DISPOSITION_INFO dispose = {TRUE};
-    SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof(dispose));
+    file_delete_by_handle(h);
     CloseHandle(h);
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
+}
+
+int file_delete_by_handle(void *handle)
+{
+    FILE_DISPOSITION_INFO dispose = {TRUE};
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof(dispose)) ? 1 : 0;
+}
+
+void *file_open_for_delete(const wchar_t *path)
+{
+    return CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+int file_delete_plain_at(const wchar_t *path, int one_name)
+{
+    HANDLE file = file_open_for_delete(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    int plain = file_handle_is_plain_at(file, path, one_name);
+    if (plain)
+        file_delete_by_handle(file);
+    CloseHandle(file);
+    return plain;
 }
 
 int file_put_in_place(const wchar_t *temp, const wchar_t *path)
@@ -142,10 +167,8 @@ int file_replace_bytes(const wchar_t *folder, const wchar_t *name, const void *b
     DWORD done = 0;
     bool ok = file_final_path(h, final_path) && file_path_inside(final_path, folder) &&
               WriteFile(h, bytes, size, &done, nullptr) && done == size && FlushFileBuffers(h);
+    if (!ok)
+        file_delete_by_handle(h);
     CloseHandle(h);
-    if (!ok) {
-        DeleteFileW(temp);
-        return 0;
-    }
-    return file_put_in_place(temp, path);
+    return ok ? file_put_in_place(temp, path) : 0;
 }

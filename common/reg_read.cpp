@@ -50,3 +50,18 @@ int reg_read_string(HKEY root, const wchar_t *subkey, const wchar_t *name, wchar
 {
     return reg_read_text(root, subkey, name, REG_KIND_SZ | REG_KIND_EXPAND_SZ, out, out_chars) == REG_TEXT_OK;
 }
+
+int reg_read_dword(HKEY root, const wchar_t *subkey, const wchar_t *name, DWORD *out)
+{
+    *out = 0;
+    HKEY key;
+    if (RegOpenKeyExW(root, subkey && subkey[0] ? subkey : nullptr, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return 0;
+    DWORD value = 0, type = 0, size = sizeof value;
+    bool ok = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE *>(&value), &size) == ERROR_SUCCESS &&
+              type == REG_DWORD;
+    RegCloseKey(key);
+    if (ok)
+        *out = value;
+    return ok ? 1 : 0;
+}

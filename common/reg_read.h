@@ -32,3 +32,7 @@ int reg_read_text(HKEY root, const wchar_t *subkey, const wchar_t *name, unsigne
 // A string value (REG_SZ or REG_EXPAND_SZ, not expanded) by reg_read_text. 1 when read; 0 when
 // missing, of another kind or too long (out is then empty).
 int reg_read_string(HKEY root, const wchar_t *subkey, const wchar_t *name, wchar_t *out, DWORD out_chars);
+
+// Reads the value name of root\subkey as a REG_DWORD into *out. 1 when read; 0 when the key or the value
+// is missing or the value is of another kind (*out is then 0).
+int reg_read_dword(HKEY root, const wchar_t *subkey, const wchar_t *name, DWORD *out);

@@ -8,6 +8,7 @@
 #include <wchar.h>
 
 #include "path_util.h"
+#include "util_text.h"
 
 enum { SHORTCUT_TARGET_CHARS = 256 };
 // The link is asked into a buffer larger than the caller's, so that a target too long for the caller
@@ -81,10 +82,17 @@ int file_resolve_shortcut(wchar_t *out_target, const wchar_t *lnk_path)
     return ok;
 }
 
-int file_follow_shortcut(wchar_t *path)
+int file_names_shortcut(const wchar_t *path, int rule)
 {
-    const wchar_t *dot = wcsrchr(path_filename(path), L'.');
-    if (!dot || wcscmp(dot, L".lnk") != 0)
+    const wchar_t *dot = path ? wcsrchr(path_filename(path), L'.') : nullptr;
+    if (!dot)
+        return 0;
+    return (rule == FILE_LNK_ANY_CASE ? text_equal_nocase(dot, L".lnk") : wcscmp(dot, L".lnk") == 0) ? 1 : 0;
+}
+
+int file_follow_shortcut(wchar_t *path, int rule)
+{
+    if (!file_names_shortcut(path, rule))
         return 1;
     return file_resolve_shortcut(path, path);
 }

@@ -76,11 +76,6 @@ bool text_starts_nocase(const wchar_t *text, const wchar_t *prefix)
     return text_equal_counted(text, wcsnlen(text, n), prefix, n);
 }
 
-static wchar_t text_fold(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') ? (wchar_t)(c - L'A' + L'a') : c;
-}
-
 const wchar_t *text_find_nocase(const wchar_t *haystack, const wchar_t *needle)
 {
     if (!haystack || !*haystack)
@@ -93,7 +88,7 @@ const wchar_t *text_find_nocase(const wchar_t *haystack, const wchar_t *needle)
         return nullptr;
     for (size_t i = 0; i + needle_len <= hay_len; ++i) {
         size_t k = 0;
-        while (k < needle_len && text_fold(haystack[i + k]) == text_fold(needle[k]))
+        while (k < needle_len && text_fold_ascii(haystack[i + k]) == text_fold_ascii(needle[k]))
             ++k;
         if (k == needle_len)
             return haystack + i;

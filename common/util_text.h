@@ -19,8 +19,17 @@ bool text_equal_nocase_n(const wchar_t *a, const wchar_t *b, size_t n);
 // Whether text begins with prefix under the same rule.
 bool text_starts_nocase(const wchar_t *text, const wchar_t *prefix);
 
+// The other case rule, ASCII letters only: A to Z become a to z and every other character stays as it is.
+// The language file's keys, the status texts' words and the associations' extensions fold by it; it
+// takes one character at a time, so the translator's running hash of every prefix can use it.
+inline wchar_t text_fold_ascii(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') ? (wchar_t)(c - L'A' + L'a') : c;
+}
+
 // First occurrence of needle in haystack, ignoring the case of A to Z (the words searched for are
-// English and the rule of the status texts is ASCII letters, so no other letter folds here). A null or empty haystack
+// English and the rule of the status texts is ASCII letters, text_fold_ascii, so no other letter folds
+// here). A null or empty haystack
 // gives null; a null or empty needle gives haystack.
 const wchar_t *text_find_nocase(const wchar_t *haystack, const wchar_t *needle);
 

@@ -3,14 +3,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "util_text.h"
 #include "xlat_table.h"
 
-// Keys fold A to Z only, not by the rule of text_equal_nocase: the language file's own rule, and the
-// fold must be a per-character step that the running hash of every prefix can take.
-inline wchar_t xlat_fold(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') ? (wchar_t)(c + 32) : c;
-}
+// Keys fold by text_fold_ascii (A to Z only), not by the rule of text_equal_nocase: the language file's
+// own rule, and the fold must be a per-character step that the running hash of every prefix can take.
 
 // FNV-1a over code units, started from a seed drawn afresh for every loaded table. It is computed front
 // to back, so the hash of every prefix of a text falls out of one pass, which is what lets the text
@@ -28,7 +25,7 @@ inline uint32_t xlat_hash(const wchar_t *s, size_t len, bool fold)
 {
     uint32_t h = xlat_hash_seed;
     for (size_t i = 0; i < len; ++i)
-        h = xlat_hash_step(h, fold ? xlat_fold(s[i]) : s[i]);
+        h = xlat_hash_step(h, fold ? text_fold_ascii(s[i]) : s[i]);
     return h;
 }
 

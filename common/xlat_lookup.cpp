@@ -24,7 +24,7 @@ const wchar_t *const xlat_protected_names[] = {
 static bool equal_folded(const wchar_t *a, const wchar_t *b, size_t len)
 {
     for (size_t i = 0; i < len; ++i)
-        if (xlat_fold(a[i]) != xlat_fold(b[i]))
+        if (text_fold_ascii(a[i]) != text_fold_ascii(b[i]))
             return false;
     return true;
 }
@@ -66,7 +66,7 @@ int xlat_lookup_len(wchar_t *out, const wchar_t *phrase, size_t len, uint32_t ha
         return 0;
     // The key's first character must be the phrase's lower-cased first character as stored, so a key
     // written with a capital only ever matches exactly.
-    int e = nocase ? xlat_find_nocase(t, phrase, len, fold_hash, (wchar_t)towlower(phrase[0]))
+    int e = nocase ? xlat_find_nocase(t, phrase, len, fold_hash, text_fold_ascii(phrase[0]))
                    : xlat_find_exact(t, phrase, len, hash);
     if (e < 0)
         return 0;

@@ -97,7 +97,7 @@ int xlat_translate_text(wchar_t *out, size_t out_chars, const wchar_t *src)
                 cuts[ncuts++] = {k, h, hf};
             cand[k] = s[k];
             h = xlat_hash_step(h, s[k]);
-            hf = xlat_hash_step(hf, xlat_fold(s[k]));
+            hf = xlat_hash_step(hf, text_fold_ascii(s[k]));
             ++k;
         }
         if ((k == most || !s[k]) && k <= limit)

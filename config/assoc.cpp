@@ -147,7 +147,7 @@ static int assoc_lower_ext(const wchar_t *ext, wchar_t *out)
     if (n == 0 || n >= ASSOC_FIELD_CHARS)
         return 0;
     for (size_t i = 0; i <= n; ++i)
-        out[i] = (ext[i] >= L'A' && ext[i] <= L'Z') ? (wchar_t)(ext[i] + 32) : ext[i];
+        out[i] = text_fold_ascii(ext[i]);
     return 1;
 }
 

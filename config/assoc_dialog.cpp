@@ -126,6 +126,7 @@ INT_PTR CALLBACK assoc_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(assoc_list_previous));
         assoc_list_previous = nullptr;
         rst_image_free(&cfg_item_image);
+        cfg_item_fonts_free(&cfg_item_assoc_fonts);
         rst_image_free(&rst_strip_image);
         return 0;
     case WM_COMMAND:

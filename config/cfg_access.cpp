@@ -8,6 +8,7 @@
 
 #include "cfg_files.h"
 #include "cfg_state.h"
+#include "file_safe.h"
 #include "file_util.h"
 #include "util_sysproc.h"
 

@@ -2,6 +2,7 @@
 #include "cfg_item_draw.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <wchar.h>
 
 #include "cfg_state.h"
@@ -10,6 +11,39 @@
 #include "rst_item.h"
 
 rst_image cfg_item_image;
+cfg_item_fonts cfg_item_assoc_fonts;
+
+HFONT cfg_item_font(cfg_item_fonts *fonts, const wchar_t *face, int pixel_height, bool bold, bool italic,
+                    bool cleartype)
+{
+    for (int i = 0; i < fonts->count; ++i) {
+        const cfg_item_font_slot &f = fonts->slot[i];
+        if (f.pixel_height == pixel_height && f.bold == bold && f.italic == italic && f.cleartype == cleartype &&
+            wcsncmp(f.face, face, CFG_ITEM_FACE_CHARS) == 0)
+            return f.font;
+    }
+    // A dialog asks for a few fonts only; a face name too long to keep is no face the system has.
+    if (fonts->count == CFG_ITEM_FONT_SLOTS || wcslen(face) >= CFG_ITEM_FACE_CHARS)
+        return nullptr;
+    HFONT font = font_create(pixel_height, bold, face, italic, false, cleartype);
+    if (!font)
+        return nullptr;
+    cfg_item_font_slot &f = fonts->slot[fonts->count++];
+    wcscpy(f.face, face);
+    f.pixel_height = pixel_height;
+    f.bold = bold;
+    f.italic = italic;
+    f.cleartype = cleartype;
+    f.font = font;
+    return font;
+}
+
+void cfg_item_fonts_free(cfg_item_fonts *fonts)
+{
+    for (int i = 0; i < fonts->count; ++i)
+        DeleteObject(fonts->slot[i].font);
+    memset(fonts, 0, sizeof *fonts);
+}
 
 int cfg_item_width(const DRAWITEMSTRUCT *dis)
 {
@@ -87,10 +121,11 @@ int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis)
                           cfg_item_height(dis) - 1);
 }
 
-void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,
-                   bool bold, bool italic, bool cleartype, COLORREF colour, UINT format)
+void cfg_item_text(cfg_item_fonts *fonts, HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text,
+                   const wchar_t *face, int pixel_height, bool bold, bool italic, bool cleartype, COLORREF colour,
+                   UINT format)
 {
-    HFONT font = font_create(pixel_height, bold, face, italic, false, cleartype);
+    HFONT font = cfg_item_font(fonts, face, pixel_height, bold, italic, cleartype);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     int old_mode = SetBkMode(dc, TRANSPARENT);
     COLORREF old_colour = SetTextColor(dc, colour);
@@ -98,10 +133,8 @@ void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, 
     DrawTextW(dc, text, -1, &r, format);
     SetTextColor(dc, old_colour);
     SetBkMode(dc, old_mode);
-    if (font) {
+    if (font)
         SelectObject(dc, old);
-        DeleteObject(font);
-    }
 }
 
 bool cfg_item_needs_draw(const DRAWITEMSTRUCT *dis)
@@ -109,15 +142,15 @@ bool cfg_item_needs_draw(const DRAWITEMSTRUCT *dis)
     return dis && dis->itemID != (UINT)-1 && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0;
 }
 
-void cfg_item_draw_number(HDC dc, const DRAWITEMSTRUCT *dis, int pixel_height)
+void cfg_item_draw_number(cfg_item_fonts *fonts, HDC dc, const DRAWITEMSTRUCT *dis, int pixel_height)
 {
     wchar_t number[16];
     _snwprintf(number, 15, L"# %i", (int)dis->itemID + 1);
     number[15] = 0;
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     const COLORREF colour = selected ? 0xC08080 : (dis->itemID & 1) ? 0xFFC0C0 : 0xFFD0D0;
-    cfg_item_text(dc, 0, 0, cfg_item_width(dis) - 4, cfg_item_height(dis) - 4, number, font_ui_face(), pixel_height,
-                  true, false, true, colour, DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+    cfg_item_text(fonts, dc, 0, 0, cfg_item_width(dis) - 4, cfg_item_height(dis) - 4, number, font_ui_face(),
+                  pixel_height, true, false, true, colour, DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 HICON cfg_own_icon()
@@ -146,9 +179,12 @@ int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t
     HDC dc = nullptr;
     if (rst_get_dc(img, &dc)) {
         const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-        cfg_item_text(dc, 26, 0, 70, 24, ext, L"Arial", 14, true, false, true, RGB(0, 0, 0), line);
-        cfg_item_text(dc, 72, 0, w - 72, 24, desc, L"Arial", 12, false, true, false, 0x006600, line);
-        cfg_item_text(dc, w - 72, 0, w - 4, 24, program, L"Arial", 12, false, false, false, 0x000066, line | DT_RIGHT);
+        cfg_item_text(&cfg_item_assoc_fonts, dc, 26, 0, 70, 24, ext, L"Arial", 14, true, false, true, RGB(0, 0, 0),
+                      line);
+        cfg_item_text(&cfg_item_assoc_fonts, dc, 72, 0, w - 72, 24, desc, L"Arial", 12, false, true, false, 0x006600,
+                      line);
+        cfg_item_text(&cfg_item_assoc_fonts, dc, w - 72, 0, w - 4, 24, program, L"Arial", 12, false, false, false,
+                      0x000066, line | DT_RIGHT);
         rst_release_dc(img, &dc);
     }
     cfg_item_copy_to_screen(img, dis);

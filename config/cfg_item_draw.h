@@ -10,8 +10,31 @@
 
 #include "rst_core.h"
 
-// The associations dialog's item image.
+// The fonts of one dialog's item texts: each made on its first use and kept until the dialog is destroyed
+// (cfg_item_fonts_free), since a list draws its items again on every scroll and selection. Zero-filled
+// before first use.
+enum { CFG_ITEM_FONT_SLOTS = 8, CFG_ITEM_FACE_CHARS = 32 };
+struct cfg_item_font_slot {
+    wchar_t face[CFG_ITEM_FACE_CHARS];
+    int pixel_height;
+    bool bold, italic, cleartype;
+    HFONT font;
+};
+struct cfg_item_fonts {
+    cfg_item_font_slot slot[CFG_ITEM_FONT_SLOTS];
+    int count;
+};
+// The font of these properties from fonts, made there when it is not yet (font_create). Null when it
+// cannot be made or the record is full (the text is then drawn in the context's font); the record keeps
+// it, the caller never deletes it.
+HFONT cfg_item_font(cfg_item_fonts *fonts, const wchar_t *face, int pixel_height, bool bold, bool italic,
+                    bool cleartype);
+// Deletes every font of the record and empties it.
+void cfg_item_fonts_free(cfg_item_fonts *fonts);
+
+// The associations dialog's item image and its texts' fonts.
 extern rst_image cfg_item_image;
+extern cfg_item_fonts cfg_item_assoc_fonts;
 
 // Pixel words of the item pictures (0xTTRRGGBB).
 enum : uint32_t {
@@ -48,20 +71,21 @@ int cfg_item_draw_gloss(rst_image *img, const DRAWITEMSTRUCT *dis);
 // Copies the whole image to the item's rectangle in its device context.
 int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis);
 
-// Draws text transparently in (x1, y1)-(x2, y2) with DrawTextW format, in a font made for it and deleted
-// afterwards. colour is a COLORREF.
-void cfg_item_text(HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text, const wchar_t *face, int pixel_height,
-                   bool bold, bool italic, bool cleartype, COLORREF colour, UINT format);
+// Draws text transparently in (x1, y1)-(x2, y2) with DrawTextW format, in the font of these properties
+// from the dialog's fonts. colour is a COLORREF.
+void cfg_item_text(cfg_item_fonts *fonts, HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text,
+                   const wchar_t *face, int pixel_height, bool bold, bool italic, bool cleartype, COLORREF colour,
+                   UINT format);
 
 // The item number "# n" (position + 1) at the bottom right of (0, 0)-(width - 4, height - 4), bold, in
 // the item face at pixel_height; 0xC08080 when selected, else 0xFFC0C0 on odd and 0xFFD0D0 on even
 // positions.
-void cfg_item_draw_number(HDC dc, const DRAWITEMSTRUCT *dis, int pixel_height);
+void cfg_item_draw_number(cfg_item_fonts *fonts, HDC dc, const DRAWITEMSTRUCT *dis, int pixel_height);
 // Config's own icon (108), or the system's application icon when it cannot be loaded.
 HICON cfg_own_icon();
 
 // Draws an association item (whole or its selection; a focus change draws nothing) into img and copies it
 // to the item: the fill by state and position, the ticked or empty box from rst_strip_image, and the
-// extension, description and program. 1 when drawn; 0 when skipped or the image failed.
+// extension, description and program (in cfg_item_assoc_fonts). 1 when drawn; 0 when skipped or the image failed.
 int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t *ext, const wchar_t *desc,
                         const wchar_t *program, bool ticked);

@@ -8,16 +8,10 @@
 #include "cfg_files.h"
 #include "cfg_state.h"
 #include "cfg_switches.h"
+#include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
 #include "util_text.h"
-
-// Opens path itself, never what a link in its place points to.
-static HANDLE plug_open_for_delete(const wchar_t *path)
-{
-    return CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
 
 int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wchar_t *out)
 {
@@ -41,7 +35,7 @@ int plug_delete_path_ok(const wchar_t *given, const wchar_t *plugins_folder, wch
     if (wcspbrk(name, L":*?\"<>|"))
         return 0;
     // A missing DLL is no refusal (its companions may still be there); a link or a folder is.
-    HANDLE file = plug_open_for_delete(full);
+    HANDLE file = file_open_for_delete(full);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
@@ -74,19 +68,6 @@ int plug_companion_path(const wchar_t *dll_path, const wchar_t *ext, wchar_t *ou
     return 1;
 }
 
-// Deletes path through a handle of the file itself, unless it is a reparse point or a folder.
-static void plug_delete_one(const wchar_t *path)
-{
-    HANDLE file = plug_open_for_delete(path);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    if (file_handle_is_plain_at(file, path, 0)) {
-        FILE_DISPOSITION_INFO dispose = {TRUE};
-        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
-    }
-    CloseHandle(file);
-}
-
 int plug_delete_files(const wchar_t *after_switch)
 {
     wchar_t given[FILE_PATH_CHARS], full[FILE_PATH_CHARS];
@@ -94,12 +75,13 @@ int plug_delete_files(const wchar_t *after_switch)
         return 0;
     if (!plug_delete_path_ok(given, cfg_plugins_folder, full))
         return 0;
-    plug_delete_one(full);
+    // A hard link is only one more name of the file: removing it deletes no other file's data.
+    file_delete_plain_at(full, 0);
     static const wchar_t *const companions[] = {L".ini", L".cfg", L".pqs"};
     for (const wchar_t *ext : companions) {
         wchar_t path[FILE_PATH_CHARS];
         if (plug_companion_path(full, ext, path))
-            plug_delete_one(path);
+            file_delete_plain_at(path, 0);
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "cfg_files.h"
 #include "cfg_state.h"
 #include "cfg_switches.h"
+#include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
 
@@ -51,20 +52,9 @@ static bool cfg_file_identity(HANDLE file, cfg_file_id *id)
 // (a polling caller may hold it), so that the creation decides.
 static bool cfg_remove_stale_result(const wchar_t *path)
 {
-    HANDLE file =
-        CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return true;
     // Only a plain file of one name that really lies at path, not somewhere a link leads to, may be
     // removed to make room for the answer.
-    bool plain = file_handle_is_plain_at(file, path, 1);
-    if (plain) {
-        FILE_DISPOSITION_INFO dispose = {TRUE};
-        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
-    }
-    CloseHandle(file);
-    return plain;
+    return file_delete_plain_at(path, 1) != 0;
 }
 
 // Creates the file new and writes the answer. The name lies in a folder that every program of the
@@ -91,10 +81,8 @@ static bool cfg_create_result(const wchar_t *path, cfg_file_id *id)
         DWORD bytes = (DWORD)((wcslen(cfg_result_text) + 1) * sizeof(wchar_t)), done = 0;
         ok = WriteFile(file, cfg_result_text, bytes, &done, nullptr) && done == bytes;
     }
-    if (!ok) {
-        FILE_DISPOSITION_INFO dispose = {TRUE};
-        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
-    }
+    if (!ok)
+        file_delete_by_handle(file);
     CloseHandle(file);
     return ok;
 }
@@ -103,17 +91,13 @@ static bool cfg_create_result(const wchar_t *path, cfg_file_id *id)
 // answer and another file may lie there now.
 static void cfg_delete_if_same(const wchar_t *path, const cfg_file_id *made)
 {
-    HANDLE file =
-        CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = file_open_for_delete(path);
     if (file == INVALID_HANDLE_VALUE)
         return;
     cfg_file_id now;
     if (cfg_file_identity(file, &now) && now.volume == made->volume && now.index_high == made->index_high &&
-        now.index_low == made->index_low) {
-        FILE_DISPOSITION_INFO dispose = {TRUE};
-        SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof(dispose));
-    }
+        now.index_low == made->index_low)
+        file_delete_by_handle(file);
     CloseHandle(file);
 }
 

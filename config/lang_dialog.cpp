@@ -24,6 +24,7 @@
 
 static wchar_t lang_folder[FILE_PATH_CHARS];
 static rst_image lang_item_image;
+static cfg_item_fonts lang_item_fonts;
 
 // What an item shows of its file's header, read once when the list is built: every repaint of the list
 // draws from here, however large the files are.
@@ -109,7 +110,7 @@ static void lang_draw_item(const DRAWITEMSTRUCT *dis)
         if (!disabled) {
             HICON icon = kind == 1 ? cfg_own_icon() : LoadIconW(nullptr, IDI_WARNING);
             DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
-            cfg_item_draw_number(dc, dis, 16);
+            cfg_item_draw_number(&lang_item_fonts, dc, dis, 16);
         }
         wchar_t title[FILE_PATH_CHARS + 32];
         wcscpy(title, name);
@@ -118,10 +119,10 @@ static void lang_draw_item(const DRAWITEMSTRUCT *dis)
         if (kind != 1)
             wcscat(title, L" (machine translation)");
         const COLORREF name_colour = disabled ? 0xC0C0C0 : selected ? 0x000000 : 0xC08080;
-        cfg_item_text(dc, 40, 4, w - 4, 24, title, font_ui_face(), 14, true, false, true, name_colour,
+        cfg_item_text(&lang_item_fonts, dc, 40, 4, w - 4, 24, title, font_ui_face(), 14, true, false, true, name_colour,
                       DT_NOPREFIX | DT_SINGLELINE);
         const COLORREF desc_colour = disabled ? 0xC0C0C0 : selected ? 0x400080 : 0x808080;
-        cfg_item_text(dc, 40, 24, w - 4, h - 4, desc, L"Arial", 11, false, false, false, desc_colour,
+        cfg_item_text(&lang_item_fonts, dc, 40, 24, w - 4, h - 4, desc, L"Arial", 11, false, false, false, desc_colour,
                       DT_NOPREFIX | DT_WORDBREAK);
         rst_release_dc(&lang_item_image, &dc);
     }
@@ -253,6 +254,7 @@ INT_PTR CALLBACK lang_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_DESTROY:
         rst_image_free(&lang_item_image);
+        cfg_item_fonts_free(&lang_item_fonts);
         lang_headers.clear();
         return FALSE;
     case WM_COMMAND:

@@ -17,6 +17,7 @@
 #include "xlat_ui.h"
 
 static rst_image plug_item_image;
+static cfg_item_fonts plug_item_fonts;
 static const wchar_t PLUG_PLACEHOLDER[] = L"<<no plugins found>>";
 enum : LRESULT { PLUG_ITEM_PLACEHOLDER = 1 }; // item data of the placeholder
 
@@ -168,11 +169,11 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
                 DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
             if (owned)
                 DestroyIcon(icon);
-            cfg_item_draw_number(dc, dis, 24);
+            cfg_item_draw_number(&plug_item_fonts, dc, dis, 24);
         }
-        cfg_item_text(dc, 40, 4, w - 4, 24, name, font_ui_face(), selected ? 17 : 15, true, false, true,
-                      selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
-        cfg_item_text(dc, 40, 24, w - 4, h - 4, desc.text, L"Arial", 11, false, false, false,
+        cfg_item_text(&plug_item_fonts, dc, 40, 4, w - 4, 24, name, font_ui_face(), selected ? 17 : 15, true, false,
+                      true, selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
+        cfg_item_text(&plug_item_fonts, dc, 40, 24, w - 4, h - 4, desc.text, L"Arial", 11, false, false, false,
                       selected ? 0x400080 : 0x808080, DT_NOPREFIX | DT_EXPANDTABS);
         rst_release_dc(&plug_item_image, &dc);
     }
@@ -220,6 +221,7 @@ INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_DESTROY:
         rst_image_free(&plug_item_image);
+        cfg_item_fonts_free(&plug_item_fonts);
         return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wp)) {

@@ -43,7 +43,7 @@ upd_notice_places upd_notice_layout(const upd_notice_sizes &sizes);
 int upd_picture_file_name(const wchar_t *url, wchar_t *name);
 // Fetches url (a web address, checked) into the temporary folder; path (FILE_PATH_CHARS characters) receives the
 // file's path. Returns 1 when at least one byte was stored, every write was whole, the picture stayed
-// within UPD_PICTURE_MAX_BYTES and it all arrived within upd_fetch_deadline_ms.
+// within UPD_PICTURE_MAX_BYTES and it all arrived within upd_deadline.fetch_ms().
 int upd_download_to_temp(const wchar_t *url, wchar_t *path);
 // Reads the body of an open kdsinet.dll connection in pieces of UPD_PICTURE_CHUNK bytes into file. Stops at
 // a count of 0; fails on a count below 0 (the library reports the body broken) or above the piece asked

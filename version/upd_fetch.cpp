@@ -3,7 +3,12 @@
 
 #include "fault_guard.h"
 
-int upd_fetch_deadline_ms = UPD_FETCH_DEADLINE_MS;
+static int upd_system_fetch_ms()
+{
+    return UPD_FETCH_DEADLINE_MS;
+}
+const upd_deadline_calls upd_deadline_system = {upd_system_fetch_ms};
+upd_deadline_calls upd_deadline = upd_deadline_system;
 
 static void upd_fetch_call_body(void *arg)
 {
@@ -38,7 +43,8 @@ int upd_fetch_run(upd_fetch *fetch)
         HeapFree(GetProcessHeap(), 0, fetch);
         return 0;
     }
-    DWORD waited = WaitForSingleObject(thread, (DWORD)(upd_fetch_deadline_ms > 0 ? upd_fetch_deadline_ms : 0));
+    const int deadline_ms = upd_deadline.fetch_ms();
+    DWORD waited = WaitForSingleObject(thread, (DWORD)(deadline_ms > 0 ? deadline_ms : 0));
     CloseHandle(thread);
     if (waited == WAIT_OBJECT_0)
         return 1;

@@ -128,7 +128,6 @@ int upd_endpoint_url(int which, wchar_t *url)
 {
     wchar_t server[FILE_PATH_CHARS];
     wcscpy(server, which == 0 ? UPD_DEFAULT_PRIMARY : UPD_DEFAULT_FALLBACK);
-    DWORD allow_http = 0;
     wchar_t value[FILE_PATH_CHARS];
     int setting =
         reg_read_text(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, which == 0 ? UPD_SETTING_PRIMARY : UPD_SETTING_FALLBACK,
@@ -141,14 +140,7 @@ int upd_endpoint_url(int which, wchar_t *url)
         url[0] = 0;
         return 0;
     }
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        DWORD flag = 0, type = 0, size = sizeof flag;
-        if (RegQueryValueExW(key, UPD_SETTING_ALLOW_HTTP, nullptr, &type, reinterpret_cast<BYTE *>(&flag), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_DWORD)
-            allow_http = flag != 0;
-        RegCloseKey(key);
-    }
-    return upd_endpoint_url_from(server, (int)allow_http, url);
+    DWORD allow_http = 0;
+    reg_read_dword(HKEY_LOCAL_MACHINE, UPD_SETTINGS_KEY, UPD_SETTING_ALLOW_HTTP, &allow_http);
+    return upd_endpoint_url_from(server, allow_http != 0, url);
 }

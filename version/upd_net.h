@@ -38,8 +38,13 @@ int upd_body_whole(int count, int announced, int capacity);
 // library to the last byte: 30 seconds. A server that answers a byte at a time would otherwise keep
 // Version running without a window, and the single-instance mutex would turn every later start away.
 enum { UPD_FETCH_DEADLINE_MS = 30000 };
-// The deadline the fetches use: UPD_FETCH_DEADLINE_MS unless a test sets a shorter one beforehand.
-extern int upd_fetch_deadline_ms;
+// The deadline the fetches use. upd_deadline starts as upd_deadline_system (UPD_FETCH_DEADLINE_MS);
+// tests replace the member with a shorter one and restore the record afterwards.
+struct upd_deadline_calls {
+    int (*fetch_ms)();
+};
+extern const upd_deadline_calls upd_deadline_system;
+extern upd_deadline_calls upd_deadline;
 
 // One fetch run against the deadline. This record heads the fetch's own record, which is allocated with
 // HeapAlloc on the process heap and zeroed; body fills in its results.
@@ -52,7 +57,7 @@ struct upd_fetch {
     volatile LONG late; // the caller stopped waiting: the body stops at its next chance
     int faulted;        // the body raised a fault (caught); its results are incomplete
 };
-// Runs fetch->body on a thread of its own and waits for it at most upd_fetch_deadline_ms. Returns 1 when
+// Runs fetch->body on a thread of its own and waits for it at most upd_deadline.fetch_ms(). Returns 1 when
 // it ended in time: the caller reads the results and frees the record (HeapFree). Returns 0 when it did
 // not end in time or could not be started: the record is no longer the caller's (a late thread frees it
 // when its body ends; a blocking library call cannot be cut short, and the record must outlive it).

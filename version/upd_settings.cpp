@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
 

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
 #include "view_bubble.h"

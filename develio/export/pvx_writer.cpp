@@ -253,7 +253,7 @@ static bool pvx_refused_before_creating(const pvx_layer_desc *layer)
     return (img->kind & RST_KIND_MASK) != RST_KIND_DIB && !pvx_size_fits(img, layer->meta_size);
 }
 
-int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options)
+int pvx_write_handle(const pvx_layer_desc *layers, HANDLE file, pvx_save_options *options)
 {
     pvx_save_options unused = {};
     if (!options)
@@ -261,15 +261,12 @@ int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_o
     options->status = PVX_STATUS_OK;
     if (!layers)
         return 0;
-    if (pvx_refused_before_creating(&layers[0])) {
-        options->status = PVX_STATUS_FAILED;
+    if (!file || file == INVALID_HANDLE_VALUE) {
+        options->status = PVX_STATUS_CREATE_FAILED;
         return 0;
     }
-    HANDLE file =
-        path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
-             : INVALID_HANDLE_VALUE;
-    if (file == INVALID_HANDLE_VALUE) {
-        options->status = PVX_STATUS_CREATE_FAILED;
+    if (pvx_refused_before_creating(&layers[0])) {
+        options->status = PVX_STATUS_FAILED;
         return 0;
     }
     uint32_t file_kind = options->kind_selector == 1 ? 3 : options->kind_selector == 2 ? 2 : 1;
@@ -288,10 +285,26 @@ int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_o
     bool ok = pvx_write_all(file, header, 16) && pvx_write_all(file, note_head, 4) &&
               pvx_write_all(file, pvx_creator_note, note_len) && pvx_write_layer(file, &layers[0], file_kind) &&
               pvx_write_all(file, end, 4);
-    CloseHandle(file);
     if (!ok) {
         options->status = PVX_STATUS_FAILED;
         return 0;
     }
     return 1;
+}
+
+int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options)
+{
+    // Checked here as well, before anything is created, so that a refusal leaves a file at path alone.
+    if (layers && pvx_refused_before_creating(&layers[0])) {
+        if (options)
+            options->status = PVX_STATUS_FAILED;
+        return 0;
+    }
+    HANDLE file = layers && path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr)
+                                 : INVALID_HANDLE_VALUE;
+    int written = pvx_write_handle(layers, file, options);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return written;
 }

@@ -13,7 +13,10 @@ int32_t status_progress_percent;
 uint32_t status_progress_tick;
 wchar_t status_last_text[1024];
 int status_last_done, status_last_total;
-void (*status_text_observer)(const wchar_t *text);
+
+static void status_observe_nothing(const wchar_t *) {}
+const status_observer_calls status_observer_system = {status_observe_nothing};
+status_observer_calls status_observer = status_observer_system;
 
 bool status_text_is_error(const wchar_t *text)
 {
@@ -28,8 +31,7 @@ int status_set_text(const wchar_t *text)
 {
     wcsncpy(status_last_text, text ? text : L"", 1023);
     status_last_text[1023] = 0;
-    if (status_text_observer)
-        status_text_observer(status_last_text);
+    status_observer.text(status_last_text);
     HWND bar = app_status_window;
     if (!bar || !IsWindow(bar))
         return 0;

@@ -7,6 +7,7 @@
 #include "app_launch.h"
 #include "app_state.h"
 #include "doc_save.h"
+#include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
 #include "view_state.h"

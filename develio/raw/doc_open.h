@@ -16,10 +16,10 @@ extern const wchar_t doc_not_disk_text[];
 // fault cut the last development short, the document first gets a new decoder object.
 int raw_develop();
 
-// Opens the Mark-up window, or makes an open one reload its text; raw_develop calls it at its end.
-// Returns 1 when a new window was created, 0 when one was open already (or none could be created).
-// Defined with the window, in markup_window.cpp.
-int markup_show_window();
+// Called at the end of every development that succeeded, to show the document's mark-up text: the
+// windows layer installs the Mark-up window's opener here (markup_install); while none is installed,
+// nothing is shown.
+extern int (*raw_markup_hook)();
 
 // Gives the document a new decoder object (none when it cannot be made). The old one is destroyed,
 // unless a fault cut a development short while it worked: it is then left alone and never used again.

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "file_safe.h"
 #include "meta_block.h"
 #include "pvx_writer.h"
 #include "raw_develop.h"
@@ -48,9 +49,10 @@ static size_t doc_folder_chars(const wchar_t *path)
 enum { DOC_TEMP_NAME_CHARS = 9, DOC_TEMP_TRIES = 64 };
 
 // Makes a new empty file beside path under a name no file has (never one that exists, nor a link) and
-// puts its path into temp (FILE_PATH_CHARS). ERROR_SUCCESS, or the system's error code when none could
-// be made (ERROR_FILE_EXISTS when every name tried was taken).
-static DWORD doc_create_temp(const wchar_t *path, wchar_t *temp)
+// puts its path into temp (FILE_PATH_CHARS). The file stays open in *file, checked on that handle, and
+// everything after is done through it. ERROR_SUCCESS, or the system's error code when none could be made
+// (ERROR_FILE_EXISTS when every name tried was taken).
+static DWORD doc_create_temp(const wchar_t *path, wchar_t *temp, HANDLE *file)
 {
     static unsigned doc_temp_serial;
     size_t folder = doc_folder_chars(path);
@@ -64,11 +66,9 @@ static DWORD doc_create_temp(const wchar_t *path, wchar_t *temp)
         unsigned value = GetCurrentProcessId() * 2654435761u + doc_temp_serial++ * 40503u;
         for (size_t i = 0; i < digits; ++i, value /= 36)
             temp[folder + 1 + i] = L"0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
-        HANDLE h = file_create_new(temp, 0);
-        if (h != INVALID_HANDLE_VALUE) {
-            CloseHandle(h);
+        *file = file_create_new(temp, 0);
+        if (*file != INVALID_HANDLE_VALUE)
             return ERROR_SUCCESS;
-        }
         error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS)
             error = ERROR_FILE_EXISTS;
@@ -76,34 +76,28 @@ static DWORD doc_create_temp(const wchar_t *path, wchar_t *temp)
     return error ? error : ERROR_GEN_FAILURE;
 }
 
-// The written data reaches the disk before the rename makes it the target.
-static bool doc_flush_file(const wchar_t *path)
-{
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    BOOL ok = FlushFileBuffers(h);
-    CloseHandle(h);
-    return ok != FALSE;
-}
-
-// Writes the layer to a new temporary file beside path and renames it over path. The rename replaces
-// whatever the name held (a link there is replaced, not followed); on any failure the temporary file is
-// removed and path is untouched. ERROR_SUCCESS, or the system's error code of the step that failed
-// (ERROR_GEN_FAILURE when it gave none).
+// Writes the layer to a new temporary file beside path and renames it over path. The temporary file is
+// written and flushed through the handle it was made and checked with, so nothing put at its name in
+// between is ever written. The rename replaces whatever path held (a link there is replaced, not
+// followed); on any failure the temporary file is removed and path is untouched. ERROR_SUCCESS, or the
+// system's error code of the step that failed (ERROR_GEN_FAILURE when it gave none).
 static DWORD doc_write_replacing(const pvx_layer_desc *layer, const wchar_t *path, pvx_save_options *options)
 {
     wchar_t temp[FILE_PATH_CHARS];
-    DWORD error = doc_create_temp(path, temp);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = doc_create_temp(path, temp, &file);
     if (error != ERROR_SUCCESS)
         return error;
     // A step that fails without a code of its own must not be told with a code left by an earlier call.
     SetLastError(ERROR_SUCCESS);
-    bool ok = pvx_write_file(layer, temp, options) == 1 && doc_flush_file(temp);
+    // The written data reaches the disk before the rename makes it the target.
+    bool ok = pvx_write_handle(layer, file, options) == 1 && FlushFileBuffers(file);
     if (!ok) {
         error = GetLastError();
-        DeleteFileW(temp);
+        file_delete_by_handle(file);
+        CloseHandle(file);
     } else {
+        CloseHandle(file);
         ok = file_put_in_place(temp, path);
         error = ok ? ERROR_SUCCESS : GetLastError();
     }

@@ -44,6 +44,7 @@ void raw_show_error(int code)
 }
 
 double raw_decoder_seconds;
+int (*raw_markup_hook)();
 static uint64_t raw_decoder_entered;
 
 // Brackets every call into the decoder, so that the time spent outside it can be told apart.
@@ -145,7 +146,8 @@ static int raw_finish(raw_decoder *lr)
     status_set_progress(0, 0);
     if (app_main_window)
         ShowOwnedPopups(app_main_window, TRUE);
-    markup_show_window();
+    if (raw_markup_hook)
+        raw_markup_hook();
     return 1;
 }
 

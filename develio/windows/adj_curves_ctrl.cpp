@@ -7,6 +7,7 @@
 #include "adj_curves.h"
 #include "app_state.h"
 #include "bubble_window.h"
+#include "picture_paint.h"
 #include "rst_aa.h"
 #include "rst_fill.h"
 #include "rst_kernels.h"
@@ -204,19 +205,6 @@ static LRESULT adj_curves_on_move(HWND window, WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
-static void adj_curves_on_paint(HWND window)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT area = ps.rcPaint;
-    if (IsRectEmpty(&area))
-        GetClientRect(window, &area);
-    if (dc && adj_curves_picture.pixels && !IsRectEmpty(&area))
-        rst_blit_to_dc(dc, area.left, area.top, area.right - 1, area.bottom - 1, &adj_curves_picture, area.left,
-                       area.top, area.right - 1, area.bottom - 1);
-    EndPaint(window, &ps);
-}
-
 static void adj_curves_on_redraw(HWND window)
 {
     RECT client;
@@ -241,7 +229,7 @@ LRESULT CALLBACK adj_curves_disp_proc(HWND window, UINT message, WPARAM wparam, 
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        adj_curves_on_paint(window);
+        picture_paint(window, adj_curves_picture.pixels ? &adj_curves_picture : nullptr);
         return 0;
     case WM_MOUSEMOVE:
         return adj_curves_on_move(window, wparam, lparam);

@@ -3,6 +3,7 @@
 
 #include "app_state.h"
 #include "develio_res.h"
+#include "markup_window.h"
 #include "font_util.h"
 #include "rst_core.h"
 #include "rst_image_ops.h"
@@ -66,5 +67,7 @@ int app_create_windows()
     app_status_window = CreateWindowExW(0, L"Vitrelle_StatusBar", L"", WS_CHILD | WS_VISIBLE, 0, 0, 32, 32,
                                         app_main_window, nullptr, app_instance, nullptr);
     ShowWindow(app_main_window, SW_SHOWMAXIMIZED);
+    // Every development from now on ends by showing its mark-up text.
+    markup_install();
     return IsWindow(app_main_window) ? 1 : 0;
 }

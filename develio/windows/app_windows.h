@@ -6,8 +6,9 @@
 int app_create_fonts();
 // Deletes the fonts. Returns 1.
 int app_delete_fonts();
-// Registers the three classes, creates the windows, shows the main window maximised. Returns
-// non-zero when the main window exists.
+// Registers the three classes, creates the windows, shows the main window maximised and installs the
+// Mark-up window as what every development ends with (markup_install). Returns non-zero when the main
+// window exists.
 int app_create_windows();
 
 // Shows popup menu resource menu_id (its first submenu) at the cursor, translated, and posts the

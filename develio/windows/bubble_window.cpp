@@ -7,7 +7,7 @@
 #include "fader.h"
 #include "fault_guard.h"
 #include "font_util.h"
-#include "guifx.h"
+#include "picture_paint.h"
 #include "rect_util.h"
 #include "rst_aa.h"
 #include "rst_fill.h"
@@ -262,7 +262,7 @@ LRESULT CALLBACK bubble_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOSENDCHANGING | SWP_NOACTIVATE);
         break;
     case WM_PAINT:
-        guifx_paint_image(window, rst_image_is_valid(&bubble_back_image) ? &bubble_back_image : nullptr);
+        picture_paint(window, rst_image_is_valid(&bubble_back_image) ? &bubble_back_image : nullptr);
         return 0;
     case WM_SETCURSOR:
         return 0;

@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "develio_res.h"
 #include "font_util.h"
+#include "picture_paint.h"
 #include "rst_blit.h"
 #include "rst_fill.h"
 #include "rst_image_ops.h"
@@ -140,20 +141,11 @@ static BOOL about_init(HWND dialog)
     return TRUE;
 }
 
-static void about_paint(HWND dialog)
+// The picture of the moment, composed for the area about to be painted only.
+static void about_prepare(const RECT *area)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(dialog, &ps);
-    RECT area = ps.rcPaint;
-    if (IsRectEmpty(&area))
-        GetClientRect(dialog, &area);
-    if (rst_image_is_valid(&about_backdrop)) {
-        rst_set_clip(area.left, area.top, area.right - 1, area.bottom - 1);
-        about_compose(&about_canvas, &about_backdrop, &about_credits, about_tick);
-        rst_blit_to_dc(dc, area.left, area.top, area.right - 1, area.bottom - 1, &about_canvas, area.left, area.top,
-                       area.right - 1, area.bottom - 1);
-    }
-    EndPaint(dialog, &ps);
+    rst_set_clip(area->left, area->top, area->right - 1, area->bottom - 1);
+    about_compose(&about_canvas, &about_backdrop, &about_credits, about_tick);
 }
 
 INT_PTR CALLBACK dlg_about_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
@@ -171,7 +163,7 @@ INT_PTR CALLBACK dlg_about_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM
         }
         return TRUE;
     case WM_PAINT:
-        about_paint(dialog);
+        picture_paint(dialog, rst_image_is_valid(&about_backdrop) ? &about_canvas : nullptr, about_prepare);
         return TRUE;
     case WM_ERASEBKGND:
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);

@@ -5,11 +5,9 @@
 #include "rst_core.h"
 
 // Plays the effect round (x, y), client coordinates of window, then puts the screen back. 1 after the
-// animation, 0 when its popup cannot be made. Blocks the thread for the duration.
+// animation, 0 when its popup cannot be made. Blocks the thread for the duration. A fault during the
+// animation is passed on (fault_raise_again) once the popup and the pictures are released.
 int guifx_explode_at(HWND window, int x, int y);
-// WM_PAINT of a window that shows a picture of its own client size: the update area grown by 2
-// pixels (the whole client when empty) copied from img (nothing when img is null).
-void guifx_paint_image(HWND window, rst_image *img);
 LRESULT CALLBACK guifx_explode_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // One frame at t (0..1 of the duration): screen (256 x 256, the captured area, transparency cleared) with

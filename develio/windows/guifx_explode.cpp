@@ -3,7 +3,8 @@
 #include <math.h>
 
 #include "guifx.h"
-#include "rect_util.h"
+#include "fault_guard.h"
+#include "picture_paint.h"
 #include "rst_blit.h"
 #include "rst_fill.h"
 #include "rst_shapes.h"
@@ -67,6 +68,41 @@ static void guifx_show_frame(HWND popup)
     UpdateWindow(popup);
 }
 
+// What the animation works on: the popup, the clicked point on the screen and the three pictures.
+struct guifx_run {
+    HWND popup;
+    POINT at;
+    rst_image screen, sprite, frame;
+};
+
+// Captures the screen round the point, plays the frames in the popup and puts the screen back. Frames
+// follow as fast as they can be drawn; no message is dispatched meanwhile.
+static void guifx_animate(void *arg)
+{
+    guifx_run *run = static_cast<guifx_run *>(arg);
+    rst_image_create(&run->screen, EXPLODE_SIZE, EXPLODE_SIZE);
+    rst_image_create(&run->frame, EXPLODE_SIZE, EXPLODE_SIZE);
+    rst_image_create(&run->sprite, EXPLODE_SPRITE, EXPLODE_SPRITE);
+    guifx_screen_copy(&run->screen, run->at.x, run->at.y, true);
+    guifx_clear_transparency(&run->screen);
+    rst_stretch_copy(&run->frame, 0, 0, EXPLODE_SIZE - 1, EXPLODE_SIZE - 1, &run->screen, 0, 0, EXPLODE_SIZE - 1,
+                     EXPLODE_SIZE - 1, 0);
+
+    SetWindowLongPtrW(run->popup, GWLP_USERDATA, (LONG_PTR)&run->frame);
+    ShowWindow(run->popup, SW_SHOWNOACTIVATE);
+    guifx_show_frame(run->popup);
+
+    const uint64_t t0 = time_now();
+    for (;;) {
+        double elapsed = time_elapsed_seconds(t0, time_now()) * 1000.0;
+        if (elapsed > EXPLODE_MS)
+            break;
+        guifx_explode_frame(&run->screen, &run->sprite, &run->frame, elapsed / EXPLODE_MS);
+        guifx_show_frame(run->popup);
+    }
+    guifx_screen_copy(&run->screen, run->at.x, run->at.y, false);
+}
+
 int guifx_explode_at(HWND window, int x, int y)
 {
     POINT at = {x, y};
@@ -86,51 +122,19 @@ int guifx_explode_at(HWND window, int x, int y)
     SetWindowPos(popup, nullptr, at.x - EXPLODE_HALF, at.y - EXPLODE_HALF, EXPLODE_SIZE, EXPLODE_SIZE,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
-    rst_image screen = {}, sprite = {}, frame = {};
-    rst_image_create(&screen, EXPLODE_SIZE, EXPLODE_SIZE);
-    rst_image_create(&frame, EXPLODE_SIZE, EXPLODE_SIZE);
-    rst_image_create(&sprite, EXPLODE_SPRITE, EXPLODE_SPRITE);
-    guifx_screen_copy(&screen, at.x, at.y, true);
-    guifx_clear_transparency(&screen);
-    rst_stretch_copy(&frame, 0, 0, EXPLODE_SIZE - 1, EXPLODE_SIZE - 1, &screen, 0, 0, EXPLODE_SIZE - 1,
-                     EXPLODE_SIZE - 1, 0);
-
-    SetWindowLongPtrW(popup, GWLP_USERDATA, (LONG_PTR)&frame);
-    ShowWindow(popup, SW_SHOWNOACTIVATE);
-    guifx_show_frame(popup);
-
-    // Frames follow as fast as they can be drawn; no message is dispatched meanwhile.
-    const uint64_t t0 = time_now();
-    for (;;) {
-        double elapsed = time_elapsed_seconds(t0, time_now()) * 1000.0;
-        if (elapsed > EXPLODE_MS)
-            break;
-        guifx_explode_frame(&screen, &sprite, &frame, elapsed / EXPLODE_MS);
-        guifx_show_frame(popup);
-    }
-
-    guifx_screen_copy(&screen, at.x, at.y, false);
+    guifx_run run = {popup, at, {}, {}, {}};
+    fault_info fault;
+    const int finished = fault_call_guarded(guifx_animate, &run, &fault);
+    // The popup and the pictures go on every path: a fault caught half-way would otherwise leave the
+    // popup on screen, painting from a picture that no longer exists.
     SetWindowLongPtrW(popup, GWLP_USERDATA, 0);
     DestroyWindow(popup);
-    rst_image_free(&screen);
-    rst_image_free(&sprite);
-    rst_image_free(&frame);
-    return 1;
-}
-
-void guifx_paint_image(HWND window, rst_image *img)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT area = ps.rcPaint;
-    if (IsRectEmpty(&area))
-        GetClientRect(window, &area);
-    else
-        rect_inflate(&area, 2, 2);
-    if (img)
-        rst_blit_to_dc(dc, area.left, area.top, area.right, area.bottom, img, area.left, area.top, area.right,
-                       area.bottom);
-    EndPaint(window, &ps);
+    rst_image_free(&run.screen);
+    rst_image_free(&run.sprite);
+    rst_image_free(&run.frame);
+    if (!finished)
+        fault_raise_again(&fault);
+    return finished;
 }
 
 LRESULT CALLBACK guifx_explode_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -139,7 +143,7 @@ LRESULT CALLBACK guifx_explode_wndproc(HWND window, UINT message, WPARAM wparam,
     case WM_CREATE:
         return 0;
     case WM_PAINT:
-        guifx_paint_image(window, reinterpret_cast<rst_image *>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+        picture_paint(window, reinterpret_cast<rst_image *>(GetWindowLongPtrW(window, GWLP_USERDATA)));
         return 0;
     case WM_ERASEBKGND:
         return 1;

@@ -4,6 +4,7 @@
 #include "app_help.h"
 #include "app_state.h"
 #include "develio_res.h"
+#include "doc_open.h"
 #include "main_window.h"
 #include "markup_text.h"
 #include "meta_block.h"
@@ -67,6 +68,11 @@ int markup_show_window()
     }
     HWND w = toolwin_create(IDD_MARKUP, app_main_window, wnd_guarded_dialog<dlg_markup_proc>);
     return w ? 1 : 0;
+}
+
+void markup_install()
+{
+    raw_markup_hook = markup_show_window;
 }
 
 static SIZE markup_control_size(HWND window, int id)

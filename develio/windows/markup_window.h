@@ -3,7 +3,11 @@
 #pragma once
 #include <windows.h>
 
-#include "doc_open.h" // markup_show_window
+// Opens the Mark-up window, or makes an open one reload its text. Returns 1 when a new window was
+// created, 0 when one was open already (or none could be created).
+int markup_show_window();
+// Makes markup_show_window what every development calls at its end (raw_markup_hook).
+void markup_install();
 
 // Private messages of the window: load the block's text into the window, store the window's text
 // into the block (the answer is a markup_store_result).

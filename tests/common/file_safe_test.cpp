@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file_safe.h"
 #include "file_util.h"
 #include "test_util.h"
 
@@ -141,6 +142,35 @@ TEST_F(FileSafeTest, CreateNewRefusesWhatIsAlreadyAtTheName)
     EXPECT_TRUE(WriteFile(h, "new", 3, &done, nullptr));
     CloseHandle(h);
     EXPECT_EQ("new", test_read_file(made));
+}
+
+// Deleting a name through a handle of the name itself: a plain file goes; a folder, a second name (when
+// one name is asked for) and a link stay, and so does what the link leads to.
+TEST_F(FileSafeTest, DeletePlainAtRemovesOnlyAPlainFileAtTheName)
+{
+    const std::wstring victim = dir + L"\\victim.txt", plain = dir + L"\\plain.txt", twin = dir + L"\\twin.txt";
+    ASSERT_TRUE(test_write_file(victim, "victim", 6));
+    ASSERT_TRUE(CreateDirectoryW((dir + L"\\folder").c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW(twin.c_str(), victim.c_str(), nullptr));
+    const bool linked = link(dir + L"\\link.txt", victim);
+    const struct {
+        std::wstring name;
+        int one_name, result;
+        bool gone;
+    } cases[] = {
+        {dir + L"\\folder", 0, 0, false},
+        {twin, 1, 0, false},
+        {dir + L"\\missing.txt", 1, 1, true},
+        {dir + L"\\link.txt", 0, linked ? 0 : 1, !linked},
+        {plain, 1, 1, true},
+        {twin, 0, 1, true}, // a second name of the victim's data: only the name goes
+    };
+    ASSERT_TRUE(test_write_file(plain, "plain", 5));
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.result, file_delete_plain_at(c.name.c_str(), c.one_name)) << c.name;
+        EXPECT_EQ(c.gone, GetFileAttributesW(c.name.c_str()) == INVALID_FILE_ATTRIBUTES) << c.name;
+    }
+    EXPECT_EQ("victim", test_read_file(victim));
 }
 
 // A folder on the way that is a link to another folder: the file would land elsewhere.

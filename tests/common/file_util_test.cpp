@@ -157,6 +157,32 @@ TEST_F(FileTest, FollowShortcutOnlyForLnkNames)
     }
 }
 
+// The one rule of what is followed as a shortcut: the text from the name's last '.', with or without case.
+TEST(FileShortcutName, TheNamesEndingDecidesUnderEachRule)
+{
+    const struct {
+        const wchar_t *path;
+        int with_case, any_case;
+    } cases[] = {
+        {L"C:\\pics\\photo.lnk", 1, 1},
+        {L"C:\\pics\\PHOTO.LNK", 0, 1},
+        {L"C:\\pics\\photo.Lnk", 0, 1},
+        {L".lnk", 1, 1},
+        {L"lnk", 0, 0},
+        {L"C:\\a.lnk\\b.dng", 0, 0},
+        {L"C:/x/a.lnk", 1, 1},
+        {L"C:\\pics\\photo.lnk.dng", 0, 0},
+        {L"C:\\pics\\photo.lnkx", 0, 0},
+        {L"C:\\pics.lnk\\photo", 0, 0},
+        {L"", 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.with_case, file_names_shortcut(c.path, FILE_LNK_WITH_CASE)) << c.path;
+        EXPECT_EQ(c.any_case, file_names_shortcut(c.path, FILE_LNK_ANY_CASE)) << c.path;
+    }
+    EXPECT_EQ(0, file_names_shortcut(nullptr, FILE_LNK_ANY_CASE));
+}
+
 TEST_F(FileTest, ResolveShortcutKeepsTheCallersApartment)
 {
     // A thread already in the multithreaded apartment cannot enter a single-threaded one; the call must

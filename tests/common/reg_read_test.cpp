@@ -94,3 +94,33 @@ TEST_F(RegRead, AMissingKeyIsMissing)
     EXPECT_STREQ(L"", out);
     EXPECT_EQ(0, reg_read_string(HKEY_CURRENT_USER, (root + L"\\absent").c_str(), L"v", out, 8));
 }
+
+TEST_F(RegRead, DwordsOfTheirKindOnly)
+{
+    const DWORD number = 0x12345678, zero = 0;
+    const unsigned long long wide = 0x1122334455667788ull;
+    set(L"number", REG_DWORD, &number, 4);
+    set(L"zero", REG_DWORD, &zero, 4);
+    set(L"text", REG_SZ, L"1", 4);
+    set(L"qword", REG_QWORD, &wide, 8);
+    set(L"binary", REG_BINARY, &number, 4);
+    const struct {
+        const wchar_t *name;
+        int read;
+        DWORD value;
+    } cases[] = {
+        {L"number", 1, 0x12345678}, {L"zero", 1, 0},   {L"text", 0, 0},
+        {L"qword", 0, 0},           {L"binary", 0, 0}, {L"missing", 0, 0},
+    };
+    for (const auto &c : cases) {
+        DWORD out = 0xDEADBEEF;
+        EXPECT_EQ(c.read, reg_read_dword(HKEY_CURRENT_USER, root.c_str(), c.name, &out)) << c.name;
+        EXPECT_EQ(c.value, out) << c.name;
+        out = 0xDEADBEEF;
+        EXPECT_EQ(c.read, reg_read_dword(key, nullptr, c.name, &out)) << c.name;
+        EXPECT_EQ(c.value, out) << c.name;
+    }
+    DWORD out = 0xDEADBEEF;
+    EXPECT_EQ(0, reg_read_dword(HKEY_CURRENT_USER, (root + L"\\absent").c_str(), L"number", &out));
+    EXPECT_EQ(0u, out);
+}

@@ -149,6 +149,38 @@ struct test_strip {
     ~test_strip() { rst_image_free(&rst_strip_image); }
 };
 
+// A dialog's item fonts are made once each and kept for every later text until the dialog frees them.
+TEST(ItemDraw, FontsAreMadeOncePerDialogAndFreedWithIt)
+{
+    cfg_item_fonts fonts = {};
+    HFONT bold = cfg_item_font(&fonts, L"Arial", 14, true, false, true);
+    ASSERT_NE(nullptr, bold);
+    EXPECT_EQ(bold, cfg_item_font(&fonts, L"Arial", 14, true, false, true));
+    HFONT others[] = {
+        cfg_item_font(&fonts, L"Arial", 12, true, false, true),
+        cfg_item_font(&fonts, L"Arial", 14, false, false, true),
+        cfg_item_font(&fonts, L"Arial", 14, true, true, true),
+        cfg_item_font(&fonts, L"Arial", 14, true, false, false),
+        cfg_item_font(&fonts, L"Tahoma", 14, true, false, true),
+    };
+    for (HFONT f : others) {
+        EXPECT_NE(nullptr, f);
+        EXPECT_NE(bold, f);
+    }
+    EXPECT_EQ(6, fonts.count);
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int i = 0; i < 3; ++i)
+        cfg_item_text(&fonts, dc, 0, 0, 50, 20, L"x", L"Arial", 14, true, false, true, 0, DT_SINGLELINE);
+    DeleteDC(dc);
+    EXPECT_EQ(6, fonts.count) << "drawing takes the kept font";
+    EXPECT_EQ(OBJ_FONT, (int)GetObjectType(bold));
+    cfg_item_fonts_free(&fonts);
+    EXPECT_EQ(0, fonts.count);
+    EXPECT_EQ(0, (int)GetObjectType(bold));
+    for (HFONT f : others)
+        EXPECT_EQ(0, (int)GetObjectType(f));
+}
+
 TEST(AssocItem, FillsByStateAndBurnsTheBoxOfItsRow)
 {
     test_strip strip;

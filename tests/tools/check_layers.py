@@ -7,6 +7,11 @@ is where the one file of that name lives. A file in a folder may include the hea
 and of the folders LAYERS allows it; any other header of ours is an include against the direction.
 Headers that are not ours (the system's, LibRaw's, the test framework's) are not looked at.
 
+A header may also declare only what its own folder or one it may include from defines: a function or
+variable declared in a lower layer's header but defined in a higher one would be a call upward that the
+include rule cannot see. Declarations and definitions are read from lines that start in the first
+column, which is how every file of ours writes them.
+
 Usage: check_layers.py [root]   (root defaults to the source tree holding this script)
 Prints each fault and exits 1, or prints a one-line summary and exits 0.
 """
@@ -40,6 +45,47 @@ ROOTS = ["common", "rastor", "config", "version", "develio"]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+
+# A function's head or a variable at file level, starting in the first column: type words, then the
+# name, then "(" for a function or "[", "=", ";" for a variable. Words that start statements of other
+# kinds are not types.
+_HEAD = re.compile(r"^(?:extern\s+)?(?:const\s+)?[A-Za-z_][\w:<>,]*(?:\s+[A-Za-z_][\w:<>,]*)*[\s*&]+"
+                   r"(?:[A-Za-z_]\w*::)?([A-Za-z_]\w*)\s*(\(|\[|=|;)")
+_NOT_TYPES = ("static", "typedef", "return", "using", "namespace", "template", "struct", "enum", "class",
+              "union", "friend", "inline", "constexpr", "if", "else", "while", "for", "switch", "case", "goto",
+              "delete", "new", "#")
+
+
+def _heads(text):
+    """(line number, name, whether the line ends the statement) of each file-level head in text."""
+    for number, line in enumerate(text.splitlines(), 1):
+        if not line or line[0].isspace() or line.startswith(_NOT_TYPES) or line.startswith("extern \"C\" {"):
+            continue
+        match = _HEAD.match(line)
+        if match:
+            yield number, match.group(1), line.rstrip().endswith(";")
+
+
+def _declared_in_header(text):
+    """(line number, name) of each function or extern variable a header declares without defining it."""
+    for number, name, ends in _heads(text):
+        line = text.splitlines()[number - 1]
+        is_function = _HEAD.match(line).group(2) == "("
+        if (is_function and (ends or line.rstrip().endswith(","))) or (line.startswith("extern ") and ends):
+            yield number, name
+
+
+def _defined_in_source(text):
+    """Names of the functions and variables a source file defines for other files."""
+    names = set()
+    for number, name, ends in _heads(text):
+        line = text.splitlines()[number - 1]
+        if line.startswith("extern ") and ends:
+            continue  # a declaration
+        if _HEAD.match(line).group(2) == "(" and ends:
+            continue  # a prototype
+        names.add(name)
+    return names
 
 
 def _source_folders(root):
@@ -87,6 +133,25 @@ def check(root):
                     if home is not None and home not in allowed:
                         faults.append(f"{folder}/{name}:{number}: includes {header} of {home}/, "
                                       f"which {folder}/ may not include from")
+
+    defined = {}
+    texts = {}
+    for folder, files in folders.items():
+        for name in files:
+            with open(os.path.join(root, folder, name), encoding="utf-8", errors="replace") as source:
+                texts[(folder, name)] = source.read()
+            if name.endswith((".cpp", ".c")):
+                for symbol in _defined_in_source(texts[(folder, name)]):
+                    defined.setdefault(symbol, set()).add(folder)
+    for (folder, name), text in sorted(texts.items()):
+        if folder not in LAYERS or not name.endswith((".h", ".hpp")):
+            continue
+        allowed = set(LAYERS[folder]) | {folder}
+        for number, symbol in _declared_in_header(text):
+            homes = defined.get(symbol)
+            if homes and not homes & allowed:
+                faults.append(f"{folder}/{name}:{number}: declares {symbol}, defined in "
+                              f"{', '.join(sorted(h + '/' for h in homes))}, above {folder}/")
     return faults
 
 
@@ -96,9 +161,9 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) against the layers")
+        print(f"{len(faults)} fault(s) against the layers")
         return 1
-    print("includes run one way between the source folders")
+    print("includes and declarations run one way between the source folders")
     return 0
 
 

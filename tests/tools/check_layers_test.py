@@ -76,6 +76,26 @@ class CheckLayersTest(unittest.TestCase):
         faults = self.faults_of({"develio/tools/dock.cpp": '#include "view_state.h"\n'})
         self.assertEqual(faults, ["develio/tools/: a source folder with no place among the layers"])
 
+    def test_a_header_declaring_what_a_layer_above_defines_is_named(self):
+        raw_h = ("#pragma once\nint doc_open_file(const wchar_t *path);\nint markup_show_window();\n"
+                 "extern int markup_count;\nextern int (*raw_developed_hook)();\n")
+        planted = {
+            "develio/raw/doc_open.h": raw_h,
+            "develio/raw/doc_open.cpp": ("int (*raw_developed_hook)();\n\nint doc_open_file(const wchar_t *path)\n"
+                                         "{\n    return raw_developed_hook();\n}\n"),
+            "develio/windows/markup_window.cpp": ("int markup_count = 0;\n\nint markup_show_window()\n{\n"
+                                                  "    raw_developed_hook = markup_show_window;\n    return 1;\n}\n"),
+        }
+        self.assertEqual(self.faults_of(planted), [
+            "develio/raw/doc_open.h:3: declares markup_show_window, defined in develio/windows/, above develio/raw/",
+            "develio/raw/doc_open.h:4: declares markup_count, defined in develio/windows/, above develio/raw/",
+        ])
+        # Declared in the windows layer's own header instead, and told to the raw layer through its hook.
+        planted["develio/raw/doc_open.h"] = ("#pragma once\nint doc_open_file(const wchar_t *path);\n"
+                                            "extern int (*raw_developed_hook)();\n")
+        planted["develio/windows/main_window.h"] = "#pragma once\nint markup_show_window();\nextern int markup_count;\n"
+        self.assertEqual(self.faults_of(planted), [])
+
     def test_the_command_fails_on_a_fault(self):
         with tempfile.TemporaryDirectory() as root:
             path = os.path.join(root, "common", "x.cpp")

@@ -9,6 +9,7 @@
 #include "dialog_deadline.h"
 #include "fault_probe.h"
 #include "modal_answers.h"
+#include "seam_scope.h"
 #include "test_util.h"
 #include "upd_check.h"
 #include "upd_dialogs.h"
@@ -25,17 +26,17 @@ const int deadline_ms = 3000;
 struct check_scope {
     std::wstring dir = test_make_temp_dir(L"hostile");
     std::wstring log = dir + L"\\browser.log";
+    seam_scope<upd_deadline_calls> deadline{upd_deadline};
     check_scope()
     {
         wcscpy(upd_program_folder, (test_bin_dir() + L"\\standins").c_str());
-        upd_fetch_deadline_ms = deadline_ms;
+        upd_deadline.fetch_ms = [] { return deadline_ms; };
         SetEnvironmentVariableW(L"KDS_INET_TIMEOUT_MS", L"60000");
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", log.c_str());
     }
     ~check_scope()
     {
         upd_program_folder[0] = 0;
-        upd_fetch_deadline_ms = UPD_FETCH_DEADLINE_MS;
         SetEnvironmentVariableW(L"KDS_INET_TIMEOUT_MS", nullptr);
         SetEnvironmentVariableW(L"KDS_RECORDER_LOG", nullptr);
         test_remove_tree(dir);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app_settings.h"
+#include "file_safe.h"
 #include "test_util.h"
 
 TEST(AppSettings, DecodeTable)

@@ -21,6 +21,7 @@
 #include "dng_writer.h"
 #include "meta_block.h"
 #include "modal_answers.h"
+#include "path_util.h"
 #include "pipe_fixture.h"
 #include "pvx_test_util.h"
 #include "pvx_writer.h"
@@ -70,6 +71,7 @@ protected:
     std::wstring dir;
     HWND owner = nullptr;
     seam_scope<pvx_sys_calls> writer_seam{pvx_sys};
+    seam_scope<status_observer_calls> observer_seam{status_observer};
 
     void SetUp() override
     {
@@ -79,11 +81,10 @@ protected:
         app_instance = GetModuleHandleW(nullptr);
         owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         shown.clear();
-        status_text_observer = record_text;
+        status_observer.text = record_text;
     }
     void TearDown() override
     {
-        status_text_observer = nullptr;
         develop_clear_document();
         DestroyWindow(owner);
         test_remove_tree(dir);
@@ -364,6 +365,44 @@ TEST_F(DocFiles, SaveWritesTheDocumentAndReplacesTheOldFile)
     EXPECT_EQ(std::vector<std::wstring>{L"out.pvx"}, list_dir(dir));
     EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, shown);
     EXPECT_EQ(L"SAVE\nImage saved successfully...", std::wstring(view_bubble_text));
+}
+
+// What the writer's first write saw of the file it writes: its name, and whether anyone else could open
+// that name at that moment (it must be the file made and checked, held without sharing until flushed).
+static std::wstring written_name;
+static DWORD other_open_error;
+static BOOL watching_write(HANDLE file, const void *data, DWORD size, DWORD *written)
+{
+    if (written_name.empty()) {
+        wchar_t final_path[1024];
+        DWORD n = GetFinalPathNameByHandleW(file, final_path, 1024, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        written_name = n > 0 && n < 1024 ? final_path : L"?";
+        HANDLE other = CreateFileW(final_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        other_open_error = other == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (other != INVALID_HANDLE_VALUE)
+            CloseHandle(other);
+    }
+    return pvx_sys_system.write_file(file, data, size, written);
+}
+
+// The temporary file is written through the handle that made and checked it: nobody can open it (nor
+// put another file or a link at its name) between the check and the flush, as a second opening by name
+// would allow.
+TEST_F(DocFiles, SaveWritesThroughTheHandleItMadeTheTemporaryFileWith)
+{
+    make_document(3, 2, "Title=held");
+    std::wstring target = file(L"held.pvx");
+    written_name.clear();
+    other_open_error = ERROR_SUCCESS;
+    pvx_sys.write_file = watching_write;
+    wchar_t path[FILE_PATH_CHARS];
+    wcscpy(path, target.c_str());
+    ASSERT_EQ(1, doc_save_pvx(path));
+    EXPECT_EQ(L"~", std::wstring(path_filename(written_name.c_str())).substr(0, 1)) << written_name;
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), other_open_error) << written_name;
+    EXPECT_NE(std::string::npos, test_read_file(target).find("Title=held"));
+    EXPECT_EQ(std::vector<std::wstring>{L"held.pvx"}, list_dir(dir));
 }
 
 // Gives the writer's file only its first `budget` bytes, then fails, as a full disk does.

@@ -15,6 +15,10 @@
 #include "view_bubble.h"
 #include "view_state.h"
 
+// Developments in the test program end as the program's do, by showing the Mark-up window: the hook that
+// the program's windows install when they are made is installed once for every test.
+static const bool develop_markup_installed = (markup_install(), true);
+
 void develop_clear_document()
 {
     raw48_release(&view_state.raw48_image);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "fake_clock.h"
+#include "fault_guard.h"
 #include "guifx.h"
 #include "rst_core.h"
 #include "util_time.h"
@@ -100,5 +101,62 @@ TEST(GuifxExplode, WholeRunReturnsAndLeavesNoWindow)
     EXPECT_GE(spent, 150u) << "the animation ran its 150 ms";
     EXPECT_LE(spent, 200u) << "and stopped after them";
     EXPECT_EQ(FindWindowW(L"guifx_Explode", nullptr), nullptr);
+    DestroyWindow(target);
+}
+
+namespace {
+
+// A clock that faults at its third reading, in the middle of the animation, after noting the popup
+// and the bitmap of the frame it paints from.
+HWND faulting_popup;
+HGDIOBJ faulting_frame_bitmap;
+int faulting_readings;
+int faulting_counter(uint64_t *out)
+{
+    *out = 20u * (uint64_t)++faulting_readings;
+    if (faulting_readings == 3) {
+        faulting_popup = FindWindowW(L"guifx_Explode", nullptr);
+        const rst_image *frame =
+            faulting_popup ? reinterpret_cast<const rst_image *>(GetWindowLongPtrW(faulting_popup, GWLP_USERDATA))
+                           : nullptr;
+        faulting_frame_bitmap = frame ? frame->dib : nullptr;
+        *(volatile int *)nullptr = 1;
+    }
+    return 1;
+}
+
+void explode_in_target(void *target)
+{
+    guifx_explode_at(static_cast<HWND>(target), 150, 150);
+}
+
+} // namespace
+
+// A fault in the middle of the animation reaches the guard round the caller as it was (code and
+// access), and the popup and the pictures it held are gone by then.
+TEST(GuifxExplode, AFaultHalfWayReleasesThePopupAndThePictures)
+{
+    HWND target = CreateWindowExW(0, L"STATIC", L"target", WS_POPUP | WS_VISIBLE, 50, 50, 300, 300, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(target);
+    faulting_popup = nullptr;
+    faulting_frame_bitmap = nullptr;
+    faulting_readings = 0;
+    fault_info info = {};
+    int finished;
+    {
+        fake_clock_scope clock(fake_clock_scope::counter_only);
+        time_clock.counter = faulting_counter;
+        finished = fault_call_guarded(explode_in_target, target, &info);
+    }
+    EXPECT_EQ(0, finished);
+    EXPECT_EQ((uint32_t)EXCEPTION_ACCESS_VIOLATION, info.code);
+    EXPECT_EQ(1u, info.access_kind) << "a write";
+    EXPECT_EQ(0u, info.access_address);
+    ASSERT_NE(nullptr, faulting_popup) << "the clock faulted while the popup was up";
+    ASSERT_NE(nullptr, faulting_frame_bitmap);
+    EXPECT_FALSE(IsWindow(faulting_popup));
+    EXPECT_EQ(nullptr, FindWindowW(L"guifx_Explode", nullptr));
+    EXPECT_EQ(0u, GetObjectType(faulting_frame_bitmap)) << "the frame's bitmap was deleted";
     DestroyWindow(target);
 }

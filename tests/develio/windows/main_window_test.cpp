@@ -426,9 +426,11 @@ TEST_F(MainWindowTest, ADroppedFileWithoutItsPixelDataLeavesTheDocument)
     std::vector<std::wstring> steps;
     static std::vector<std::wstring> *seen;
     seen = &steps;
-    status_text_observer = [](const wchar_t *t) { seen->push_back(t); };
-    drop({cut});
-    status_text_observer = nullptr;
+    {
+        seam_scope<status_observer_calls> observing(status_observer);
+        status_observer.text = [](const wchar_t *t) { seen->push_back(t); };
+        drop({cut});
+    }
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(L"RAW ERROR\nCorrupted data or unexpected EOF", steps[steps.size() - 2]);
     EXPECT_EQ(L"LOADER\nLoading FAILED!!...", steps.back());
@@ -796,9 +798,11 @@ TEST_F(MainWindowTest, DocumentAndToolWindowCommands)
     std::vector<std::wstring> steps;
     static std::vector<std::wstring> *seen;
     seen = &steps;
-    status_text_observer = [](const wchar_t *t) { seen->push_back(t); };
-    command(CMD_RELOAD);
-    status_text_observer = nullptr;
+    {
+        seam_scope<status_observer_calls> observing(status_observer);
+        status_observer.text = [](const wchar_t *t) { seen->push_back(t); };
+        command(CMD_RELOAD);
+    }
     EXPECT_TRUE(std::find(steps.begin(), steps.end(), L"RAW\nUnpacking image... ") != steps.end());
     EXPECT_EQ(before.width, view_state.display_image.width);
 

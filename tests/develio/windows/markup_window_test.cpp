@@ -22,6 +22,7 @@
 #include "markup_window.h"
 #include "meta_block.h"
 #include "meta_block_fixture.h"
+#include "seam_scope.h"
 #include "status_bar.h"
 #include "tool_window_fixture.h"
 #include "view_bubble.h"
@@ -196,6 +197,7 @@ TEST_F(MarkupWindow, ItsOwnTimerStepsTheFadeAsWell)
     give_block("");
     ASSERT_EQ(markup_show_window(), 1);
     HWND w = app_markup_window;
+    seam_scope<fader_window_calls> fading(fader_calls);
     fader_calls.set_alpha = markup_test_set_alpha;
     fader_calls.cursor_pos = markup_test_no_cursor;
     markup_test_alpha = -1;
@@ -205,7 +207,6 @@ TEST_F(MarkupWindow, ItsOwnTimerStepsTheFadeAsWell)
         EXPECT_EQ(markup_test_alpha < 255, tick == 9) << tick << ": alpha " << markup_test_alpha;
     }
     DestroyWindow(w);
-    fader_calls = fader_calls_system;
 }
 
 TEST_F(MarkupWindow, ControlsFollowTheSizeAndTheWindowKeepsItsSmallestSize)
