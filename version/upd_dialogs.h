@@ -84,6 +84,6 @@ int pic_header_bounded(uint32_t count, const void *data);
 // Decodes a BMP, JPEG or GIF file or memory block into a bitmap (caller deletes), or null. The headers
 // are read first: a picture that pic_header_bounded refuses, or that is wider than max_width or higher
 // than max_height, is never handed to the system's loader. The loader runs on a thread of its own under
-// upd_fetch_deadline_ms; a picture not decoded by then is none.
+// upd_deadline.fetch_ms(); a picture not decoded by then is none.
 HBITMAP pic_from_file(const wchar_t *path, int max_width = INT_MAX, int max_height = INT_MAX);
 HBITMAP pic_from_memory(uint32_t count, const void *data, int max_width = INT_MAX, int max_height = INT_MAX);

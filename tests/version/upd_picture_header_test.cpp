@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <string>
 
+#include "seam_scope.h"
 #include "upd_dialogs.h"
 #include "upd_net.h"
 #include "version_fixture.h"
@@ -309,9 +310,12 @@ TEST(UpdPictureHeader, DecodingEndsAtTheFetchDeadline)
     // What the headers cannot show is bounded by the clock: a picture within every bound that is not
     // decoded by the deadline is no picture. A deadline of 0 has passed before the loader begins.
     const std::string bmp = bmp_file(1024, 1024);
-    upd_fetch_deadline_ms = 0;
-    HBITMAP late = pic_from_memory((uint32_t)bmp.size(), bmp.data());
-    upd_fetch_deadline_ms = UPD_FETCH_DEADLINE_MS;
+    HBITMAP late = nullptr;
+    {
+        seam_scope<upd_deadline_calls> deadline{upd_deadline};
+        upd_deadline.fetch_ms = [] { return 0; };
+        late = pic_from_memory((uint32_t)bmp.size(), bmp.data());
+    }
     EXPECT_EQ(nullptr, late);
     if (late)
         DeleteObject(late);
