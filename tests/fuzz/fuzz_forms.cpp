@@ -6,6 +6,7 @@
 
 #include "dng_ljpeg.h"
 #include "dng_writer.h"
+#include "fuzz_fields.h"
 
 namespace {
 
@@ -453,24 +454,33 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         s.push_back({ver == 6 ? "size-header-segments-6.raw" : "size-header-segments-9.raw", b});
     }
 
-    // A directory of 16-byte entries (tag, type, length, value) after "IIII" and "Raw".
-    for (uint32_t format : {1u, 3u}) {
+    // A directory of 16-byte entries (tag, type, length, value) after "IIII" and "Raw", or after
+    // "MMMM" with every field most significant byte first.
+    const struct {
+        uint32_t format;
+        bool big_endian;
+        const char *name;
+    } backs[] = {{1, false, "iiii-container-plain.raw"},
+                 {3, false, "iiii-container-coded.raw"},
+                 {1, true, "mmmm-container-plain.raw"}};
+    for (const auto &k : backs) {
         const uint32_t dir = 16, data = 256;
+        const bool be = k.big_endian;
         std::vector<uint8_t> b(data + px * 2, 0);
-        put_text(b, 0, "IIII");
-        b[4] = 0, b[5] = 'w', b[6] = 'a', b[7] = 'R';
-        fuzz_put_le(b, 8, dir, 4);
-        const uint32_t tags[][2] = {{0x108, w}, {0x109, h}, {0x10e, format}, {0x10f, data}};
-        fuzz_put_le(b, dir, 4, 4);
+        put_text(b, 0, be ? "MMMM" : "IIII");
+        fuzz_put(b, 4, 0x52617700, 4, be); // "Raw" in the top three bytes
+        fuzz_put(b, 8, dir, 4, be);
+        const uint32_t tags[][2] = {{0x108, w}, {0x109, h}, {0x10e, k.format}, {0x10f, data}};
+        fuzz_put(b, dir, 4, 4, be);
         for (int i = 0; i < 4; i++) {
-            fuzz_put_le(b, dir + 8 + 16 * i, tags[i][0], 4);
-            fuzz_put_le(b, dir + 8 + 16 * i + 4, 4, 4);
-            fuzz_put_le(b, dir + 8 + 16 * i + 8, 4, 4);
-            fuzz_put_le(b, dir + 8 + 16 * i + 12, tags[i][1], 4);
+            fuzz_put(b, dir + 8 + 16 * i, tags[i][0], 4, be);
+            fuzz_put(b, dir + 8 + 16 * i + 4, 4, 4, be);
+            fuzz_put(b, dir + 8 + 16 * i + 8, 4, 4, be);
+            fuzz_put(b, dir + 8 + 16 * i + 12, tags[i][1], 4, be);
         }
-        std::vector<uint8_t> pixels = noise(format, px * 2);
+        std::vector<uint8_t> pixels = noise(k.format, px * 2);
         memcpy(b.data() + data, pixels.data(), pixels.size());
-        s.push_back({format == 1 ? "iiii-container-plain.raw" : "iiii-container-coded.raw", b});
+        s.push_back({k.name, b});
     }
 
     // Boxes of size and name (a file type, then the movie's track, its sample description with the

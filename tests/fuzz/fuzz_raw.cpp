@@ -22,6 +22,7 @@
 
 #include "camera_options.h"
 #include "dng_writer.h"
+#include "fuzz_fields.h"
 #include "fuzz_forms.h"
 #include "raw_params.h"
 #include "test_util.h"
@@ -150,15 +151,6 @@ std::vector<uint8_t> read_file(const std::string &path)
     return b;
 }
 
-uint32_t get16(const std::vector<uint8_t> &b, size_t at)
-{
-    return b[at] | b[at + 1] << 8;
-}
-uint32_t get32(const std::vector<uint8_t> &b, size_t at)
-{
-    return get16(b, at) | get16(b, at + 2) << 16;
-}
-
 // Small pictures of every form the writer makes, and the damaged files it writes for error paths.
 std::vector<fuzz_seed> writer_seeds()
 {
@@ -219,39 +211,22 @@ std::vector<fuzz_seed> writer_seeds()
     damaged = dng_build(rgb);
     for (size_t i = 8 + 2; i + 12 <= damaged.size() && i < 8 + 2 + 12 * 64; i += 12)
         if (damaged[i] == (325 & 0xFF) && damaged[i + 1] == (325 >> 8)) { // TileByteCounts
-            uint32_t counts = get32(damaged, i + 8);
+            uint32_t counts = fuzz_get(damaged, i + 8, 4, false);
             if (counts + 8 <= damaged.size())
                 fuzz_put_le(damaged, counts + 4, 0, 4);
             break;
         }
     s.push_back({"lossy-empty-tile.dng", damaged});
+    // An opcode list the lossy decoder walks: an opcode it skips, a polynomial map for each plane.
+    const std::vector<uint8_t> list = dng_opcode_list(rgb.width, rgb.height, 3);
+    dng_options mapped = rgb;
+    mapped.opcode_list = list.data();
+    mapped.opcode_list_bytes = (uint32_t)list.size();
+    s.push_back({"lossy-opcodes.dng", dng_build(mapped)});
     for (const fuzz_seed &f : s)
         if (f.bytes.empty())
             fprintf(stderr, "fuzz: the writer made no %s\n", f.name.c_str());
     return s;
-}
-
-// Offsets of the 12-byte entries of the file's first directory and of the Exif directory it
-// points to (a little-endian TIFF, as the writer makes; none for anything else).
-std::vector<size_t> ifd_entries(const std::vector<uint8_t> &b)
-{
-    std::vector<size_t> out;
-    if (b.size() < 8 || b[0] != 'I' || b[1] != 'I')
-        return out;
-    size_t dirs[2] = {get32(b, 4), 0};
-    for (int d = 0; d < 2 && dirs[d]; d++) {
-        size_t at = dirs[d];
-        if (at + 2 > b.size())
-            break;
-        uint32_t n = get16(b, at);
-        for (uint32_t i = 0; i < n && at + 2 + 12 * (i + 1) <= b.size(); i++) {
-            size_t e = at + 2 + 12 * i;
-            out.push_back(e);
-            if (get16(b, e) == 34665 && d == 0)
-                dirs[1] = get32(b, e + 8);
-        }
-    }
-    return out;
 }
 
 // The values that break parsers: ends of ranges, the file's own size, sizes of the fields.
@@ -269,13 +244,37 @@ uint32_t odd_value(test_xorshift &r, size_t file_size)
     }
 }
 
-// One change of the kinds a damaged or hostile file holds.
+// What a count or a length is pushed to: more than any file holds, ends of ranges, and
+// multiples of the file's size.
+uint32_t huge_value(test_xorshift &r, size_t file_size, int bytes)
+{
+    static const uint32_t longs[] = {0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u, 0x7FFFFFFF, 0x40000000,
+                                     0x06A5D5EB,  0x01000000,  0x00FFFFFF,  0x00100000};
+    static const uint32_t shorts[] = {0xFFFF, 0xFFFE, 0x8000, 0x7FFF, 0x4000, 0x1000};
+    if (bytes == 2)
+        return r.next() % 4 ? shorts[r.next() % (sizeof shorts / sizeof shorts[0])] : 0x100 + r.next() % 0xFF00;
+    switch (r.next() % 3) {
+    case 0:
+        return longs[r.next() % (sizeof longs / sizeof longs[0])];
+    case 1:
+        return (uint32_t)file_size * (2 + r.next() % 1000);
+    default:
+        return 1u << (16 + r.next() % 16) | r.next() % 65536;
+    }
+}
+
+// One change of the kinds a damaged or hostile file holds. Counts, lengths and offsets are found
+// in every form and byte order fuzz_fields knows; a word anywhere stands for the rest.
 void mutate(std::vector<uint8_t> &b, test_xorshift &r)
 {
     if (b.empty())
         return;
-    std::vector<size_t> entries = ifd_entries(b);
-    switch (r.next() % 9) {
+    const std::vector<fuzz_field> fields = fuzz_fields(b);
+    std::vector<fuzz_field> of[3];
+    for (const fuzz_field &f : fields)
+        of[f.kind].push_back(f);
+    const std::vector<fuzz_field> &counts = of[FUZZ_COUNT], &offsets = of[FUZZ_OFFSET], &entries = of[FUZZ_ENTRY];
+    switch (r.next() % 10) {
     case 0: // bit flips
         for (uint32_t n = 1 + r.next() % 8; n-- > 0;)
             b[r.next() % b.size()] ^= (uint8_t)(1u << (r.next() % 8));
@@ -287,33 +286,45 @@ void mutate(std::vector<uint8_t> &b, test_xorshift &r)
     case 2: // truncation
         b.resize(r.next() % (b.size() + 1));
         break;
-    case 3: // a directory's entry count
-        if (b.size() >= 10)
-            fuzz_put_le(b, get32(b, 4) < b.size() - 1 ? get32(b, 4) : 8, odd_value(r, b.size()) & 0xFFFF, 2);
+    case 3: // a count or a length, often far beyond what the file holds
+        if (!counts.empty()) {
+            const fuzz_field &f = counts[r.next() % counts.size()];
+            const uint32_t v = r.next() % 4 ? huge_value(r, b.size(), f.bytes) : odd_value(r, b.size());
+            fuzz_put(b, f.at, v, f.bytes, f.big_endian);
+        }
         break;
-    case 4: // an entry's count
-        if (!entries.empty())
-            fuzz_put_le(b, entries[r.next() % entries.size()] + 4, odd_value(r, b.size()), 4);
+    case 4: // an offset: the file's end, beyond it, or anywhere
+        if (!offsets.empty()) {
+            const fuzz_field &f = offsets[r.next() % offsets.size()];
+            fuzz_put(b, f.at, odd_value(r, b.size()), f.bytes, f.big_endian);
+        }
         break;
-    case 5: // an entry's value or offset
-        if (!entries.empty())
-            fuzz_put_le(b, entries[r.next() % entries.size()] + 8, odd_value(r, b.size()), 4);
+    case 5: // an entry's type
+        if (!entries.empty()) {
+            const fuzz_field &f = entries[r.next() % entries.size()];
+            fuzz_put(b, f.at + 2, r.next() % 20, 2, f.big_endian);
+        }
         break;
-    case 6: // an entry's type
-        if (!entries.empty())
-            fuzz_put_le(b, entries[r.next() % entries.size()] + 2, r.next() % 20, 2);
+    case 6: // an entry's tag: another entry's
+        if (entries.size() > 1) {
+            const fuzz_field &f = entries[r.next() % entries.size()], &g = entries[r.next() % entries.size()];
+            fuzz_put(b, f.at, fuzz_get(b, g.at, 2, g.big_endian), 2, f.big_endian);
+        }
         break;
-    case 7: // an entry's tag: another entry's
-        if (entries.size() > 1)
-            fuzz_put_le(b, entries[r.next() % entries.size()], get16(b, entries[r.next() % entries.size()]), 2);
+    case 7: { // a word anywhere, in either order, far beyond what the file holds
+        const int bytes = r.next() % 2 ? 4 : 2;
+        if (b.size() >= (size_t)bytes)
+            fuzz_put(b, (r.next() % (b.size() - bytes + 1)) & ~(size_t)1, huge_value(r, b.size(), bytes), bytes,
+                     r.next() % 2);
         break;
+    }
     default: // pixel data dropped: a strip or tile emptied, or its bytes zeroed
-        for (size_t e : entries) {
-            uint32_t tag = get16(b, e);
+        for (const fuzz_field &f : entries) {
+            const uint32_t tag = fuzz_get(b, f.at, 2, f.big_endian);
             if ((tag == 279 || tag == 325) && r.next() % 2)
-                fuzz_put_le(b, e + 8, 0, 4);
+                fuzz_put(b, f.at + 8, 0, 4, f.big_endian);
             if ((tag == 273 || tag == 324) && r.next() % 2) {
-                size_t at = get32(b, e + 8);
+                size_t at = fuzz_get(b, f.at + 8, 4, f.big_endian);
                 if (at < b.size())
                     memset(b.data() + at, 0, (b.size() - at) / (1 + r.next() % 4));
             }
@@ -349,6 +360,15 @@ int main(int argc, char **argv)
     std::vector<fuzz_seed> seeds = writer_seeds();
     const std::vector<fuzz_seed> forms = fuzz_form_seeds();
     seeds.insert(seeds.end(), forms.begin(), forms.end());
+    // The TIFF forms again, most significant byte first: each parser reads both orders.
+    for (size_t i = 0, n = seeds.size(); i < n; i++) {
+        const std::vector<uint8_t> &b = seeds[i].bytes;
+        if (b.size() > 8 && (fuzz_get(b, 2, 2, false) == 42 || fuzz_get(b, 2, 2, false) == 0x55)) {
+            std::vector<uint8_t> be = fuzz_big_endian(b);
+            if (!be.empty())
+                seeds.push_back({"be-" + seeds[i].name, be});
+        }
+    }
     size_t regression_count = 0;
     if (DIR *d = opendir(regressions.c_str())) {
         while (dirent *e = readdir(d)) {
@@ -396,6 +416,10 @@ int main(int argc, char **argv)
     }
     remove((findings_dir + "/current").c_str());
     remove((findings_dir + "/current.name").c_str());
-    printf("fuzz: %llu mutated cases in %.0f s (seed %u), no finding\n", (unsigned long long)cases, seconds, run_seed);
+    // The time they took, not the budget: a fixed set of cases shows how near its budget it runs.
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const double took = (double)(t.tv_sec - t0.tv_sec) + (double)(t.tv_nsec - t0.tv_nsec) / 1e9;
+    printf("fuzz: %llu mutated cases in %.0f s of %.0f (seed %u), no finding\n", (unsigned long long)cases, took,
+           seconds, run_seed);
     return 0;
 }

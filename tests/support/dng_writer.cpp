@@ -169,6 +169,8 @@ dng_options dng_options_default()
     o.fill_user = nullptr;
     o.cfa_pattern = nullptr;
     o.cfa_pattern_count = 0;
+    o.opcode_list = nullptr;
+    o.opcode_list_bytes = 0;
     return o;
 }
 
@@ -482,6 +484,9 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
         ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
     }
+    if (opt.opcode_list)
+        ifd0.push_back(dng_entry{51009, T_UNDEFINED, opt.opcode_list_bytes,
+                                 std::vector<uint8_t>(opt.opcode_list, opt.opcode_list + opt.opcode_list_bytes)});
 
     const uint32_t ifd0_at = 8;
     const uint32_t exif_at = ifd0_at + ifd_block_size(ifd0);
@@ -657,6 +662,37 @@ std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage d
         break;
     }
     return file;
+}
+
+// Opcode lists are big-endian whatever the file's byte order.
+static void put32_be(std::vector<uint8_t> &b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = (uint8_t)(v >> (24 - 8 * i));
+}
+
+std::vector<uint8_t> dng_opcode_list(uint32_t width, uint32_t height, uint32_t planes, uint32_t count)
+{
+    std::vector<uint8_t> b(4 + 20);
+    put32_be(b, 0, count ? count : planes + 1);
+    put32_be(b, 4, 1);      // WarpRectilinear
+    put32_be(b, 4 + 8, 1);  // optional: a reader that does not know it skips it
+    put32_be(b, 4 + 12, 4); // its parameters' bytes
+    for (uint32_t plane = 0; plane < planes; plane++) {
+        // Number, version, flags, parameter bytes; the area (top, left, bottom, right), the plane,
+        // one plane, pitches of 1, the degree, then the coefficients 0 and 1 as doubles.
+        std::vector<uint8_t> op(16 + 36 + 16);
+        put32_be(op, 0, 8); // MapPolynomial
+        put32_be(op, 12, 36 + 16);
+        put32_be(op, 16 + 8, height);
+        put32_be(op, 16 + 12, width);
+        put32_be(op, 16 + 16, plane);
+        for (size_t at : {16 + 20, 16 + 24, 16 + 28, 16 + 32})
+            put32_be(op, at, 1);
+        put32_be(op, 16 + 36 + 8, 0x3FF00000); // the double 1.0
+        b.insert(b.end(), op.begin(), op.end());
+    }
+    return b;
 }
 
 std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header)

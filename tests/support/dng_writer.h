@@ -75,6 +75,12 @@ struct dng_options {
     // file's pattern may hold more values than its 2x2 repeat. Null by default.
     const uint8_t *cfa_pattern;
     uint32_t cfa_pattern_count;
+
+    // OpcodeList2 (tag 51009): `opcode_list_bytes` bytes as stored (a big-endian count of opcodes,
+    // then each opcode's number, version, flags, parameter size and parameters), written when set.
+    // Null by default.
+    const uint8_t *opcode_list;
+    uint32_t opcode_list_bytes;
 };
 
 dng_options dng_options_default();
@@ -130,6 +136,12 @@ std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage d
 // tiff_header is set the first eight bytes are a valid little-endian TIFF header pointing at
 // offset 8, so a reader goes on into the noise.
 std::vector<uint8_t> dng_random_bytes(uint32_t seed, size_t size, bool tiff_header);
+
+// An OpcodeList2 for dng_options::opcode_list: an opcode a reader may skip (WarpRectilinear, marked
+// optional), then a MapPolynomial of degree 1 that maps each of `planes` planes of a width x height
+// picture to itself. The list's count is stored as `count`, or as the true count (planes + 1) when
+// `count` is 0.
+std::vector<uint8_t> dng_opcode_list(uint32_t width, uint32_t height, uint32_t planes, uint32_t count = 0);
 
 // One field of a TIFF directory; `value` holds its bytes already in file (little-endian) order.
 struct dng_entry {

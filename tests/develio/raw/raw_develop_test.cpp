@@ -419,6 +419,46 @@ TEST_F(RawDevelop, AnRw2WhoseRawDataEndsWithTheFileOpens)
     EXPECT_NE(view_state.raw48_image.pixels, nullptr);
 }
 
+// A count read from the file that the rest of the file cannot hold is damaged data, refused before
+// the decoder loops over it: a lossy DNG's opcode list (read past the file's end, a count is
+// 0xFFFFFFFF, a walk of hours; a changed real file's count of 111,534,571 took over a minute). The
+// same file with its true count opens, and so does a good file after each refused one.
+TEST_F(RawDevelop, AnOpcodeCountTheFileCannotHoldIsRefused)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    opt.linear_rgb = true;
+    opt.compression = DNG_LOSSY;
+    opt.tile_width = opt.tile_length = 16;
+    const std::vector<uint8_t> good_list = dng_opcode_list(opt.width, opt.height, 3);
+    opt.opcode_list = good_list.data();
+    opt.opcode_list_bytes = (uint32_t)good_list.size();
+    const std::wstring good = write(L"mapped.dng", dng_build(opt));
+    ASSERT_EQ(doc_open_file(good.c_str()), 1);
+
+    for (uint32_t count : {0xFFFFFFFFu, 111534571u}) {
+        SCOPED_TRACE(count);
+        const std::vector<uint8_t> list = dng_opcode_list(opt.width, opt.height, 3, count);
+        dng_options bad = opt;
+        bad.opcode_list = list.data();
+        bad.opcode_list_bytes = (uint32_t)list.size();
+        const std::wstring path = write(L"counted.dng", dng_build(bad));
+        shown.clear();
+        // Without a bound the walk does not end in any time a user waits.
+        test_deadline *deadline = test_deadline_start("opening a DNG whose opcode count exceeds the file", 60);
+        const int opened = doc_open_file(path.c_str());
+        test_deadline_end(deadline);
+        EXPECT_EQ(opened, 0);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
+        for (const std::wstring &t : shown)
+            EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+        EXPECT_EQ(doc_open_file(good.c_str()), 1);
+        EXPECT_EQ(title(), L"mapped.dng | Kaldris Draw KDS Develio");
+    }
+}
+
 // Device and pipe names are refused with a text before anything is opened; the document stays.
 TEST_F(RawDevelop, DevicesAndPipesAreRefusedWithAText)
 {
