@@ -13,6 +13,18 @@
 
 namespace {
 
+// A message sent to Config's dialog: a Config that stops answering fails the test within ten seconds
+// rather than holding it. The dialog's answer, or -1 (LB_ERR) when none came.
+LRESULT send_to_config(HWND window, UINT msg, WPARAM wp, LPARAM lp)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, msg, wp, lp, SMTO_ABORTIFHUNG, 10000, &result)) {
+        ADD_FAILURE() << "Config did not answer message " << msg << " within 10 s";
+        return -1;
+    }
+    return (LRESULT)result;
+}
+
 std::set<std::wstring> registered()
 {
     std::set<std::wstring> out;
@@ -31,15 +43,15 @@ std::set<std::wstring> registered()
 void press_space_on(HWND list, const wchar_t *ext)
 {
     std::wstring prefix = std::wstring(ext) + L"|";
-    LRESULT at = SendMessageW(list, LB_FINDSTRING, (WPARAM)-1, reinterpret_cast<LPARAM>(prefix.c_str()));
+    LRESULT at = send_to_config(list, LB_FINDSTRING, (WPARAM)-1, reinterpret_cast<LPARAM>(prefix.c_str()));
     ASSERT_NE(LB_ERR, at) << ext;
     PostMessageW(list, LB_SETCURSEL, (WPARAM)at, 0);
     DWORD start = GetTickCount();
-    while (SendMessageW(list, LB_GETCURSEL, 0, 0) != at) {
+    while (send_to_config(list, LB_GETCURSEL, 0, 0) != at) {
         ASSERT_LT(GetTickCount() - start, 10000u) << ext << " was not selected";
         Sleep(10);
     }
-    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+    send_to_config(list, WM_KEYDOWN, VK_SPACE, 0);
 }
 
 struct assoc_run_fixture : ::testing::Test {
@@ -94,9 +106,9 @@ TEST_F(assoc_run_fixture, DialogTicksWhatIsRegisteredAndApplies)
     HWND dialog = run.proc.wait_window(L"#32770", L"Kaldris Draw KDS | File Associations", 20000);
     ASSERT_NE(nullptr, dialog);
     HWND list = GetDlgItem(dialog, IDC_ASSOC_LIST);
-    EXPECT_EQ(ASSOC_ROWS, SendMessageW(list, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(ASSOC_ROWS, send_to_config(list, LB_GETCOUNT, 0, 0));
     wchar_t first[ASSOC_ITEM_CHARS] = L"";
-    SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    send_to_config(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
     EXPECT_EQ(0, wcsncmp(first, L".3fr|", 5)) << first; // sorted by text
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(config_answer_bytes(L"1 - success"), run.wait_result(L"dl01", 60000));
@@ -112,7 +124,7 @@ TEST_F(assoc_run_fixture, NoneThenSpaceTogglesButPvxStays)
     HWND dialog = run.proc.wait_window(L"#32770", L"Kaldris Draw KDS | File Associations", 20000);
     ASSERT_NE(nullptr, dialog);
     HWND list = GetDlgItem(dialog, IDC_ASSOC_LIST);
-    SendMessageW(dialog, WM_COMMAND, IDC_ASSOC_NONE, 0);
+    send_to_config(dialog, WM_COMMAND, IDC_ASSOC_NONE, 0);
     press_space_on(list, L".bmp");
     press_space_on(list, L".pvx");
     press_space_on(list, L".cr2");

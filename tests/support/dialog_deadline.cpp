@@ -1,4 +1,5 @@
-// The deadline of a test that waits on a dialog: past it, the waiting thread's dialogs are ended.
+// The deadline of a test that waits on a dialog or menu: past it, the waiting thread's dialogs and menus
+// are ended.
 #include "dialog_deadline.h"
 
 static BOOL CALLBACK dialog_deadline_end(HWND window, LPARAM)
@@ -7,6 +8,10 @@ static BOOL CALLBACK dialog_deadline_end(HWND window, LPARAM)
     GetClassNameW(window, cls, 16);
     if (lstrcmpW(cls, L"#32770") == 0)
         EndDialog(window, -1);
+    // A menu's loop belongs to the waiting thread, so EndMenu cannot reach it from here; the loop reads
+    // the keys posted to its window (one level closes per Escape).
+    else if (lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(window))
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
     return TRUE;
 }
 

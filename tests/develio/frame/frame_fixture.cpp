@@ -2,6 +2,8 @@
 // the bubble left behind.
 #include "frame_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "app_state.h"
 #include "util_window.h"
 
@@ -70,6 +72,7 @@ MenuOwner::MenuOwner()
 
 MenuOwner::~MenuOwner()
 {
+    EXPECT_FALSE(deadline.expired()) << "a popup menu or dialog was still open after 30 s; it was ended";
     pump();
     app_main_window = nullptr;
     DestroyWindow(window);

@@ -6,14 +6,17 @@
 
 #include <vector>
 
+#include "dialog_deadline.h"
 #include "dialog_driver.h"
 
 // A stand-in main window (app_main_window while it lives) with the program's menus loaded from the
 // built Develio.exe (app_instance). Each popup menu tracked over it is closed again at once; the
-// first command id of each is recorded, and so is every WM_COMMAND that reaches it.
+// first command id of each is recorded, and so is every WM_COMMAND that reaches it. A menu or dialog
+// still open thirty seconds after it was made is ended, and the test fails.
 struct MenuOwner {
     HWND window = nullptr;
     develio_resources resources;
+    dialog_deadline deadline{30000};
     static std::vector<int> popups;   // first command id of each popup menu shown
     static std::vector<int> commands; // WM_COMMAND ids received
     MenuOwner();

@@ -18,6 +18,7 @@
 #include "doc_open.h"
 #include "doc_save.h"
 #include "develop_fixture.h"
+#include "dialog_deadline.h"
 #include "dng_writer.h"
 #include "meta_block.h"
 #include "modal_answers.h"
@@ -579,7 +580,12 @@ TEST_F(DocFiles, TheSystemSaveDialogAnsweredFromATimer)
     ASSERT_NE(0u, timer);
     wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, dir.c_str()); // starts in the folder
-    int result = doc_save_dialog(path, owner);
+    int result;
+    {
+        dialog_deadline deadline(20000);
+        result = doc_save_dialog(path, owner);
+        EXPECT_FALSE(deadline.expired()) << "the save dialog was still open after 20 s; it was ended";
+    }
     KillTimer(nullptr, timer);
     driven = nullptr;
     EXPECT_EQ(L"Save to File", d.title);

@@ -1,7 +1,10 @@
 // Modal dialog driver for tests: Develio's resources and a thread timer that acts inside the modal loop.
 #include "dialog_driver.h"
 
+#include <gtest/gtest.h>
+
 #include "app_state.h"
+#include "dialog_deadline.h"
 #include "test_util.h"
 
 develio_resources::develio_resources()
@@ -19,30 +22,19 @@ develio_resources::~develio_resources()
 }
 
 namespace {
+// Long enough for a dialog under a loaded machine, short enough that a test that breaks fails quickly.
+const int driver_deadline_ms = 10000;
 const wchar_t *driver_caption;
 const std::function<void(HWND)> *driver_act;
-int driver_polls;
 UINT_PTR driver_timer;
-
-BOOL CALLBACK driver_cancel(HWND window, LPARAM)
-{
-    wchar_t cls[16] = {};
-    GetClassNameW(window, cls, 16);
-    if (lstrcmpW(cls, L"#32770") == 0)
-        EndDialog(window, IDCANCEL);
-    return TRUE;
-}
 
 void CALLBACK driver_poll(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND dialog = FindWindowW(L"#32770", driver_caption);
-    if (dialog || ++driver_polls > 250) {
+    if (dialog) {
         KillTimer(nullptr, driver_timer);
         driver_timer = 0;
-        if (dialog)
-            (*driver_act)(dialog);
-        else
-            EnumThreadWindows(GetCurrentThreadId(), driver_cancel, 0);
+        (*driver_act)(dialog);
     }
 }
 } // namespace
@@ -52,9 +44,15 @@ INT_PTR run_modal_dialog(const wchar_t *caption, const std::function<INT_PTR()> 
 {
     driver_caption = caption;
     driver_act = &act;
-    driver_polls = 0;
     driver_timer = SetTimer(nullptr, 0, 20, driver_poll);
-    INT_PTR r = open();
+    INT_PTR r;
+    {
+        dialog_deadline deadline(driver_deadline_ms);
+        r = open();
+        if (deadline.expired())
+            ADD_FAILURE() << "a dialog was still open " << driver_deadline_ms / 1000 << " s after \"" << caption
+                          << "\" was awaited; it was ended";
+    }
     if (driver_timer)
         KillTimer(nullptr, driver_timer);
     driver_timer = 0;

@@ -17,8 +17,8 @@ struct develio_resources {
 };
 
 // Runs open() (which shows a modal dialog and returns its result) and, from inside the dialog's modal loop,
-// calls act(dialog) once a top-level dialog with the given caption exists. act must end the dialog. When no
-// such dialog appears within about five seconds, every dialog of the thread is cancelled and act is not
-// called. Returns what open() returned.
+// calls act(dialog) once a top-level dialog with the given caption exists. act must end the dialog. When a
+// dialog of the thread is still open ten seconds after the call (the captioned one never came, or act did
+// not end it), it is ended with -1 and the test fails. Returns what open() returned.
 INT_PTR run_modal_dialog(const wchar_t *caption, const std::function<INT_PTR()> &open,
                          const std::function<void(HWND dialog)> &act);

@@ -143,4 +143,5 @@ menu_answer::~menu_answer()
 {
     KillTimer(nullptr, timer);
     menu_now.done = true;
+    EXPECT_FALSE(deadline.expired()) << "a popup menu was still open after 10 s; it was ended";
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialog_deadline.h"
 #include "dialog_driver.h"
 
 class MainWindowTest : public ::testing::Test {
@@ -25,11 +26,13 @@ protected:
 };
 
 // While one lives, fn is called once with the first popup menu window that this thread shows, from
-// inside the menu's own loop.
+// inside the menu's own loop. A menu or dialog of the thread still open ten seconds after it was made is
+// ended, and the test fails.
 struct menu_answer {
     explicit menu_answer(std::function<void(HWND menu)> fn);
     ~menu_answer();
     menu_answer(const menu_answer &) = delete;
     menu_answer &operator=(const menu_answer &) = delete;
     UINT_PTR timer;
+    dialog_deadline deadline{10000};
 };
