@@ -79,8 +79,9 @@ int pic_bmp_pixels_inside(uint32_t count, const void *data);
 enum { UPD_PICTURE_MAX_FRAMES = 16, UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS = 4096, UPD_PICTURE_MAX_SCANS = 32 };
 // 1 when decoding the picture stays within the bounds above: its size is readable and within
 // UPD_PICTURE_MAX_PIXELS, a BMP's pixels lie inside the file, a GIF's frames and extension sub-blocks
-// and a JPEG's scans stay within their limits.
-int pic_header_bounded(uint32_t count, const void *data);
+// and a JPEG's scans stay within their limits. width and height (when given) receive the size that
+// pic_header_size reads.
+int pic_header_bounded(uint32_t count, const void *data, int *width = nullptr, int *height = nullptr);
 // Decodes a BMP, JPEG or GIF file or memory block into a bitmap (caller deletes), or null. The headers
 // are read first: a picture that pic_header_bounded refuses, or that is wider than max_width or higher
 // than max_height, is never handed to the system's loader. The loader runs on a thread of its own under

@@ -208,9 +208,7 @@ HBITMAP pic_from_memory(uint32_t count, const void *data, int max_width, int max
     // wherever the header puts them, so a small file can demand gigabytes, minutes or memory it does
     // not hold.
     int width, height;
-    if (!pic_header_size(count, data, &width, &height) || !pic_header_bounded(count, data))
-        return nullptr;
-    if (width > max_width || height > max_height)
+    if (!pic_header_bounded(count, data, &width, &height) || width > max_width || height > max_height)
         return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count);
     if (!block)
@@ -236,8 +234,8 @@ HBITMAP pic_from_memory(uint32_t count, const void *data, int max_width, int max
     if (!upd_fetch_run(&decode->fetch))
         return nullptr;
     HBITMAP result = decode->fetch.faulted ? nullptr : decode->result;
-    if (decode->fetch.faulted && decode->result)
-        DeleteObject(decode->result);
+    if (decode->fetch.faulted)
+        pic_decode_abandoned(&decode->fetch); // what a fault left: the block or a bitmap
     HeapFree(GetProcessHeap(), 0, decode);
     return result;
 }

@@ -240,11 +240,15 @@ int pic_bmp_pixels_inside(uint32_t count, const void *data)
     return offset + stride * (uint64_t)height <= count;
 }
 
-int pic_header_bounded(uint32_t count, const void *data)
+int pic_header_bounded(uint32_t count, const void *data, int *width_out, int *height_out)
 {
     int width, height;
     if (!pic_header_size(count, data, &width, &height))
         return 0;
+    if (width_out)
+        *width_out = width;
+    if (height_out)
+        *height_out = height;
     const unsigned char *b = static_cast<const unsigned char *>(data);
     const uint64_t pixels = (uint64_t)width * (uint64_t)height;
     if (pixels > UPD_PICTURE_MAX_PIXELS)
