@@ -28,11 +28,5 @@ void fault_raise_again(const fault_info *info);
 
 // True when `size` bytes at `p` can be read (probed under the guard, one byte per page).
 int fault_probe_read(const void *p, size_t size);
-// Raises the fault that info describes once more, for a guard further out: its code, whether it can be
-// continued, and for an access violation or in-page error its access kind and address (the address it
-// is raised at is this call's). A caller that caught a fault only to release what it held passes it on
-// so. Returns only when something continued the exception.
-void fault_raise_again(const fault_info *info);
-
 // True when `size` bytes at `p` can be read and written back unchanged.
 int fault_probe_write(void *p, size_t size);

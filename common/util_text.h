@@ -29,8 +29,7 @@ inline wchar_t text_fold_ascii(wchar_t c)
 
 // First occurrence of needle in haystack, ignoring the case of A to Z (the words searched for are
 // English and the rule of the status texts is ASCII letters, text_fold_ascii, so no other letter folds
-// here). A null or empty haystack
-// gives null; a null or empty needle gives haystack.
+// here). A null or empty haystack gives null; a null or empty needle gives haystack.
 const wchar_t *text_find_nocase(const wchar_t *haystack, const wchar_t *needle);
 
 // Size of the output buffer of text_strip_ampersands, terminator included.

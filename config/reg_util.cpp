@@ -79,26 +79,22 @@ int reg_delete_tree(HKEY root, const wchar_t *subkey)
 int reg_read_whole(HKEY key, const wchar_t *name, reg_value *v)
 {
     *v = {0, 0, nullptr};
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
-        return 0;
     // The value may grow between the size and the read: ask again for the size it has then.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD room = bytes;
-        BYTE *data = static_cast<BYTE *>(malloc((size_t)room + 2 * sizeof(wchar_t)));
+        DWORD bytes = 0;
+        if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS ||
+            bytes > MAXDWORD - 2 * sizeof(wchar_t))
+            return 0;
+        const DWORD size = bytes + 2 * sizeof(wchar_t);
+        BYTE *data = static_cast<BYTE *>(malloc(size));
         if (!data)
             return 0;
         DWORD type = 0;
-        bytes = room;
-        LONG rc = RegQueryValueExW(key, name, nullptr, &type, data, &bytes);
-        if (rc == ERROR_SUCCESS && bytes <= room) {
-            memset(data + bytes, 0, 2 * sizeof(wchar_t));
+        if (reg_read_value(key, name, data, size, &type, &bytes)) {
             *v = {type, bytes, data};
             return 1;
         }
         free(data);
-        if (rc != ERROR_MORE_DATA)
-            return 0;
     }
     return 0;
 }

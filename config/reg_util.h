@@ -28,7 +28,7 @@ struct reg_value {
     DWORD bytes;
     BYTE *data;
 };
-// Reads value name (null: the default value) of an open key. 1 when read; 0 when missing or unreadable
-// (v is then empty).
+// Reads value name (null: the default value) of an open key by reg_read_value, sized to the value. 1 when
+// read; 0 when missing or unreadable (v is then empty).
 int reg_read_whole(HKEY key, const wchar_t *name, reg_value *v);
 void reg_value_free(reg_value *v);
