@@ -660,7 +660,8 @@ struct view_end {
 
 // "UI Animation && Effects" unticked: a click on the status bar's zoom arrow plays no click effect, and
 // zoom changes (the arrow, the zoom commands, Fit To Window) show no frames between the old and the new
-// zoom, ending where the animation ends. Ticked, both run.
+// zoom, ending where the animation ends. Ticked, both run; with frames too slow for any step between, the
+// zoom lands at once as well, and at the same place.
 TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
 {
     make_image(400, 300);
@@ -690,9 +691,20 @@ TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
          2.0, true},
         {"fit to window", [this] { command(CMD_ZOOM_FIT); }, -1.0, false},
     };
-    // 10 ms pass at every clock reading, so the animation draws its frames at 10 ms steps.
+    // How each zoom runs: effects on with frames at 10 ms steps of the clock; effects off; effects on
+    // but with 200 ms passing at every clock reading, so that no frame fits the budget.
+    struct run {
+        const char *name;
+        uint8_t effects_off;
+        uint64_t clock_step;
+        bool frames_between;
+    };
+    const run runs[] = {
+        {"effects on", 0, 10, true},
+        {"effects off", 1, 10, false},
+        {"effects on, frames too slow", 0, 200, false},
+    };
     fake_clock_scope clock(fake_clock_scope::counter_only);
-    fake_clock.counter_step = 10;
     view_state.view_zoom = 1.0;
     view_center_image();
     view_state.view_scroll_x += 37; // off-centre, so that the anchor matters
@@ -700,10 +712,14 @@ TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
     const view_end start = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
     for (const way &w : ways) {
         SCOPED_TRACE(w.name);
-        view_end end[2];
-        for (int off = 0; off < 2; ++off) {
-            SCOPED_TRACE(off ? "effects off" : "effects on");
-            ASSERT_EQ(off, app_settings.effects_off);
+        view_end end[3];
+        for (int i = 0; i < 3; ++i) {
+            const run &r = runs[i];
+            SCOPED_TRACE(r.name);
+            if (app_settings.effects_off != r.effects_off)
+                command(CMD_EFFECTS);
+            ASSERT_EQ(r.effects_off, app_settings.effects_off);
+            fake_clock.counter_step = r.clock_step;
             view_state.view_zoom = start.zoom;
             view_state.view_scroll_x = start.scroll_x;
             view_state.view_scroll_y = start.scroll_y;
@@ -719,22 +735,22 @@ TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
             int between = 0;
             for (double z : zoom_watch::zooms)
                 between += z != start.zoom && z != target;
-            if (off) {
-                EXPECT_EQ(0, between) << "frames between the old and the new zoom";
-                EXPECT_EQ(0, zoom_watch::effects);
-            } else {
+            if (r.frames_between)
                 EXPECT_GT(between, 3);
-                EXPECT_EQ(w.clicked ? 1 : 0, zoom_watch::effects);
-            }
-            end[off] = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
-            command(CMD_EFFECTS);
+            else
+                EXPECT_EQ(0, between) << "frames between the old and the new zoom";
+            EXPECT_EQ(w.clicked && !r.effects_off ? 1 : 0, zoom_watch::effects);
+            end[i] = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
         }
         EXPECT_EQ(0, app_settings.effects_off);
-        EXPECT_EQ(end[0].zoom, end[1].zoom);
         // The same place: the anchor solver leaves a remainder of a few hundredths of a pixel that
         // depends on where it starts (for the animation, on its last frame's zoom).
-        EXPECT_NEAR(end[0].scroll_x, end[1].scroll_x, 0.05);
-        EXPECT_NEAR(end[0].scroll_y, end[1].scroll_y, 0.05);
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(runs[i].name);
+            EXPECT_EQ(end[0].zoom, end[i].zoom);
+            EXPECT_NEAR(end[0].scroll_x, end[i].scroll_x, 0.05);
+            EXPECT_NEAR(end[0].scroll_y, end[i].scroll_y, 0.05);
+        }
     }
 }
 
