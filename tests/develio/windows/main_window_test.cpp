@@ -26,6 +26,7 @@
 #include "pvx_test_util.h"
 #include "seam_scope.h"
 #include "status_bar.h"
+#include "status_record.h"
 #include "test_util.h"
 #include "view_bubble.h"
 #include "view_geometry.h"
@@ -229,6 +230,7 @@ TEST_F(MainWindowTest, WheelZoomsOneStepPerTwoNotches)
         {"at the floor", {-240}, 0.05, 0.05, L"Zooming Out\nDisplaying at 5%"},
     };
     make_image(400, 300);
+    status_record status;
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
         app_wheel_delta = 0;
@@ -238,7 +240,7 @@ TEST_F(MainWindowTest, WheelZoomsOneStepPerTwoNotches)
         for (short d : r.deltas)
             EXPECT_EQ(0, SendMessageW(app_main_window, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)d), MAKELPARAM(10, 10)));
         EXPECT_NEAR(r.zoom, view_state.view_zoom, 1e-9);
-        EXPECT_STREQ(r.status ? r.status : L"before", status_last_text);
+        EXPECT_EQ(r.status ? r.status : L"before", status.last());
     }
     // With Ctrl the image centre stays where it is.
     app_wheel_delta = 0;
@@ -424,17 +426,14 @@ TEST_F(MainWindowTest, ADroppedFileWithoutItsPixelDataLeavesTheDocument)
                                   view_state.display_image.pixels + view_state.display_image.stride * 70);
 
     std::vector<std::wstring> steps;
-    static std::vector<std::wstring> *seen;
-    seen = &steps;
     {
-        seam_scope<status_observer_calls> observing(status_observer);
-        status_observer.text = [](const wchar_t *t) { seen->push_back(t); };
+        status_record status;
         drop({cut});
+        steps = status.texts;
     }
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(L"RAW ERROR\nCorrupted data or unexpected EOF", steps[steps.size() - 2]);
     EXPECT_EQ(L"LOADER\nLoading FAILED!!...", steps.back());
-    EXPECT_STREQ(L"LOADER\nLoading FAILED!!...", status_last_text);
     EXPECT_TRUE(rst_image_is_valid(&view_bubble_image));
     EXPECT_EQ(good, view_state.raw_path);
     GetWindowTextW(app_main_window, title, 256);
@@ -812,12 +811,10 @@ TEST_F(MainWindowTest, DocumentAndToolWindowCommands)
     // Reload develops the same file again: a new picture of the same size.
     rst_image before = view_state.display_image;
     std::vector<std::wstring> steps;
-    static std::vector<std::wstring> *seen;
-    seen = &steps;
     {
-        seam_scope<status_observer_calls> observing(status_observer);
-        status_observer.text = [](const wchar_t *t) { seen->push_back(t); };
+        status_record status;
         command(CMD_RELOAD);
+        steps = status.texts;
     }
     EXPECT_TRUE(std::find(steps.begin(), steps.end(), L"RAW\nUnpacking image... ") != steps.end());
     EXPECT_EQ(before.width, view_state.display_image.width);
