@@ -47,7 +47,7 @@ int file_resolve_shortcut(wchar_t *out_target, const wchar_t *lnk_path);
 enum file_lnk_rule { FILE_LNK_WITH_CASE, FILE_LNK_ANY_CASE };
 // 1 when the name part of path ends in ".lnk" (the text from its last '.') under rule, else 0: whether
 // path is to be followed as a shortcut. Every place that may follow a name as a shortcut asks this.
-int file_names_shortcut(const wchar_t *path, int rule);
+int file_names_shortcut(const wchar_t *path, file_lnk_rule rule);
 // When file_names_shortcut(path, rule), path is replaced by the shortcut's target. 0 when it is a
 // shortcut that could not be followed (path then stays as it was), else 1.
-int file_follow_shortcut(wchar_t *path, int rule = FILE_LNK_WITH_CASE);
+int file_follow_shortcut(wchar_t *path, file_lnk_rule rule = FILE_LNK_WITH_CASE);

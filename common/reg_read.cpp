@@ -1,6 +1,7 @@
-// Reading registry values: bounded by the caller's buffer, type-checked, and terminated.
+// Reading registry values: bounded by the caller's buffer or read whole, type-checked, and terminated.
 #include "reg_read.h"
 
+#include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -20,6 +21,35 @@ int reg_read_value(HKEY key, const wchar_t *name, void *data, DWORD size, DWORD 
     if (bytes)
         *bytes = room;
     return 1;
+}
+
+int reg_read_whole(HKEY key, const wchar_t *name, reg_value *v)
+{
+    *v = {0, 0, nullptr};
+    // The value may grow between the size and the read: ask again for the size it has then.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD bytes = 0;
+        if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS ||
+            bytes > MAXDWORD - 2 * sizeof(wchar_t))
+            return 0;
+        const DWORD size = bytes + 2 * sizeof(wchar_t);
+        BYTE *data = static_cast<BYTE *>(malloc(size));
+        if (!data)
+            return 0;
+        DWORD type = 0;
+        if (reg_read_value(key, name, data, size, &type, &bytes)) {
+            *v = {type, bytes, data};
+            return 1;
+        }
+        free(data);
+    }
+    return 0;
+}
+
+void reg_value_free(reg_value *v)
+{
+    free(v->data);
+    *v = {0, 0, nullptr};
 }
 
 int reg_read_text(HKEY root, const wchar_t *subkey, const wchar_t *name, unsigned kinds, wchar_t *out, DWORD out_chars)

@@ -1,5 +1,5 @@
-// Reading registry values: bounded by the caller's buffer, type-checked, and terminated whatever the
-// stored data holds.
+// Reading registry values: bounded by the caller's buffer or read whole, type-checked, and terminated
+// whatever the stored data holds.
 #pragma once
 #include <windows.h>
 
@@ -7,6 +7,18 @@
 // kind: *type receives the value's type and *bytes its size without the added terminator. 1 when
 // read; 0 when missing or larger than size minus a terminator.
 int reg_read_value(HKEY key, const wchar_t *name, void *data, DWORD size, DWORD *type, DWORD *bytes);
+
+// A registry value read whole, whatever its size: its type and its bytes, followed in data by two zero
+// characters that are not counted, so that a string kind is always terminated. Free with reg_value_free.
+struct reg_value {
+    DWORD type;
+    DWORD bytes;
+    BYTE *data;
+};
+// Reads value name (null: the default value) of an open key by reg_read_value, sized to the value. 1 when
+// read; 0 when missing or unreadable (v is then empty).
+int reg_read_whole(HKEY key, const wchar_t *name, reg_value *v);
+void reg_value_free(reg_value *v);
 
 // What reg_read_text found.
 enum reg_text_status {

@@ -82,7 +82,7 @@ int file_resolve_shortcut(wchar_t *out_target, const wchar_t *lnk_path)
     return ok;
 }
 
-int file_names_shortcut(const wchar_t *path, int rule)
+int file_names_shortcut(const wchar_t *path, file_lnk_rule rule)
 {
     const wchar_t *dot = path ? wcsrchr(path_filename(path), L'.') : nullptr;
     if (!dot)
@@ -90,7 +90,7 @@ int file_names_shortcut(const wchar_t *path, int rule)
     return (rule == FILE_LNK_ANY_CASE ? text_equal_nocase(dot, L".lnk") : wcscmp(dot, L".lnk") == 0) ? 1 : 0;
 }
 
-int file_follow_shortcut(wchar_t *path, int rule)
+int file_follow_shortcut(wchar_t *path, file_lnk_rule rule)
 {
     if (!file_names_shortcut(path, rule))
         return 1;

@@ -13,29 +13,27 @@
 rst_image cfg_item_image;
 cfg_item_fonts cfg_item_assoc_fonts;
 
-HFONT cfg_item_font(cfg_item_fonts *fonts, const wchar_t *face, int pixel_height, bool bold, bool italic,
-                    bool cleartype)
+HFONT cfg_item_font(cfg_item_fonts *fonts, cfg_text_font font)
 {
     for (int i = 0; i < fonts->count; ++i) {
         const cfg_item_font_slot &f = fonts->slot[i];
-        if (f.pixel_height == pixel_height && f.bold == bold && f.italic == italic && f.cleartype == cleartype &&
-            wcsncmp(f.face, face, CFG_ITEM_FACE_CHARS) == 0)
+        if (f.pixel_height == font.pixel_height && f.style == font.style &&
+            wcsncmp(f.face, font.face, CFG_ITEM_FACE_CHARS) == 0)
             return f.font;
     }
     // A dialog asks for a few fonts only; a face name too long to keep is no face the system has.
-    if (fonts->count == CFG_ITEM_FONT_SLOTS || wcslen(face) >= CFG_ITEM_FACE_CHARS)
+    if (fonts->count == CFG_ITEM_FONT_SLOTS || wcslen(font.face) >= CFG_ITEM_FACE_CHARS)
         return nullptr;
-    HFONT font = font_create(pixel_height, bold, face, italic, false, cleartype);
-    if (!font)
+    HFONT made = font_create(font.pixel_height, (font.style & CFG_FONT_BOLD) != 0, font.face,
+                             (font.style & CFG_FONT_ITALIC) != 0, false, (font.style & CFG_FONT_CLEARTYPE) != 0);
+    if (!made)
         return nullptr;
     cfg_item_font_slot &f = fonts->slot[fonts->count++];
-    wcscpy(f.face, face);
-    f.pixel_height = pixel_height;
-    f.bold = bold;
-    f.italic = italic;
-    f.cleartype = cleartype;
-    f.font = font;
-    return font;
+    wcscpy(f.face, font.face);
+    f.pixel_height = font.pixel_height;
+    f.style = font.style;
+    f.font = made;
+    return made;
 }
 
 void cfg_item_fonts_free(cfg_item_fonts *fonts)
@@ -122,18 +120,17 @@ int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis)
 }
 
 void cfg_item_text(cfg_item_fonts *fonts, HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text,
-                   const wchar_t *face, int pixel_height, bool bold, bool italic, bool cleartype, COLORREF colour,
-                   UINT format)
+                   cfg_text_font font, COLORREF colour, UINT format)
 {
-    HFONT font = cfg_item_font(fonts, face, pixel_height, bold, italic, cleartype);
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    HFONT made = cfg_item_font(fonts, font);
+    HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
     int old_mode = SetBkMode(dc, TRANSPARENT);
     COLORREF old_colour = SetTextColor(dc, colour);
     RECT r = {x1, y1, x2, y2};
     DrawTextW(dc, text, -1, &r, format);
     SetTextColor(dc, old_colour);
     SetBkMode(dc, old_mode);
-    if (font)
+    if (made)
         SelectObject(dc, old);
 }
 
@@ -149,8 +146,9 @@ void cfg_item_draw_number(cfg_item_fonts *fonts, HDC dc, const DRAWITEMSTRUCT *d
     number[15] = 0;
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     const COLORREF colour = selected ? 0xC08080 : (dis->itemID & 1) ? 0xFFC0C0 : 0xFFD0D0;
-    cfg_item_text(fonts, dc, 0, 0, cfg_item_width(dis) - 4, cfg_item_height(dis) - 4, number, font_ui_face(),
-                  pixel_height, true, false, true, colour, DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+    cfg_item_text(fonts, dc, 0, 0, cfg_item_width(dis) - 4, cfg_item_height(dis) - 4, number,
+                  {font_ui_face(), pixel_height, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE}, colour,
+                  DT_BOTTOM | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 HICON cfg_own_icon()
@@ -179,12 +177,12 @@ int cfg_item_draw_assoc(const DRAWITEMSTRUCT *dis, rst_image *img, const wchar_t
     HDC dc = nullptr;
     if (rst_get_dc(img, &dc)) {
         const UINT line = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-        cfg_item_text(&cfg_item_assoc_fonts, dc, 26, 0, 70, 24, ext, L"Arial", 14, true, false, true, RGB(0, 0, 0),
+        cfg_item_text(&cfg_item_assoc_fonts, dc, 26, 0, 70, 24, ext, {L"Arial", 14, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE},
+                      RGB(0, 0, 0), line);
+        cfg_item_text(&cfg_item_assoc_fonts, dc, 72, 0, w - 72, 24, desc, {L"Arial", 12, CFG_FONT_ITALIC}, 0x006600,
                       line);
-        cfg_item_text(&cfg_item_assoc_fonts, dc, 72, 0, w - 72, 24, desc, L"Arial", 12, false, true, false, 0x006600,
-                      line);
-        cfg_item_text(&cfg_item_assoc_fonts, dc, w - 72, 0, w - 4, 24, program, L"Arial", 12, false, false, false,
-                      0x000066, line | DT_RIGHT);
+        cfg_item_text(&cfg_item_assoc_fonts, dc, w - 72, 0, w - 4, 24, program, {L"Arial", 12, 0}, 0x000066,
+                      line | DT_RIGHT);
         rst_release_dc(img, &dc);
     }
     cfg_item_copy_to_screen(img, dis);

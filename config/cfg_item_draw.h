@@ -14,10 +14,18 @@
 // (cfg_item_fonts_free), since a list draws its items again on every scroll and selection. Zero-filled
 // before first use.
 enum { CFG_ITEM_FONT_SLOTS = 8, CFG_ITEM_FACE_CHARS = 32 };
+// Style bits of an item text's font, combined with '|'.
+enum : unsigned { CFG_FONT_BOLD = 1u, CFG_FONT_ITALIC = 2u, CFG_FONT_CLEARTYPE = 4u };
+// The font an item text is drawn in: face name, height in pixels and CFG_FONT_* style bits.
+struct cfg_text_font {
+    const wchar_t *face;
+    int pixel_height;
+    unsigned style;
+};
 struct cfg_item_font_slot {
     wchar_t face[CFG_ITEM_FACE_CHARS];
     int pixel_height;
-    bool bold, italic, cleartype;
+    unsigned style;
     HFONT font;
 };
 struct cfg_item_fonts {
@@ -27,8 +35,7 @@ struct cfg_item_fonts {
 // The font of these properties from fonts, made there when it is not yet (font_create). Null when it
 // cannot be made or the record is full (the text is then drawn in the context's font); the record keeps
 // it, the caller never deletes it.
-HFONT cfg_item_font(cfg_item_fonts *fonts, const wchar_t *face, int pixel_height, bool bold, bool italic,
-                    bool cleartype);
+HFONT cfg_item_font(cfg_item_fonts *fonts, cfg_text_font font);
 // Deletes every font of the record and empties it.
 void cfg_item_fonts_free(cfg_item_fonts *fonts);
 
@@ -71,11 +78,10 @@ int cfg_item_draw_gloss(rst_image *img, const DRAWITEMSTRUCT *dis);
 // Copies the whole image to the item's rectangle in its device context.
 int cfg_item_copy_to_screen(rst_image *img, const DRAWITEMSTRUCT *dis);
 
-// Draws text transparently in (x1, y1)-(x2, y2) with DrawTextW format, in the font of these properties
-// from the dialog's fonts. colour is a COLORREF.
+// Draws text transparently in (x1, y1)-(x2, y2) with DrawTextW format, in font from the dialog's fonts.
+// colour is a COLORREF.
 void cfg_item_text(cfg_item_fonts *fonts, HDC dc, int x1, int y1, int x2, int y2, const wchar_t *text,
-                   const wchar_t *face, int pixel_height, bool bold, bool italic, bool cleartype, COLORREF colour,
-                   UINT format);
+                   cfg_text_font font, COLORREF colour, UINT format);
 
 // The item number "# n" (position + 1) at the bottom right of (0, 0)-(width - 4, height - 4), bold, in
 // the item face at pixel_height; 0xC08080 when selected, else 0xFFC0C0 on odd and 0xFFD0D0 on even

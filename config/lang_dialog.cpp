@@ -119,10 +119,11 @@ static void lang_draw_item(const DRAWITEMSTRUCT *dis)
         if (kind != 1)
             wcscat(title, L" (machine translation)");
         const COLORREF name_colour = disabled ? 0xC0C0C0 : selected ? 0x000000 : 0xC08080;
-        cfg_item_text(&lang_item_fonts, dc, 40, 4, w - 4, 24, title, font_ui_face(), 14, true, false, true, name_colour,
+        cfg_item_text(&lang_item_fonts, dc, 40, 4, w - 4, 24, title,
+                      {font_ui_face(), 14, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE}, name_colour,
                       DT_NOPREFIX | DT_SINGLELINE);
         const COLORREF desc_colour = disabled ? 0xC0C0C0 : selected ? 0x400080 : 0x808080;
-        cfg_item_text(&lang_item_fonts, dc, 40, 24, w - 4, h - 4, desc, L"Arial", 11, false, false, false, desc_colour,
+        cfg_item_text(&lang_item_fonts, dc, 40, 24, w - 4, h - 4, desc, {L"Arial", 11, 0}, desc_colour,
                       DT_NOPREFIX | DT_WORDBREAK);
         rst_release_dc(&lang_item_image, &dc);
     }

@@ -171,9 +171,10 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
                 DestroyIcon(icon);
             cfg_item_draw_number(&plug_item_fonts, dc, dis, 24);
         }
-        cfg_item_text(&plug_item_fonts, dc, 40, 4, w - 4, 24, name, font_ui_face(), selected ? 17 : 15, true, false,
-                      true, selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
-        cfg_item_text(&plug_item_fonts, dc, 40, 24, w - 4, h - 4, desc.text, L"Arial", 11, false, false, false,
+        cfg_item_text(&plug_item_fonts, dc, 40, 4, w - 4, 24, name,
+                      {font_ui_face(), selected ? 17 : 15, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE},
+                      selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
+        cfg_item_text(&plug_item_fonts, dc, 40, 24, w - 4, h - 4, desc.text, {L"Arial", 11, 0},
                       selected ? 0x400080 : 0x808080, DT_NOPREFIX | DT_EXPANDTABS);
         rst_release_dc(&plug_item_image, &dc);
     }

@@ -20,15 +20,3 @@ int reg_delete_tree(HKEY root, const wchar_t *subkey);
 
 // root\subkey joined: "Software\\Classes\\" followed by subkey, into out (out_chars). 0 when too long.
 int reg_class_path(const wchar_t *subkey, wchar_t *out, size_t out_chars);
-
-// A registry value read whole, whatever its size: its type and its bytes, followed in data by two zero
-// characters that are not counted, so that a string kind is always terminated. Free with reg_value_free.
-struct reg_value {
-    DWORD type;
-    DWORD bytes;
-    BYTE *data;
-};
-// Reads value name (null: the default value) of an open key by reg_read_value, sized to the value. 1 when
-// read; 0 when missing or unreadable (v is then empty).
-int reg_read_whole(HKEY key, const wchar_t *name, reg_value *v);
-void reg_value_free(reg_value *v);

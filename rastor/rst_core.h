@@ -98,6 +98,9 @@ int rst_image_create(rst_image *img, int32_t width, int32_t height); // 1, 3 red
 int rst_image_free(rst_image *img);
 bool rst_image_is_valid(rst_image *img);
 int rst_image_refresh(rst_image *img);
+// Images made by rst_image_create and not yet freed by rst_image_free, over all threads: what a caller
+// that frees everything it made can compare before and after.
+long rst_image_live_count();
 uint32_t *rst_lock(rst_image *img, uint32_t flags);
 int rst_unlock(rst_image *img, uint32_t flags);
 HDC rst_get_dc(rst_image *img, HDC *out);

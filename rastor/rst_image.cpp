@@ -9,6 +9,14 @@
 const rst_dib_calls rst_dib_system = {CreateDIBSection};
 rst_dib_calls rst_dib = rst_dib_system;
 
+// Images made by rst_image_create and not yet freed, on every thread.
+static volatile LONG rst_live_images;
+
+long rst_image_live_count()
+{
+    return InterlockedCompareExchange(&rst_live_images, 0, 0);
+}
+
 // A view's parent chain is bounded so that a record pointing back at itself ends.
 static const int rst_max_view_depth = 16;
 
@@ -160,6 +168,7 @@ int rst_image_create(rst_image *img, int32_t width, int32_t height)
     }
     // The section stays open for the life of the image; it is found again through the DIB
     // section when the image is freed.
+    InterlockedIncrement(&rst_live_images);
     return reduced ? 3 : 1;
 }
 
@@ -321,6 +330,7 @@ int rst_image_free(rst_image *img)
             DeleteObject(img->dc_bitmap);
         if (section)
             CloseHandle(section);
+        InterlockedDecrement(&rst_live_images);
     }
     memset(img, 0, sizeof *img);
     return 1;

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "byte_order.h"
 #include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
@@ -12,8 +13,7 @@ size_t cfg_settings_decode(const uint8_t *bytes, size_t n, app_settings_record *
     memset(out, 0, sizeof *out);
     if (n < 4)
         return 0;
-    uint32_t version =
-        (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
+    const uint32_t version = le_get32(bytes);
     if (version != APP_SETTINGS_VERSION)
         return 0;
     out->version = version;
@@ -29,10 +29,7 @@ size_t cfg_settings_decode(const uint8_t *bytes, size_t n, app_settings_record *
 
 void cfg_settings_encode(const app_settings_record *in, uint8_t out[APP_SETTINGS_BYTES])
 {
-    out[0] = (uint8_t)(in->version);
-    out[1] = (uint8_t)(in->version >> 8);
-    out[2] = (uint8_t)(in->version >> 16);
-    out[3] = (uint8_t)(in->version >> 24);
+    le_put32(out, in->version);
     out[4] = in->transparency_off;
     out[5] = in->show_pixels;
     out[6] = in->effects_off;

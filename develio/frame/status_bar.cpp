@@ -11,8 +11,6 @@
 uint8_t status_error_flag;
 int32_t status_progress_percent;
 uint32_t status_progress_tick;
-wchar_t status_last_text[1024];
-int status_last_done, status_last_total;
 
 static void status_observe_nothing(const wchar_t *) {}
 const status_observer_calls status_observer_system = {status_observe_nothing};
@@ -29,9 +27,7 @@ bool status_text_is_error(const wchar_t *text)
 
 int status_set_text(const wchar_t *text)
 {
-    wcsncpy(status_last_text, text ? text : L"", 1023);
-    status_last_text[1023] = 0;
-    status_observer.text(status_last_text);
+    status_observer.text(text ? text : L"");
     HWND bar = app_status_window;
     if (!bar || !IsWindow(bar))
         return 0;
@@ -56,8 +52,6 @@ int32_t status_percent(int done, int total)
 
 int status_set_progress(int done, int total)
 {
-    status_last_done = done;
-    status_last_total = total;
     HWND bar = app_status_window;
     if (!bar || !IsWindow(bar))
         return 0;

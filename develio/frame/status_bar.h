@@ -24,11 +24,7 @@ int status_set_text(const wchar_t *text);
 // 0 when there is no status bar.
 int status_set_progress(int done, int total);
 
-// The last text and progress handed over (also without a bar); for tests that follow what the program
-// reported.
-extern wchar_t status_last_text[1024];
-extern int status_last_done, status_last_total;
-// Called with every text handed over. status_observer starts as status_observer_system (which does
+// Called with every text handed over (also without a bar). status_observer starts as status_observer_system (which does
 // nothing); tests replace the member and restore the record afterwards.
 struct status_observer_calls {
     void (*text)(const wchar_t *text);

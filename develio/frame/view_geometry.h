@@ -86,5 +86,6 @@ int32_t view_trunc(double v);
 // The animation shared by the three zoom operations: frames from the current zoom toward
 // target within 150 ms (none when frames are slow or the user's effects are off), then the final
 // frame at target. place runs
-// before every frame. Returns the number of frames painted, the final one included.
+// before every frame, and twice before the final one when no frame came before it. Returns the number
+// of frames painted, the final one included.
 int view_zoom_animate(double target, void (*place)(void *), void *place_arg);

@@ -106,9 +106,9 @@ int view_zoom_animate(double target, void (*place)(void *), void *place_arg)
     const uint64_t t1 = time_now();
     place(place_arg);
     // The anchor solver stops up to 0.2 px short of its aim when it starts far from it, as it does
-    // without the frames that lead it there; a second placement from there ends where the
-    // animation's final frame ends.
-    if (effects_off)
+    // when no frame led it there (effects off, or frames too slow for the budget); a second
+    // placement from there ends where the animation's final frame ends.
+    if (frames == 0)
         place(place_arg);
     view_paint(nullptr, true);
     const uint64_t t2 = time_now();

@@ -2,10 +2,7 @@
 #include "meta_block.h"
 #include <string.h>
 
-static uint32_t meta_read_u32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
+#include "byte_order.h"
 
 int meta_block_create(meta_ref *ref)
 {
@@ -17,10 +14,7 @@ int meta_block_create(meta_ref *ref)
     if (!ref->block)
         return 0;
     uint8_t *b = (uint8_t *)ref->block;
-    b[0] = (uint8_t)ref->tag;
-    b[1] = (uint8_t)(ref->tag >> 8);
-    b[2] = (uint8_t)(ref->tag >> 16);
-    b[3] = (uint8_t)(ref->tag >> 24);
+    le_put32(b, ref->tag);
     ref->data = b + 4;
     ref->size = META_PLAIN_DATA;
     return 1;
@@ -31,14 +25,14 @@ int meta_block_create(meta_ref *ref)
 // would make callers read or copy memory that is not part of the block.
 static uint32_t meta_chunk_bytes(const uint8_t *b, SIZE_T held)
 {
-    int32_t chunk_bytes = (int32_t)meta_read_u32(b + 12);
+    int32_t chunk_bytes = (int32_t)le_get32(b + 12);
     uint64_t n = chunk_bytes < 0 ? 0 : (uint64_t)chunk_bytes;
     return (uint32_t)(n > held - 16 ? held - 16 : n);
 }
 
 static bool meta_is_container(const uint8_t *b, SIZE_T held)
 {
-    return held >= 16 && meta_read_u32(b) == META_TAG_META;
+    return held >= 16 && le_get32(b) == META_TAG_META;
 }
 
 uint32_t meta_block_size(const meta_ref *ref)
@@ -64,7 +58,7 @@ int meta_block_find(meta_ref *ref)
     if (held < 4)
         return 0;
     if (!meta_is_container(b, held)) {
-        if (meta_read_u32(b) != ref->tag)
+        if (le_get32(b) != ref->tag)
             return 0;
         ref->data = b + 4;
         ref->size = (uint32_t)(held - 4 < (SIZE_T)META_PLAIN_DATA ? held - 4 : (SIZE_T)META_PLAIN_DATA);
@@ -73,8 +67,8 @@ int meta_block_find(meta_ref *ref)
     uint32_t remaining = meta_chunk_bytes(b, held);
     uint8_t *p = b + 16;
     while (remaining >= 8) {
-        uint32_t tag = meta_read_u32(p);
-        uint32_t size = meta_read_u32(p + 4);
+        uint32_t tag = le_get32(p);
+        uint32_t size = le_get32(p + 4);
         remaining -= 8;
         p += 8;
         if (tag == ref->tag) {

@@ -86,6 +86,70 @@ TEST_F(RegRead, KindsLengthsAndTerminators)
     }
 }
 
+// The string reader over values stored without a terminator, ending in half a character, or too long.
+TEST_F(RegRead, ReadsAreTerminatedWhateverIsStored)
+{
+    // Three characters without a terminator, and an odd byte count.
+    set(L"bare", REG_SZ, L"abc", 6);
+    set(L"odd", REG_SZ, L"abc", 5);
+    set(L"long", REG_SZ, L"abcdefgh", 18);
+    wchar_t out[8];
+    for (wchar_t &c : out)
+        c = L'#';
+    ASSERT_EQ(1, reg_read_string(HKEY_CURRENT_USER, root.c_str(), L"bare", out, 8));
+    EXPECT_STREQ(L"abc", out);
+    ASSERT_EQ(1, reg_read_string(HKEY_CURRENT_USER, root.c_str(), L"odd", out, 8));
+    EXPECT_EQ(L'a', out[0]);
+    EXPECT_EQ(L'b', out[1]);
+    EXPECT_EQ(0, out[3]);
+    // Too long for the buffer: refused, not cut.
+    EXPECT_EQ(0, reg_read_string(HKEY_CURRENT_USER, root.c_str(), L"long", out, 8));
+    EXPECT_STREQ(L"", out);
+    EXPECT_EQ(0, reg_read_string(HKEY_CURRENT_USER, root.c_str(), L"missing", out, 8));
+}
+
+// A value read whole: all its bytes whatever their number, its type, and two zero characters after
+// them that are not counted; a missing value leaves an empty record.
+TEST_F(RegRead, WholeValuesOfAnySize)
+{
+    std::string big(100003, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = (char)(i * 7 + 1);
+    set(L"big", REG_BINARY, big.data(), (DWORD)big.size());
+    set(L"odd", REG_SZ, L"abc", 5);
+    set(L"empty", REG_SZ, L"", 0);
+    set(nullptr, REG_EXPAND_SZ, L"%TEMP%", 14);
+    const struct {
+        const wchar_t *name;
+        DWORD type;
+        std::string bytes;
+    } cases[] = {
+        {L"big", REG_BINARY, big},
+        {L"odd", REG_SZ, std::string("a\0b\0c", 5)},
+        {L"empty", REG_SZ, std::string()},
+        {nullptr, REG_EXPAND_SZ, std::string((const char *)L"%TEMP%", 14)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.name ? c.name : L"(default)"));
+        reg_value v = {7, 7, nullptr};
+        ASSERT_EQ(1, reg_read_whole(key, c.name, &v));
+        EXPECT_EQ(c.type, v.type);
+        ASSERT_EQ(c.bytes.size(), v.bytes);
+        ASSERT_NE(nullptr, v.data);
+        EXPECT_EQ(c.bytes, std::string((const char *)v.data, v.bytes));
+        for (DWORD i = 0; i < 2 * sizeof(wchar_t); ++i)
+            EXPECT_EQ(0, v.data[v.bytes + i]) << "terminator byte " << i;
+        reg_value_free(&v);
+        EXPECT_EQ(nullptr, v.data);
+        EXPECT_EQ(0u, v.bytes);
+    }
+    reg_value v = {7, 7, nullptr};
+    EXPECT_EQ(0, reg_read_whole(key, L"missing", &v));
+    EXPECT_EQ(0u, v.type);
+    EXPECT_EQ(0u, v.bytes);
+    EXPECT_EQ(nullptr, v.data);
+}
+
 TEST_F(RegRead, AMissingKeyIsMissing)
 {
     wchar_t out[8] = L"stale";

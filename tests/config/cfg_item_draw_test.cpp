@@ -153,15 +153,16 @@ struct test_strip {
 TEST(ItemDraw, FontsAreMadeOncePerDialogAndFreedWithIt)
 {
     cfg_item_fonts fonts = {};
-    HFONT bold = cfg_item_font(&fonts, L"Arial", 14, true, false, true);
+    const cfg_text_font bold_arial = {L"Arial", 14, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE};
+    HFONT bold = cfg_item_font(&fonts, bold_arial);
     ASSERT_NE(nullptr, bold);
-    EXPECT_EQ(bold, cfg_item_font(&fonts, L"Arial", 14, true, false, true));
+    EXPECT_EQ(bold, cfg_item_font(&fonts, bold_arial));
     HFONT others[] = {
-        cfg_item_font(&fonts, L"Arial", 12, true, false, true),
-        cfg_item_font(&fonts, L"Arial", 14, false, false, true),
-        cfg_item_font(&fonts, L"Arial", 14, true, true, true),
-        cfg_item_font(&fonts, L"Arial", 14, true, false, false),
-        cfg_item_font(&fonts, L"Tahoma", 14, true, false, true),
+        cfg_item_font(&fonts, {L"Arial", 12, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE}),
+        cfg_item_font(&fonts, {L"Arial", 14, CFG_FONT_CLEARTYPE}),
+        cfg_item_font(&fonts, {L"Arial", 14, CFG_FONT_BOLD | CFG_FONT_ITALIC | CFG_FONT_CLEARTYPE}),
+        cfg_item_font(&fonts, {L"Arial", 14, CFG_FONT_BOLD}),
+        cfg_item_font(&fonts, {L"Tahoma", 14, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE}),
     };
     for (HFONT f : others) {
         EXPECT_NE(nullptr, f);
@@ -170,7 +171,7 @@ TEST(ItemDraw, FontsAreMadeOncePerDialogAndFreedWithIt)
     EXPECT_EQ(6, fonts.count);
     HDC dc = CreateCompatibleDC(nullptr);
     for (int i = 0; i < 3; ++i)
-        cfg_item_text(&fonts, dc, 0, 0, 50, 20, L"x", L"Arial", 14, true, false, true, 0, DT_SINGLELINE);
+        cfg_item_text(&fonts, dc, 0, 0, 50, 20, L"x", bold_arial, 0, DT_SINGLELINE);
     DeleteDC(dc);
     EXPECT_EQ(6, fonts.count) << "drawing takes the kept font";
     EXPECT_EQ(OBJ_FONT, (int)GetObjectType(bold));
@@ -179,6 +180,37 @@ TEST(ItemDraw, FontsAreMadeOncePerDialogAndFreedWithIt)
     EXPECT_EQ(0, (int)GetObjectType(bold));
     for (HFONT f : others)
         EXPECT_EQ(0, (int)GetObjectType(f));
+}
+
+// Each style bit reaches the font that is made, and only its own property.
+TEST(ItemDraw, AFontIsMadeAsItsDescriptionSays)
+{
+    const struct {
+        cfg_text_font font;
+        LONG weight;
+        BYTE italic, quality;
+    } cases[] = {
+        {{L"Arial", 11, 0}, FW_NORMAL, FALSE, ANTIALIASED_QUALITY},
+        {{L"Arial", 12, CFG_FONT_BOLD}, FW_BOLD, FALSE, ANTIALIASED_QUALITY},
+        {{L"Arial", 13, CFG_FONT_ITALIC}, FW_NORMAL, TRUE, ANTIALIASED_QUALITY},
+        {{L"Tahoma", 14, CFG_FONT_CLEARTYPE}, FW_NORMAL, FALSE, CLEARTYPE_QUALITY},
+        {{L"Arial", 17, CFG_FONT_BOLD | CFG_FONT_ITALIC | CFG_FONT_CLEARTYPE}, FW_BOLD, TRUE, CLEARTYPE_QUALITY},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.font.pixel_height << " style " << c.font.style);
+        cfg_item_fonts fonts = {};
+        HFONT f = cfg_item_font(&fonts, c.font);
+        ASSERT_NE(nullptr, f);
+        LOGFONTW lf = {};
+        ASSERT_EQ((int)sizeof lf, GetObjectW(f, sizeof lf, &lf));
+        EXPECT_EQ(-c.font.pixel_height, lf.lfHeight);
+        EXPECT_EQ(c.weight, lf.lfWeight);
+        EXPECT_EQ(c.italic, lf.lfItalic);
+        EXPECT_EQ(FALSE, lf.lfUnderline);
+        EXPECT_EQ(c.quality, lf.lfQuality);
+        EXPECT_STREQ(c.font.face, lf.lfFaceName);
+        cfg_item_fonts_free(&fonts);
+    }
 }
 
 TEST(AssocItem, FillsByStateAndBurnsTheBoxOfItsRow)

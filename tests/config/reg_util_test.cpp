@@ -1,4 +1,4 @@
-// Config's registry helpers: write-when-changed, whole-tree deletion, terminated reads.
+// Config's registry helpers: write-when-changed and whole-tree deletion.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -32,32 +32,6 @@ TEST(RegUtil, SetStringWritesOnlyChanges)
     DWORD type = 0;
     RegGetValueW(HKEY_CURRENT_USER, kRoot, L"kind", RRF_RT_ANY, &type, nullptr, nullptr);
     EXPECT_EQ((DWORD)REG_SZ, type);
-}
-
-TEST(RegUtil, ReadsAreTerminatedWhateverIsStored)
-{
-    reg_scratch scratch;
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExW(HKEY_CURRENT_USER, kRoot, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
-    // Three characters without a terminator, and an odd byte count.
-    RegSetValueExW(key, L"bare", 0, REG_SZ, reinterpret_cast<const BYTE *>(L"abc"), 6);
-    RegSetValueExW(key, L"odd", 0, REG_SZ, reinterpret_cast<const BYTE *>(L"abc"), 5);
-    RegSetValueExW(key, L"long", 0, REG_SZ, reinterpret_cast<const BYTE *>(L"abcdefgh"), 18);
-    RegCloseKey(key);
-    wchar_t out[8];
-    for (wchar_t &c : out)
-        c = L'#';
-    ASSERT_EQ(1, reg_read_string(HKEY_CURRENT_USER, kRoot, L"bare", out, 8));
-    EXPECT_STREQ(L"abc", out);
-    ASSERT_EQ(1, reg_read_string(HKEY_CURRENT_USER, kRoot, L"odd", out, 8));
-    EXPECT_EQ(L'a', out[0]);
-    EXPECT_EQ(L'b', out[1]);
-    EXPECT_EQ(0, out[3]);
-    // Too long for the buffer: refused, not cut.
-    EXPECT_EQ(0, reg_read_string(HKEY_CURRENT_USER, kRoot, L"long", out, 8));
-    EXPECT_STREQ(L"", out);
-    EXPECT_EQ(0, reg_read_string(HKEY_CURRENT_USER, kRoot, L"missing", out, 8));
 }
 
 TEST(RegUtil, DeleteTreeTakesEveryLevel)

@@ -307,3 +307,81 @@ TEST(RstImage, RefreshRereadsTheSection)
     EXPECT_EQ(12u, g.img.width);
     EXPECT_EQ(px, g.img.pixels);
 }
+
+namespace {
+DWORD WINAPI create_and_free_many(void *)
+{
+    for (int i = 0; i < 200; ++i) {
+        rst_image img = {};
+        rst_image_create(&img, 4, 4);
+        rst_image_free(&img);
+    }
+    return 0;
+}
+} // namespace
+
+// The live-image count rises with each image made and falls with each one released, whichever call
+// makes or releases it, and not for records that hold no image of the engine's making.
+TEST(RstImage, LiveCountFollowsEveryImageMadeAndReleased)
+{
+    const long base = rst_image_live_count();
+    image_guard a, b;
+    ASSERT_EQ(1, rst_image_create(&a.img, 8, 8));
+    EXPECT_EQ(base + 1, rst_image_live_count());
+    ASSERT_EQ(1, rst_image_create(&a.img, 9, 9)) << "made over an image: the old one goes";
+    EXPECT_EQ(base + 1, rst_image_live_count());
+    EXPECT_EQ(0, rst_image_create(&a.img, 0, 9)) << "failed over an image: the old one goes, no new one";
+    EXPECT_EQ(base, rst_image_live_count());
+    {
+        seam_scope<rst_dib_calls> seam(rst_dib);
+        rst_dib.create = always_fail;
+        EXPECT_EQ(0, rst_image_create(&a.img, 8, 8));
+    }
+    EXPECT_EQ(base, rst_image_live_count());
+    {
+        seam_scope<rst_dib_calls> seam(rst_dib);
+        rst_dib.create = fail_without_section;
+        ASSERT_EQ(1, rst_image_create(&a.img, 8, 8));
+    }
+    EXPECT_EQ(base + 1, rst_image_live_count()) << "in a page-file section";
+
+    // Copy, resize and loading make and release through the same two calls.
+    ASSERT_EQ(1, rst_image_copy(&b.img, &a.img));
+    EXPECT_EQ(base + 2, rst_image_live_count());
+    ASSERT_EQ(1, rst_image_resize(&b.img, 5, 3, 2));
+    EXPECT_EQ(base + 2, rst_image_live_count());
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 6, 4);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(0, rst_image_from_hbitmap(&b.img, bitmap));
+    DeleteObject(bitmap);
+    EXPECT_EQ(base + 2, rst_image_live_count());
+
+    EXPECT_EQ(1, rst_image_free(&b.img));
+    EXPECT_EQ(base + 1, rst_image_live_count());
+    EXPECT_EQ(1, rst_image_free(&b.img)) << "a record already released";
+    EXPECT_EQ(base + 1, rst_image_live_count());
+
+    // A record whose DC was deleted behind the engine's back is released by the validity check.
+    DeleteDC(a.img.dc);
+    EXPECT_FALSE(rst_image_is_valid(&a.img));
+    EXPECT_EQ(base, rst_image_live_count());
+
+    // Plain memory and views are the caller's: freeing the record releases nothing of the engine's.
+    uint32_t buf[4] = {};
+    rst_image mem = {};
+    mem.width = mem.height = mem.stride = 2;
+    mem.pixels = buf;
+    mem.kind = RST_KIND_MEM;
+    EXPECT_EQ(1, rst_image_free(&mem));
+    EXPECT_EQ(base, rst_image_live_count());
+
+    // Threads making and releasing images at once leave the count where it was.
+    HANDLE threads[4];
+    for (HANDLE &t : threads)
+        t = CreateThread(nullptr, 0, create_and_free_many, nullptr, 0, nullptr);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(4, threads, TRUE, 60000));
+    for (HANDLE t : threads)
+        CloseHandle(t);
+    EXPECT_EQ(base, rst_image_live_count());
+}

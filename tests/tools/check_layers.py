@@ -51,26 +51,31 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 # kinds are not types.
 _HEAD = re.compile(r"^(?:extern\s+)?(?:const\s+)?[A-Za-z_][\w:<>,]*(?:\s+[A-Za-z_][\w:<>,]*)*[\s*&]+"
                    r"(?:[A-Za-z_]\w*::)?([A-Za-z_]\w*)\s*(\(|\[|=|;)")
+# A function pointer at file level: type words, then the name in parentheses after its star, then the
+# parameter list; it is a variable, whatever it points at.
+_POINTER_HEAD = re.compile(r"^(?:extern\s+)?(?:const\s+)?[A-Za-z_][\w:<>,]*(?:\s+[A-Za-z_][\w:<>,]*)*[\s*&]*"
+                           r"\(\s*(?:[A-Za-z_]\w*\s+)?\*\s*(?:const\s+)?(?:[A-Za-z_]\w*::)?([A-Za-z_]\w*)\s*\)\s*\(")
 _NOT_TYPES = ("static", "typedef", "return", "using", "namespace", "template", "struct", "enum", "class",
               "union", "friend", "inline", "constexpr", "if", "else", "while", "for", "switch", "case", "goto",
               "delete", "new", "#")
 
 
 def _heads(text):
-    """(line number, name, whether the line ends the statement) of each file-level head in text."""
+    """(line number, line, name, whether it is a function, whether the line ends the statement) of each
+    file-level head in text."""
     for number, line in enumerate(text.splitlines(), 1):
         if not line or line[0].isspace() or line.startswith(_NOT_TYPES) or line.startswith("extern \"C\" {"):
             continue
-        match = _HEAD.match(line)
+        pointer = _POINTER_HEAD.match(line)
+        match = pointer or _HEAD.match(line)
         if match:
-            yield number, match.group(1), line.rstrip().endswith(";")
+            is_function = not pointer and match.group(2) == "("
+            yield number, line, match.group(1), is_function, line.rstrip().endswith(";")
 
 
 def _declared_in_header(text):
     """(line number, name) of each function or extern variable a header declares without defining it."""
-    for number, name, ends in _heads(text):
-        line = text.splitlines()[number - 1]
-        is_function = _HEAD.match(line).group(2) == "("
+    for number, line, name, is_function, ends in _heads(text):
         if (is_function and (ends or line.rstrip().endswith(","))) or (line.startswith("extern ") and ends):
             yield number, name
 
@@ -78,11 +83,10 @@ def _declared_in_header(text):
 def _defined_in_source(text):
     """Names of the functions and variables a source file defines for other files."""
     names = set()
-    for number, name, ends in _heads(text):
-        line = text.splitlines()[number - 1]
+    for _number, line, name, is_function, ends in _heads(text):
         if line.startswith("extern ") and ends:
             continue  # a declaration
-        if _HEAD.match(line).group(2) == "(" and ends:
+        if is_function and ends:
             continue  # a prototype
         names.add(name)
     return names

@@ -96,6 +96,20 @@ class CheckLayersTest(unittest.TestCase):
         planted["develio/windows/main_window.h"] = "#pragma once\nint markup_show_window();\nextern int markup_count;\n"
         self.assertEqual(self.faults_of(planted), [])
 
+    def test_a_function_pointer_defined_above_the_header_that_declares_it_is_named(self):
+        # (definition planted in the windows layer); the raw layer's header declares the pointer.
+        definitions = ["int (*raw_developed_hook)();\n", "int (WINAPI *raw_developed_hook)(int) = nullptr;\n"]
+        for definition in definitions:
+            with self.subTest(definition=definition):
+                planted = {
+                    "develio/raw/doc_open.h": "#pragma once\nextern int (*raw_developed_hook)();\n",
+                    "develio/windows/markup_window.cpp": definition,
+                }
+                self.assertEqual(self.faults_of(planted), [
+                    "develio/raw/doc_open.h:2: declares raw_developed_hook, defined in develio/windows/, "
+                    "above develio/raw/",
+                ])
+
     def test_the_command_fails_on_a_fault(self):
         with tempfile.TemporaryDirectory() as root:
             path = os.path.join(root, "common", "x.cpp")

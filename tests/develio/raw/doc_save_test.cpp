@@ -30,18 +30,13 @@
 #include "seam_scope.h"
 #include "shortcut_fixture.h"
 #include "status_bar.h"
+#include "status_record.h"
 #include "test_util.h"
 #include "view_bubble.h"
 #include "view_state.h"
 #include "util_text.h"
 
 namespace {
-
-std::vector<std::wstring> shown;
-void record_text(const wchar_t *t)
-{
-    shown.push_back(t ? t : L"");
-}
 
 std::vector<std::wstring> list_dir(const std::wstring &dir)
 {
@@ -72,7 +67,7 @@ protected:
     std::wstring dir;
     HWND owner = nullptr;
     seam_scope<pvx_sys_calls> writer_seam{pvx_sys};
-    seam_scope<status_observer_calls> observer_seam{status_observer};
+    status_record status;
 
     void SetUp() override
     {
@@ -81,8 +76,7 @@ protected:
         develop_clear_document();
         app_instance = GetModuleHandleW(nullptr);
         owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        shown.clear();
-        status_observer.text = record_text;
+        status.clear(); // what the tests' own steps report, not the set-up's
     }
     void TearDown() override
     {
@@ -215,9 +209,9 @@ TEST_F(DocFiles, OpenDialogNeverReachesAPipe)
         wchar_t path[FILE_PATH_CHARS] = {};
         EXPECT_EQ(1, doc_open_dialog(path, owner));
         EXPECT_TRUE(text_equal_nocase(pipe.path.c_str(), path)) << path;
-        shown.clear();
+        status.clear();
         EXPECT_EQ(0, doc_open_file(path));
-        EXPECT_EQ(std::vector<std::wstring>{doc_not_disk_text}, shown);
+        EXPECT_EQ(std::vector<std::wstring>{doc_not_disk_text}, status.texts);
     }
     EXPECT_TRUE(pipe.still_listening()) << "a client reached the pipe";
 }
@@ -310,10 +304,10 @@ TEST_F(DocFiles, SaveDialogFailureIsToldAndCancelIsNot)
         };
         wchar_t path[FILE_PATH_CHARS];
         wcscpy(path, start.c_str());
-        shown.clear();
+        status.clear();
         EXPECT_EQ(0, doc_save_dialog(path, owner)) << c.error;
         EXPECT_EQ(start, std::wstring(path)) << c.error;
-        EXPECT_EQ(c.texts, shown) << c.error;
+        EXPECT_EQ(c.texts, status.texts) << c.error;
         EXPECT_EQ(1, answers.save_calls) << c.error;
     }
 }
@@ -364,7 +358,7 @@ TEST_F(DocFiles, SaveWritesTheDocumentAndReplacesTheOldFile)
     EXPECT_EQ("_PVX", bytes.substr(0, 4));
     EXPECT_NE(std::string::npos, bytes.find("Title=first")); // too short for the codecs to change it
     EXPECT_EQ(std::vector<std::wstring>{L"out.pvx"}, list_dir(dir));
-    EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, shown);
+    EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, status.texts);
     EXPECT_EQ(L"SAVE\nImage saved successfully...", std::wstring(view_bubble_text));
 }
 
@@ -441,14 +435,14 @@ TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
             write_budget = c.budget;
             pvx_sys.write_file = short_write;
         }
-        shown.clear();
+        status.clear();
         wchar_t path[FILE_PATH_CHARS];
         wcscpy(path, target.c_str());
         EXPECT_EQ(0, doc_save_pvx(path)) << c.what;
         EXPECT_EQ("previous file", test_read_file(target)) << c.what;
         EXPECT_EQ(target, std::wstring(view_state.save_path)) << c.what;
         EXPECT_EQ(std::vector<std::wstring>{L"kept.pvx"}, list_dir(dir)) << c.what; // no temporary file left
-        EXPECT_EQ(std::vector<std::wstring>{c.text}, shown) << c.what;
+        EXPECT_EQ(std::vector<std::wstring>{c.text}, status.texts) << c.what;
         EXPECT_EQ(c.text, std::wstring(view_bubble_text)) << c.what;
         rst_image_free(&view_state.display_image);
         GlobalFree(view_state.markup_block);
@@ -493,7 +487,7 @@ TEST_F(DocFiles, LongFolderPathsAreSavedAndRefusalsSayWhy)
         std::wstring target = folder + L"\\" + c.name;
         SCOPED_TRACE(testing::Message() << c.folder << " + " << std::string(c.name, c.name + wcslen(c.name)));
         ASSERT_LE(target.size(), 259u);
-        shown.clear();
+        status.clear();
         view_state.save_path[0] = 0;
         wchar_t path[FILE_PATH_CHARS];
         wcscpy(path, target.c_str());
@@ -503,21 +497,21 @@ TEST_F(DocFiles, LongFolderPathsAreSavedAndRefusalsSayWhy)
             EXPECT_EQ(saved, std::wstring(view_state.save_path));
             EXPECT_EQ("_PVX", test_read_file(saved).substr(0, 4));
             EXPECT_EQ(std::vector<std::wstring>{c.saved_as}, list_dir(folder)); // no temporary file left
-            EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, shown);
+            EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, status.texts);
         } else {
             EXPECT_EQ(0, doc_save_pvx(path));
             EXPECT_EQ(L"", std::wstring(view_state.save_path));
             EXPECT_TRUE(list_dir(folder).empty());
-            EXPECT_EQ(std::vector<std::wstring>{c.refusal}, shown);
+            EXPECT_EQ(std::vector<std::wstring>{c.refusal}, status.texts);
         }
     }
 
     // A folder that is not there.
-    shown.clear();
+    status.clear();
     wchar_t path[FILE_PATH_CHARS];
     wcscpy(path, (dir + L"\\gone\\x.pvx").c_str());
     EXPECT_EQ(0, doc_save_pvx(path));
-    EXPECT_EQ(std::vector<std::wstring>{L"SAVE ERROR\nImage Not Saved!! The folder does not exist"}, shown);
+    EXPECT_EQ(std::vector<std::wstring>{L"SAVE ERROR\nImage Not Saved!! The folder does not exist"}, status.texts);
 }
 
 // Answers the system's save dialog: types a name into its file name box and presses Save.

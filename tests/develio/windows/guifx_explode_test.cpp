@@ -88,6 +88,7 @@ TEST(GuifxExplode, WholeRunReturnsAndLeavesNoWindow)
     HWND target = CreateWindowExW(0, L"STATIC", L"target", WS_POPUP | WS_VISIBLE, 50, 50, 300, 300, nullptr, nullptr,
                                   nullptr, nullptr);
     ASSERT_TRUE(target);
+    const long pictures = rst_image_live_count();
     int r;
     uint64_t spent;
     {
@@ -101,6 +102,7 @@ TEST(GuifxExplode, WholeRunReturnsAndLeavesNoWindow)
     EXPECT_GE(spent, 150u) << "the animation ran its 150 ms";
     EXPECT_LE(spent, 200u) << "and stopped after them";
     EXPECT_EQ(FindWindowW(L"guifx_Explode", nullptr), nullptr);
+    EXPECT_EQ(pictures, rst_image_live_count()) << "the captured screen, the sprite and the frame are freed";
     DestroyWindow(target);
 }
 
@@ -142,6 +144,7 @@ TEST(GuifxExplode, AFaultHalfWayReleasesThePopupAndThePictures)
     faulting_popup = nullptr;
     faulting_frame_bitmap = nullptr;
     faulting_readings = 0;
+    const long pictures = rst_image_live_count();
     fault_info info = {};
     int finished;
     {
@@ -158,5 +161,6 @@ TEST(GuifxExplode, AFaultHalfWayReleasesThePopupAndThePictures)
     EXPECT_FALSE(IsWindow(faulting_popup));
     EXPECT_EQ(nullptr, FindWindowW(L"guifx_Explode", nullptr));
     EXPECT_EQ(0u, GetObjectType(faulting_frame_bitmap)) << "the frame's bitmap was deleted";
+    EXPECT_EQ(pictures, rst_image_live_count()) << "the captured screen and the sprite too";
     DestroyWindow(target);
 }

@@ -26,6 +26,7 @@
 #include "pvx_test_util.h"
 #include "seam_scope.h"
 #include "status_bar.h"
+#include "status_record.h"
 #include "test_util.h"
 #include "view_bubble.h"
 #include "view_geometry.h"
@@ -229,6 +230,7 @@ TEST_F(MainWindowTest, WheelZoomsOneStepPerTwoNotches)
         {"at the floor", {-240}, 0.05, 0.05, L"Zooming Out\nDisplaying at 5%"},
     };
     make_image(400, 300);
+    status_record status;
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
         app_wheel_delta = 0;
@@ -238,7 +240,7 @@ TEST_F(MainWindowTest, WheelZoomsOneStepPerTwoNotches)
         for (short d : r.deltas)
             EXPECT_EQ(0, SendMessageW(app_main_window, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)d), MAKELPARAM(10, 10)));
         EXPECT_NEAR(r.zoom, view_state.view_zoom, 1e-9);
-        EXPECT_STREQ(r.status ? r.status : L"before", status_last_text);
+        EXPECT_EQ(r.status ? r.status : L"before", status.last());
     }
     // With Ctrl the image centre stays where it is.
     app_wheel_delta = 0;
@@ -424,17 +426,14 @@ TEST_F(MainWindowTest, ADroppedFileWithoutItsPixelDataLeavesTheDocument)
                                   view_state.display_image.pixels + view_state.display_image.stride * 70);
 
     std::vector<std::wstring> steps;
-    static std::vector<std::wstring> *seen;
-    seen = &steps;
     {
-        seam_scope<status_observer_calls> observing(status_observer);
-        status_observer.text = [](const wchar_t *t) { seen->push_back(t); };
+        status_record status;
         drop({cut});
+        steps = status.texts;
     }
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(L"RAW ERROR\nCorrupted data or unexpected EOF", steps[steps.size() - 2]);
     EXPECT_EQ(L"LOADER\nLoading FAILED!!...", steps.back());
-    EXPECT_STREQ(L"LOADER\nLoading FAILED!!...", status_last_text);
     EXPECT_TRUE(rst_image_is_valid(&view_bubble_image));
     EXPECT_EQ(good, view_state.raw_path);
     GetWindowTextW(app_main_window, title, 256);
@@ -660,7 +659,8 @@ struct view_end {
 
 // "UI Animation && Effects" unticked: a click on the status bar's zoom arrow plays no click effect, and
 // zoom changes (the arrow, the zoom commands, Fit To Window) show no frames between the old and the new
-// zoom, ending where the animation ends. Ticked, both run.
+// zoom, ending where the animation ends. Ticked, both run; with frames too slow for any step between, the
+// zoom lands at once as well, and at the same place.
 TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
 {
     make_image(400, 300);
@@ -690,9 +690,20 @@ TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
          2.0, true},
         {"fit to window", [this] { command(CMD_ZOOM_FIT); }, -1.0, false},
     };
-    // 10 ms pass at every clock reading, so the animation draws its frames at 10 ms steps.
+    // How each zoom runs: effects on with frames at 10 ms steps of the clock; effects off; effects on
+    // but with 200 ms passing at every clock reading, so that no frame fits the budget.
+    struct run {
+        const char *name;
+        uint8_t effects_off;
+        uint64_t clock_step;
+        bool frames_between;
+    };
+    const run runs[] = {
+        {"effects on", 0, 10, true},
+        {"effects off", 1, 10, false},
+        {"effects on, frames too slow", 0, 200, false},
+    };
     fake_clock_scope clock(fake_clock_scope::counter_only);
-    fake_clock.counter_step = 10;
     view_state.view_zoom = 1.0;
     view_center_image();
     view_state.view_scroll_x += 37; // off-centre, so that the anchor matters
@@ -700,10 +711,14 @@ TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
     const view_end start = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
     for (const way &w : ways) {
         SCOPED_TRACE(w.name);
-        view_end end[2];
-        for (int off = 0; off < 2; ++off) {
-            SCOPED_TRACE(off ? "effects off" : "effects on");
-            ASSERT_EQ(off, app_settings.effects_off);
+        view_end end[3];
+        for (int i = 0; i < 3; ++i) {
+            const run &r = runs[i];
+            SCOPED_TRACE(r.name);
+            if (app_settings.effects_off != r.effects_off)
+                command(CMD_EFFECTS);
+            ASSERT_EQ(r.effects_off, app_settings.effects_off);
+            fake_clock.counter_step = r.clock_step;
             view_state.view_zoom = start.zoom;
             view_state.view_scroll_x = start.scroll_x;
             view_state.view_scroll_y = start.scroll_y;
@@ -719,22 +734,22 @@ TEST_F(MainWindowTest, EffectsSwitchGovernsTheClickEffectAndTheZoomAnimation)
             int between = 0;
             for (double z : zoom_watch::zooms)
                 between += z != start.zoom && z != target;
-            if (off) {
-                EXPECT_EQ(0, between) << "frames between the old and the new zoom";
-                EXPECT_EQ(0, zoom_watch::effects);
-            } else {
+            if (r.frames_between)
                 EXPECT_GT(between, 3);
-                EXPECT_EQ(w.clicked ? 1 : 0, zoom_watch::effects);
-            }
-            end[off] = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
-            command(CMD_EFFECTS);
+            else
+                EXPECT_EQ(0, between) << "frames between the old and the new zoom";
+            EXPECT_EQ(w.clicked && !r.effects_off ? 1 : 0, zoom_watch::effects);
+            end[i] = {view_state.view_zoom, view_state.view_scroll_x, view_state.view_scroll_y};
         }
         EXPECT_EQ(0, app_settings.effects_off);
-        EXPECT_EQ(end[0].zoom, end[1].zoom);
         // The same place: the anchor solver leaves a remainder of a few hundredths of a pixel that
         // depends on where it starts (for the animation, on its last frame's zoom).
-        EXPECT_NEAR(end[0].scroll_x, end[1].scroll_x, 0.05);
-        EXPECT_NEAR(end[0].scroll_y, end[1].scroll_y, 0.05);
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(runs[i].name);
+            EXPECT_EQ(end[0].zoom, end[i].zoom);
+            EXPECT_NEAR(end[0].scroll_x, end[i].scroll_x, 0.05);
+            EXPECT_NEAR(end[0].scroll_y, end[i].scroll_y, 0.05);
+        }
     }
 }
 
@@ -796,12 +811,10 @@ TEST_F(MainWindowTest, DocumentAndToolWindowCommands)
     // Reload develops the same file again: a new picture of the same size.
     rst_image before = view_state.display_image;
     std::vector<std::wstring> steps;
-    static std::vector<std::wstring> *seen;
-    seen = &steps;
     {
-        seam_scope<status_observer_calls> observing(status_observer);
-        status_observer.text = [](const wchar_t *t) { seen->push_back(t); };
+        status_record status;
         command(CMD_RELOAD);
+        steps = status.texts;
     }
     EXPECT_TRUE(std::find(steps.begin(), steps.end(), L"RAW\nUnpacking image... ") != steps.end());
     EXPECT_EQ(before.width, view_state.display_image.width);

@@ -79,7 +79,7 @@ TEST_F(MarkupWindow, ApplyStoresTheTextAndSaysWhatHappened)
     set_text(w, IDC_MU_TEXT, L"exif.artist=J\u00fcrgen;\r\n");
     apply();
     EXPECT_EQ(block_text(), "exif.artist=J\xC3\xBCrgen;\r\n");
-    EXPECT_STREQ(status_last_text, L"Mark-up Attachment Updated");
+    EXPECT_EQ(status.last(), L"Mark-up Attachment Updated");
     EXPECT_STREQ(view_bubble_text, L"Mark-up Attachment Updated");
     // The reload shows what was stored.
     SendMessageW(w, msg_markup_load, 0, 0);
@@ -89,7 +89,7 @@ TEST_F(MarkupWindow, ApplyStoresTheTextAndSaysWhatHappened)
     set_text(w, IDC_MU_TEXT, std::wstring(5000, L'x'));
     apply();
     EXPECT_EQ(block_text(), std::string(4091, 'x'));
-    EXPECT_NE(wcsstr(status_last_text, L"Warning"), nullptr) << status_last_text;
+    EXPECT_NE(wcsstr(status.last().c_str(), L"Warning"), nullptr) << status.last();
     EXPECT_NE(wcsstr(view_bubble_text, L"Warning"), nullptr);
     EXPECT_EQ(text_of(w, IDC_MU_TEXT).size(), 5000u); // the user's text stays in the window
 
@@ -98,8 +98,8 @@ TEST_F(MarkupWindow, ApplyStoresTheTextAndSaysWhatHappened)
     view_state.markup_block = nullptr;
     set_text(w, IDC_MU_TEXT, L"nowhere to go");
     apply();
-    EXPECT_EQ(wcsstr(status_last_text, L"Updated"), nullptr) << status_last_text;
-    EXPECT_NE(wcsstr(status_last_text, L"failed"), nullptr) << status_last_text;
+    EXPECT_EQ(wcsstr(status.last().c_str(), L"Updated"), nullptr) << status.last();
+    EXPECT_NE(wcsstr(status.last().c_str(), L"failed"), nullptr) << status.last();
 
     // The store message answers with its result.
     give_block("");
@@ -141,10 +141,10 @@ TEST_F(MarkupWindow, ATooLongTextIsCutAndToldWithItsLimit)
         ASSERT_EQ((size_t)GetWindowTextLengthW(GetDlgItem(w, IDC_MU_TEXT)), c.text.size());
         apply();
         EXPECT_EQ(block_text(), c.stored);
-        EXPECT_NE(wcsstr(status_last_text, L"too long"), nullptr) << status_last_text;
-        EXPECT_NE(wcsstr(status_last_text, L"4091"), nullptr) << status_last_text;
-        EXPECT_EQ(wcsstr(status_last_text, L"failed"), nullptr) << status_last_text;
-        EXPECT_STREQ(view_bubble_text, status_last_text);
+        EXPECT_NE(wcsstr(status.last().c_str(), L"too long"), nullptr) << status.last();
+        EXPECT_NE(wcsstr(status.last().c_str(), L"4091"), nullptr) << status.last();
+        EXPECT_EQ(wcsstr(status.last().c_str(), L"failed"), nullptr) << status.last();
+        EXPECT_EQ(view_bubble_text, status.last());
         EXPECT_EQ((size_t)GetWindowTextLengthW(GetDlgItem(w, IDC_MU_TEXT)), c.text.size()); // the user's text stays
     }
 }

@@ -16,7 +16,7 @@ void ToolWindowTest::SetUp()
     app_main_window =
         CreateWindowW(L"STATIC", L"Develio", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
     app_workspace_window = nullptr;
-    status_last_text[0] = 0;
+    status.clear();
     view_bubble_text[0] = 0;
 }
 

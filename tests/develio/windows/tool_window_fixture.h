@@ -5,10 +5,12 @@
 #include <windows.h>
 #include <string>
 #include "dialog_driver.h"
+#include "status_record.h"
 
 class ToolWindowTest : public ::testing::Test {
 protected:
     develio_resources resources; // the dialogs' templates
+    status_record status;        // what the windows report on the status bar
     void SetUp() override;
     void TearDown() override;
 
