@@ -105,6 +105,12 @@ uint8_t dng_srgb_encode(uint16_t v);
 // 4 GB, a missing text field, a compression the colour layout or the sizes cannot take).
 std::vector<uint8_t> dng_build(const dng_options &opt);
 
+// A tiled file whose tile tables hold an entry for every tile of the picture, each pointing at the
+// one tile stored: the picture's first, as dng_build encodes it. Its size grows with the tables
+// alone, so a file of kilobytes declares a picture of any size. Empty when dng_build(opt) would
+// be, or for an uncompressed (untiled) file.
+std::vector<uint8_t> dng_build_one_tile_repeated(const dng_options &opt);
+
 // dng_build written to `path` (created or replaced). False when nothing could be built or written.
 bool dng_write_file(const std::wstring &path, const dng_options &opt);
 
