@@ -1,11 +1,11 @@
 // RAW development: the decoder's steps on the document's file, the 16-bit image, the metadata
 // block and the display image.
 #include "raw_develop.h"
+#include "raw_develop_testing.h"
 #include <windows.h>
 #include <stdio.h>
 #include "adj_curves.h"
 #include "adj_render.h"
-#include "doc_open.h"
 #include "meta_block.h"
 #include "raw_metadata.h"
 #include "raw_params.h"
@@ -31,7 +31,8 @@ void doc_show_status(const wchar_t *text)
     status_set_text(text);
 }
 
-void raw_show_error(int code)
+// Shows "RAW ERROR\n" and the decoder's text for code (at most 511 characters in all).
+static void raw_show_error(int code)
 {
     wchar_t text[512] = L"RAW ERROR\n";
     size_t n = wcslen(text);
