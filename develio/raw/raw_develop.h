@@ -5,8 +5,10 @@
 // Develops view_state.raw_path with the camera options into view_state.raw48_image, builds a
 // new metadata block and renders the display image. Every step is shown as a status text. The
 // file is read through file_open_disk. Damaged pixel data that the decoder reads past fails the
-// development with the decoder's data-error text. Returns 1 on success, 0 otherwise. When a
-// fault cut the last development short, the document first gets a new decoder object.
+// development with the decoder's data-error text; a picture the file declares beyond the size the
+// development takes (raw48_check_declared) is refused before anything is unpacked. Returns 1 on
+// success, 0 otherwise; either way the decoder keeps nothing of the file. When a fault cut the
+// last development short, the document first gets a new decoder object.
 int raw_develop();
 
 // Called at the end of every development that succeeded, to show the document's mark-up text: the
