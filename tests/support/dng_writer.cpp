@@ -171,6 +171,8 @@ dng_options dng_options_default()
     o.cfa_pattern_count = 0;
     o.opcode_list = nullptr;
     o.opcode_list_bytes = 0;
+    o.active_area = nullptr;
+    o.default_scale[0] = o.default_scale[1] = 0;
     return o;
 }
 
@@ -496,6 +498,10 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
         ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
     }
+    if (opt.default_scale[0] > 0 || opt.default_scale[1] > 0)
+        ifd0.push_back(entry_reals(50718, false, opt.default_scale, 2));
+    if (opt.active_area)
+        ifd0.push_back(entry_longs(50829, std::vector<uint32_t>(opt.active_area, opt.active_area + 4)));
     if (opt.opcode_list)
         ifd0.push_back(dng_entry{51009, T_UNDEFINED, opt.opcode_list_bytes,
                                  std::vector<uint8_t>(opt.opcode_list, opt.opcode_list + opt.opcode_list_bytes)});

@@ -81,6 +81,14 @@ struct dng_options {
     // Null by default.
     const uint8_t *opcode_list;
     uint32_t opcode_list_bytes;
+
+    // ActiveArea (tag 50829): top, left, bottom and right of the part of the raw picture that holds
+    // the image, written when set; the rest is the sensor's margin. Null by default.
+    const uint32_t *active_area;
+    // DefaultScale (tag 50718): how much wider and how much taller than one of the sensor's pixels
+    // a pixel of the picture is (a picture whose pixels are twice as tall as wide: 1, 2), written
+    // when set. 0, 0 by default.
+    double default_scale[2];
 };
 
 dng_options dng_options_default();

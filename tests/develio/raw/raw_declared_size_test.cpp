@@ -139,23 +139,42 @@ TEST_F(RawDeclaredSize, AHugeDeclaredPictureIsRefusedBeforeUnpacking)
 // a row more is refused, and so are the sides the decoder itself still accepts. Only opened here.
 TEST_F(RawDeclaredSize, TheDeclaredSizeIsCheckedAgainstTheLimit)
 {
+    // The image's part of a raw picture with a margin of 10 rows above it.
+    static const uint32_t below_margin[4] = {10, 0, 10010, 10000};
     struct {
         uint32_t width, height;
+        const uint32_t *active_area;
+        double stretch; // DefaultScale's vertical part (the horizontal one 1), or 0 for none
+        uint32_t image_height;
         raw_take_result want;
     } cases[] = {
-        {10000, 10000, RAW_TAKE_OK},        // 100 megapixels exactly
-        {10000, 10001, RAW_TAKE_TOO_LARGE}, // a row more
-        {46000, 23000, RAW_TAKE_TOO_LARGE}, // a raw buffer of 2 GB, within the decoder's own bounds
-        {600, 400, RAW_TAKE_OK},
+        {10000, 10000, nullptr, 0, 10000, RAW_TAKE_OK},        // 100 megapixels exactly
+        {10000, 10001, nullptr, 0, 10001, RAW_TAKE_TOO_LARGE}, // a row more
+        {46000, 23000, nullptr, 0, 23000, RAW_TAKE_TOO_LARGE}, // a raw buffer of 2 GB, within the decoder's own bounds
+        {600, 400, nullptr, 0, 400, RAW_TAKE_OK},
+        // The picture made is at the limit, but unpacking fills the whole raw picture.
+        {10000, 10010, below_margin, 0, 10000, RAW_TAKE_TOO_LARGE},
+        // 60 megapixels unpacked, stretched to twice their height by processing.
+        {10000, 6000, nullptr, 2, 6000, RAW_TAKE_TOO_LARGE},
+        {10000, 5000, nullptr, 2, 5000, RAW_TAKE_OK},
     };
     LibRaw lr;
     for (auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        std::vector<uint8_t> file = dng_build_one_tile_repeated(tiled(DNG_LOSSLESS_JPEG, c.width, c.height));
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.active_area ? " with a margin" : "")
+                                        << (c.stretch ? " stretched" : ""));
+        dng_options opt = tiled(DNG_LOSSLESS_JPEG, c.width, c.height);
+        opt.active_area = c.active_area;
+        if (c.stretch) {
+            opt.default_scale[0] = 1;
+            opt.default_scale[1] = c.stretch;
+        }
+        std::vector<uint8_t> file = dng_build_one_tile_repeated(opt);
         ASSERT_FALSE(file.empty());
         ASSERT_EQ(lr.open_buffer(file.data(), file.size()), LIBRAW_SUCCESS);
         ASSERT_EQ(lr.imgdata.sizes.raw_width, c.width);
         ASSERT_EQ(lr.imgdata.sizes.raw_height, c.height);
+        ASSERT_EQ(lr.imgdata.sizes.height, c.image_height);
+        ASSERT_DOUBLE_EQ(lr.imgdata.sizes.pixel_aspect, c.stretch ? 1 / c.stretch : 1);
         EXPECT_EQ(raw48_check_declared(&lr), c.want);
         lr.recycle();
     }
