@@ -16,6 +16,7 @@
 #include "doc_open.h"
 #include "raw_decoder.h"
 #include "raw_develop.h"
+#include "raw_develop_testing.h"
 #include "raw_params.h"
 #include "raw_take.h"
 #include "rst_core.h"

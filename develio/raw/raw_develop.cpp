@@ -1,11 +1,11 @@
 // RAW development: the decoder's steps on the document's file, the 16-bit image, the metadata
 // block and the display image.
 #include "raw_develop.h"
+#include "raw_develop_testing.h"
 #include <windows.h>
 #include <stdio.h>
 #include "adj_curves.h"
 #include "adj_render.h"
-#include "doc_open.h"
 #include "meta_block.h"
 #include "raw_metadata.h"
 #include "raw_params.h"
@@ -31,7 +31,8 @@ void doc_show_status(const wchar_t *text)
     status_set_text(text);
 }
 
-void raw_show_error(int code)
+// Shows "RAW ERROR\n" and the decoder's text for code (at most 511 characters in all).
+static void raw_show_error(int code)
 {
     wchar_t text[512] = L"RAW ERROR\n";
     size_t n = wcslen(text);
@@ -236,13 +237,18 @@ static int raw_develop_steps(raw_decoder *lr)
         raw_decoder_leave();
     }
     int result = 0;
+    raw_take_result declared = RAW_TAKE_OK;
     if (rc != LIBRAW_SUCCESS) {
         raw_show_error(rc);
-        lr->recycle();
+    } else if ((declared = raw48_check_declared(lr)) != RAW_TAKE_OK) {
+        doc_show_status(raw48_take_error_text(declared));
+        status_set_progress(0, 0);
     } else {
         result = raw_process(lr);
-        lr->recycle_datastream();
     }
+    // Whatever step stopped the development, the decoder keeps nothing of the file: a refused file
+    // must not leave its raw buffer and working image committed until the next one is opened.
+    lr->recycle();
     // Nothing reads the file after processing; its bytes need not stay in memory.
     raw_stream_release(&raw_document_stream);
     if (raw_spare_block) {

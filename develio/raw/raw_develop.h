@@ -1,17 +1,24 @@
-// RAW development internals shared with tests: the decoder's progress callback and status texts.
+// Developing the document's file: the decoder's steps, the 16-bit image, the metadata block and the
+// display image, each step shown as a status text.
 #pragma once
-#include "libraw.h"
 
-// Progress callback handed to the decoder: passes iteration and expected to the status bar.
-// Returns 0 (never cancels).
-int doc_raw_progress(void *data, enum LibRaw_progress stage, int iteration, int expected);
+// Develops view_state.raw_path with the camera options into view_state.raw48_image, builds a
+// new metadata block and renders the display image. Every step is shown as a status text. The
+// file is read through file_open_disk. Damaged pixel data that the decoder reads past fails the
+// development with the decoder's data-error text; a picture the file declares beyond the size the
+// development takes (raw48_check_declared) is refused before anything is unpacked. Returns 1 on
+// success, 0 otherwise; either way the decoder keeps nothing of the file. When a fault cut the
+// last development short, the document first gets a new decoder object.
+int raw_develop();
+
+// Called at the end of every development that succeeded, to show the document's mark-up text: the
+// windows layer installs the Mark-up window's opener here (markup_install); while none is installed,
+// nothing is shown.
+extern int (*raw_markup_hook)();
+
+// Gives the document a new decoder object (none when it cannot be made). The old one is destroyed,
+// unless a fault cut a development short while it worked: it is then left alone and never used again.
+void raw_new_processor();
 
 // Shows a status text as workspace notification (3500 ms) and in the status bar.
 void doc_show_status(const wchar_t *text);
-
-// Shows "RAW ERROR\n" and the decoder's text for code (at most 511 characters in all).
-void raw_show_error(int code);
-
-// Seconds the last raw_develop spent inside the decoder's calls (the progress texts they show
-// included); the rest of its time is the development's own work. Read by the benchmark.
-extern double raw_decoder_seconds;

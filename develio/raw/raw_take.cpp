@@ -2,10 +2,30 @@
 #include "raw_take.h"
 #include <windows.h>
 #include <string.h>
+#include <algorithm>
 
 // The display image mirrors the 16-bit image pixel for pixel; the engine makes nothing larger.
 static const uint64_t raw_max_side = 65536;
 static const uint64_t raw_max_pixels = 100000000;
+
+static bool raw48_size_allowed(uint64_t w, uint64_t h)
+{
+    return w <= raw_max_side && h <= raw_max_side && w * h <= raw_max_pixels;
+}
+
+raw_take_result raw48_check_declared(const LibRaw *lr)
+{
+    const libraw_image_sizes_t &s = lr->imgdata.sizes;
+    // Unpacking widens the raw buffer to the picture and its margins where the file declares a
+    // smaller raw area.
+    uint64_t raw_w = std::max<uint64_t>(s.raw_width, (uint64_t)s.width + s.left_margin);
+    uint64_t raw_h = std::max<uint64_t>(s.raw_height, (uint64_t)s.height + s.top_margin);
+    int w = 0, h = 0, colors = 0, bps = 0;
+    lr->get_mem_image_format(&w, &h, &colors, &bps);
+    if (!raw48_size_allowed(raw_w, raw_h) || !raw48_size_allowed(w > 0 ? (uint64_t)w : 0, h > 0 ? (uint64_t)h : 0))
+        return RAW_TAKE_TOO_LARGE;
+    return RAW_TAKE_OK;
+}
 
 void raw48_release(raw48_image *img)
 {
@@ -40,7 +60,7 @@ raw_take_result raw48_take_source(const raw_take_source *src, raw48_image *out, 
     if (!src || src->bits != 16 || (src->colors != 3 && src->colors != 1) || src->width == 0 || src->height == 0)
         return RAW_TAKE_LAYOUT;
     uint64_t w = src->width, h = src->height;
-    if (w > raw_max_side || h > raw_max_side || w * h > raw_max_pixels)
+    if (!raw48_size_allowed(w, h))
         return RAW_TAKE_TOO_LARGE;
     uint64_t row_bytes = w * (uint64_t)src->colors * 2;
     if (src->data_size < row_bytes * h)

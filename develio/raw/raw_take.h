@@ -32,6 +32,12 @@ raw_take_result raw48_take_source(const raw_take_source *src, raw48_image *out, 
 // hold it, without the memory image's copy in between (raw_decoder::copy_processed).
 raw_take_result raw48_take_processed(raw_decoder *lr, raw48_image *out, HGLOBAL *spare);
 
+// The sizes an opened file declares, checked before anything is unpacked: the raw buffer that
+// unpacking makes and the processed picture, against the limit the take-over holds to. A file of
+// kilobytes can declare a picture of gigabytes, which unpacking would fill and processing develop
+// for a minute before the take-over refused it. RAW_TAKE_OK or RAW_TAKE_TOO_LARGE.
+raw_take_result raw48_check_declared(const LibRaw *lr);
+
 // Releases the pixel block and clears the handle.
 void raw48_release(raw48_image *img);
 

@@ -7,7 +7,7 @@
 #include "camera_options.h"
 #include "camsetup_fields.h"
 #include "develio_res.h"
-#include "doc_open.h"
+#include "raw_develop.h"
 #include "util_modal.h"
 #include "util_window.h"
 #include "view_paint.h"

@@ -18,6 +18,7 @@
 #include "dlg_input.h"
 #include "doc_open.h"
 #include "doc_save.h"
+#include "raw_develop.h"
 #include "file_util.h"
 #include "main_window.h"
 #include "markup_window.h"

@@ -4,7 +4,7 @@
 #include "app_help.h"
 #include "app_state.h"
 #include "develio_res.h"
-#include "doc_open.h"
+#include "raw_develop.h"
 #include "main_window.h"
 #include "markup_text.h"
 #include "meta_block.h"

@@ -171,6 +171,8 @@ dng_options dng_options_default()
     o.cfa_pattern_count = 0;
     o.opcode_list = nullptr;
     o.opcode_list_bytes = 0;
+    o.active_area = nullptr;
+    o.default_scale[0] = o.default_scale[1] = 0;
     return o;
 }
 
@@ -321,6 +323,13 @@ static uint32_t predictor_pixels(uint16_t predictor)
     return predictor == 3 ? 1 : predictor == 34894 ? 2 : predictor == 34895 ? 4 : 0;
 }
 
+// Tiles across times tiles down.
+static uint64_t tile_count(const dng_options &opt)
+{
+    return (uint64_t)((opt.width + opt.tile_width - 1) / opt.tile_width) *
+           ((opt.height + opt.tile_length - 1) / opt.tile_length);
+}
+
 static bool options_usable(const dng_options &opt)
 {
     if (opt.width < 1 || opt.height < 1 || !opt.make || !opt.model || !opt.date_time || !opt.artist)
@@ -336,8 +345,7 @@ static bool options_usable(const dng_options &opt)
             return false;
     }
     if (opt.compression != DNG_UNCOMPRESSED) {
-        uint64_t tiles = (uint64_t)((opt.width + opt.tile_width - 1) / opt.tile_width) *
-                         ((opt.height + opt.tile_length - 1) / opt.tile_length);
+        uint64_t tiles = tile_count(opt);
         if (tiles == 1 || tiles == 4)
             return false;
     }
@@ -351,9 +359,9 @@ static bool options_usable(const dng_options &opt)
     return (uint64_t)opt.width * opt.height * samples_per_pixel(opt) * 4 < 0xFFFF0000ull;
 }
 
-// The tiles of the picture, left to right and top to bottom, each encoded on its own. Pixels past
-// the picture's right and bottom edges repeat its last column and row.
-static std::vector<std::vector<uint8_t>> build_tiles(const dng_options &opt)
+// The tiles of the picture, left to right and top to bottom, each encoded on its own, or the first
+// `most` of them. Pixels past the picture's right and bottom edges repeat its last column and row.
+static std::vector<std::vector<uint8_t>> build_tiles(const dng_options &opt, size_t most = SIZE_MAX)
 {
     const uint32_t w = opt.width, h = opt.height, tw = opt.tile_width, tl = opt.tile_length;
     const uint32_t spp = samples_per_pixel(opt);
@@ -380,6 +388,8 @@ static std::vector<std::vector<uint8_t>> build_tiles(const dng_options &opt)
             }
             if (tiles.back().empty())
                 return {};
+            if (tiles.size() == most)
+                return tiles;
         }
     }
     return tiles;
@@ -391,7 +401,9 @@ static size_t tile_span(const std::vector<std::vector<uint8_t>> &tiles, size_t i
     return i + 1 < tiles.size() ? (tiles[i].size() + 1) & ~(size_t)1 : tiles[i].size();
 }
 
-static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector<size_t> *pieces)
+// The file of opt; with one_tile set, its tile tables hold an entry for every tile of the picture, each
+// naming the first tile, which alone is stored.
+static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector<size_t> *pieces, bool one_tile = false)
 {
     std::vector<uint8_t> file;
     if (!options_usable(opt))
@@ -401,7 +413,7 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
     std::vector<std::vector<uint8_t>> tiles;
     uint64_t data_bytes = (uint64_t)w * h * spp * 2;
     if (tiled) {
-        tiles = build_tiles(opt);
+        tiles = build_tiles(opt, one_tile ? 1 : SIZE_MAX);
         if (tiles.empty())
             return file;
         data_bytes = 0;
@@ -442,9 +454,11 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
         std::vector<uint32_t> counts;
         for (const std::vector<uint8_t> &t : tiles)
             counts.push_back((uint32_t)t.size());
+        if (one_tile)
+            counts.resize(tile_count(opt), counts[0]);
         ifd0.push_back(dng_entry_long(322, opt.tile_width));
         ifd0.push_back(dng_entry_long(323, opt.tile_length));
-        ifd0.push_back(entry_longs(324, std::vector<uint32_t>(tiles.size(), 0)));
+        ifd0.push_back(entry_longs(324, std::vector<uint32_t>(counts.size(), 0)));
         ifd0.push_back(entry_longs(325, counts));
     } else {
         ifd0.push_back(dng_entry_long(273, 0)); // StripOffsets, set once the layout is known
@@ -484,6 +498,10 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
         ifd0.push_back(entry_reals(50721, true, opt.color_matrix, 9));
         ifd0.push_back(entry_reals(50728, false, opt.as_shot_neutral, 3));
     }
+    if (opt.default_scale[0] > 0 || opt.default_scale[1] > 0)
+        ifd0.push_back(entry_reals(50718, false, opt.default_scale, 2));
+    if (opt.active_area)
+        ifd0.push_back(entry_longs(50829, std::vector<uint32_t>(opt.active_area, opt.active_area + 4)));
     if (opt.opcode_list)
         ifd0.push_back(dng_entry{51009, T_UNDEFINED, opt.opcode_list_bytes,
                                  std::vector<uint8_t>(opt.opcode_list, opt.opcode_list + opt.opcode_list_bytes)});
@@ -501,6 +519,8 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
             starts.push_back(at);
             at += tile_span(tiles, i);
         }
+        for (size_t i = tiles.size(); one_tile && i < tile_count(opt); ++i)
+            put32(offsets + 4 * i, (uint32_t)data_at);
     } else {
         put32(entry_find(ifd0, 273)->value.data(), data_at);
     }
@@ -540,6 +560,13 @@ static std::vector<uint8_t> dng_build_layout(const dng_options &opt, std::vector
 std::vector<uint8_t> dng_build(const dng_options &opt)
 {
     return dng_build_layout(opt, nullptr);
+}
+
+std::vector<uint8_t> dng_build_one_tile_repeated(const dng_options &opt)
+{
+    if (opt.compression == DNG_UNCOMPRESSED)
+        return {};
+    return dng_build_layout(opt, nullptr, true);
 }
 
 std::vector<size_t> dng_pixel_data_offsets(const dng_options &opt)

@@ -81,6 +81,14 @@ struct dng_options {
     // Null by default.
     const uint8_t *opcode_list;
     uint32_t opcode_list_bytes;
+
+    // ActiveArea (tag 50829): top, left, bottom and right of the part of the raw picture that holds
+    // the image, written when set; the rest is the sensor's margin. Null by default.
+    const uint32_t *active_area;
+    // DefaultScale (tag 50718): how much wider and how much taller than one of the sensor's pixels
+    // a pixel of the picture is (a picture whose pixels are twice as tall as wide: 1, 2), written
+    // when set. 0, 0 by default.
+    double default_scale[2];
 };
 
 dng_options dng_options_default();
@@ -104,6 +112,12 @@ uint8_t dng_srgb_encode(uint16_t v);
 // The whole file in memory. Empty when the options cannot make a file (a side of 0, a file over
 // 4 GB, a missing text field, a compression the colour layout or the sizes cannot take).
 std::vector<uint8_t> dng_build(const dng_options &opt);
+
+// A tiled file whose tile tables hold an entry for every tile of the picture, each pointing at the
+// one tile stored: the picture's first, as dng_build encodes it. Its size grows with the tables
+// alone, so a file of kilobytes declares a picture of any size. Empty when dng_build(opt) would
+// be, or for an uncompressed (untiled) file.
+std::vector<uint8_t> dng_build_one_tile_repeated(const dng_options &opt);
 
 // dng_build written to `path` (created or replaced). False when nothing could be built or written.
 bool dng_write_file(const std::wstring &path, const dng_options &opt);

@@ -151,3 +151,18 @@ void test_deadline_end(test_deadline *d)
     CloseHandle(d->done);
     delete d;
 }
+
+size_t test_private_committed_bytes()
+{
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION mi;
+    for (const uint8_t *at = nullptr; VirtualQuery(at, &mi, sizeof mi) == sizeof mi;) {
+        if (mi.State == MEM_COMMIT && mi.Type == MEM_PRIVATE)
+            total += mi.RegionSize;
+        const uint8_t *next = (const uint8_t *)mi.BaseAddress + mi.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return total;
+}

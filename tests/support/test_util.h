@@ -29,6 +29,11 @@ struct test_deadline;
 test_deadline *test_deadline_start(const char *what, unsigned seconds);
 void test_deadline_end(test_deadline *deadline);
 
+// Bytes committed to this process alone (its private committed regions, walked one by one): what it
+// holds of the system's memory, touched or not. Blocks of a megabyte and more go back to the system
+// when freed, so a buffer held or given back shows here.
+size_t test_private_committed_bytes();
+
 // A xorshift generator for test pictures and blocks: the same sequence on every run and build.
 struct test_xorshift {
     uint32_t s;

@@ -101,23 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, LibRawDeflate,
                                            DeflateCase{"cfa", 16, 34895}, DeflateCase{"rgb", 32, 34894},
                                            DeflateCase{"rgb", 16, 3}, DeflateCase{"mono", 24, 34895}));
 
-// Bytes committed to this process alone (its private committed regions, walked one by one): what
-// it holds of the system's memory, touched or not.
-size_t private_committed_bytes()
-{
-    size_t total = 0;
-    MEMORY_BASIC_INFORMATION mi;
-    for (const uint8_t *at = nullptr; VirtualQuery(at, &mi, sizeof mi) == sizeof mi;) {
-        if (mi.State == MEM_COMMIT && mi.Type == MEM_PRIVATE)
-            total += mi.RegionSize;
-        const uint8_t *next = (const uint8_t *)mi.BaseAddress + mi.RegionSize;
-        if (next <= at)
-            break;
-        at = next;
-    }
-    return total;
-}
-
 // A floating-point file's raw picture is held once. Its loader's own buffer replaced the integer
 // raw buffer that unpacking had made, without freeing it: until the decoder was recycled it held
 // that buffer as well (24 MP: 48 MB more at the peak of every development). Unpacked, the decoder
@@ -140,9 +123,9 @@ TEST_F(LibRawCodecs, AFloatFileIsHeldOnceAndLeavesNoMemoryBehind)
 
     LibRaw *lr = new LibRaw;
     ASSERT_EQ(lr->open_buffer(file.data(), file.size()), LIBRAW_SUCCESS);
-    const size_t opened = private_committed_bytes();
+    const size_t opened = test_private_committed_bytes();
     ASSERT_EQ(lr->unpack(), LIBRAW_SUCCESS);
-    const size_t unpacked = private_committed_bytes();
+    const size_t unpacked = test_private_committed_bytes();
     ASSERT_NE(lr->imgdata.rawdata.raw_image, nullptr); // converted to integers
     const double held = unpacked > opened ? (double)(unpacked - opened) : 0.0;
     EXPECT_GT(held, 0.9 * raw_buffer);
@@ -153,11 +136,11 @@ TEST_F(LibRawCodecs, AFloatFileIsHeldOnceAndLeavesNoMemoryBehind)
     // runtime's first-use allocations).
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(develop_with_develio(path).ok);
-    const size_t before = private_committed_bytes();
+    const size_t before = test_private_committed_bytes();
     const int rounds = 20;
     for (int i = 0; i < rounds; ++i)
         ASSERT_TRUE(develop_with_develio(path).ok) << "development " << i;
-    const size_t after = private_committed_bytes();
+    const size_t after = test_private_committed_bytes();
     const double grown = after > before ? (double)(after - before) : 0.0;
     EXPECT_LT(grown, 3.0 * raw_buffer) << "grew by " << grown / raw_buffer << " raw buffers over " << rounds
                                        << " developments";

@@ -20,6 +20,7 @@
 #include "markup_window.h"
 #include "raw_decoder.h"
 #include "raw_develop.h"
+#include "raw_develop_testing.h"
 #include "raw_stream.h"
 #include "raw_params.h"
 #include "raw_take.h"
