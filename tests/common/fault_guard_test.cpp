@@ -190,8 +190,10 @@ DWORD WINAPI fault_in_fresh_thread(void *arg)
 
 TEST(FaultGuard, CatchesWhileAnotherThreadHoldsTheHeaps)
 {
-    fresh_fault f = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr),
-                     CreateEventW(nullptr, TRUE, FALSE, nullptr), -1, {}};
+    fresh_fault f = {};
+    f.result = -1;
+    for (HANDLE *e : {&f.ready, &f.go, &f.caught})
+        *e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     heap_holder h = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     // The faulting thread is made, and has finished starting, before the heaps are locked.
     HANDLE faulter = CreateThread(nullptr, 0, fault_in_fresh_thread, &f, 0, nullptr);
