@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "fault_guard.h"
+#include "heap_hold.h"
 
 namespace {
 
@@ -147,75 +148,27 @@ TEST(FaultGuard, Probes)
 
 namespace {
 
-// A fault on a damaged heap lands inside the allocator, with the heap's lock held. Here another thread
-// holds every heap of the process locked, so anything the guard allocates waits until released.
-struct heap_holder {
-    HANDLE locked, release;
-};
-
-DWORD WINAPI hold_every_heap(void *arg)
-{
-    heap_holder *h = static_cast<heap_holder *>(arg);
-    HANDLE heaps[256];
-    DWORD n = GetProcessHeaps(256, heaps);
-    if (n > 256)
-        n = 256;
-    for (DWORD i = 0; i < n; ++i)
-        HeapLock(heaps[i]);
-    SetEvent(h->locked);
-    WaitForSingleObject(h->release, INFINITE);
-    for (DWORD i = n; i-- > 0;)
-        HeapUnlock(heaps[i]);
-    return 0;
-}
-
-// A thread that has never been inside the guard: it is told when to fault, and says when it was caught.
 struct fresh_fault {
-    HANDLE ready, go, caught;
     int result;
     fault_info info;
 };
 
-DWORD WINAPI fault_in_fresh_thread(void *arg)
+void fault_under_guard(void *arg)
 {
     fresh_fault *f = static_cast<fresh_fault *>(arg);
-    SetEvent(f->ready);
-    WaitForSingleObject(f->go, INFINITE);
     f->result = fault_call_guarded(null_write, nullptr, &f->info);
-    SetEvent(f->caught);
-    return 0;
 }
 
 } // namespace
 
+// A fault on a damaged heap lands inside the allocator, with the heap's lock held: the guard, met for
+// the first time on a fresh thread, must catch it without allocating or waiting on anything.
 TEST(FaultGuard, CatchesWhileAnotherThreadHoldsTheHeaps)
 {
-    fresh_fault f = {};
-    f.result = -1;
-    for (HANDLE *e : {&f.ready, &f.go, &f.caught})
-        *e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    heap_holder h = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    // The faulting thread is made, and has finished starting, before the heaps are locked.
-    HANDLE faulter = CreateThread(nullptr, 0, fault_in_fresh_thread, &f, 0, nullptr);
-    ASSERT_NE(nullptr, faulter);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(f.ready, 20000));
-    HANDLE holder = CreateThread(nullptr, 0, hold_every_heap, &h, 0, nullptr);
-    ASSERT_NE(nullptr, holder);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h.locked, 20000));
-
-    // Nothing here may touch the heap until the holder lets go: the test's own reports allocate.
-    SetEvent(f.go);
-    const bool caught = WaitForSingleObject(f.caught, 20000) == WAIT_OBJECT_0;
-    SetEvent(h.release);
-    WaitForSingleObject(holder, INFINITE);
-    // A guard that waited on the heap goes on once it is free; one that spins for good is ended.
-    if (WaitForSingleObject(faulter, 5000) != WAIT_OBJECT_0)
-        TerminateThread(faulter, 1);
-
-    EXPECT_TRUE(caught) << "the fault was not caught within 20 s while the heaps were held";
+    fresh_fault f = {-1, {}};
+    EXPECT_TRUE(heap_hold_call(fault_under_guard, &f, 20))
+        << "the fault was not caught within 20 s while the heaps were held";
     EXPECT_EQ(0, f.result);
     EXPECT_EQ((uint32_t)EXCEPTION_ACCESS_VIOLATION, f.info.code);
     EXPECT_EQ(1u, f.info.access_kind);
-    for (HANDLE e : {f.ready, f.go, f.caught, h.locked, h.release, faulter, holder})
-        CloseHandle(e);
 }
