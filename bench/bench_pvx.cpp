@@ -3,7 +3,7 @@
 #include "timing.h"
 
 #include "pvx_layer.h"
-#include "pvx_writer.h"
+#include "pvx_write_path.h"
 #include "rst_core.h"
 #include "test_util.h"
 
@@ -89,7 +89,7 @@ void run_write(void *arg)
 {
     write_job *j = (write_job *)arg;
     pvx_save_options opt = {};
-    j->result = pvx_write_file(j->layer, j->path, &opt);
+    j->result = pvx_test_write_path(j->layer, j->path, &opt);
 }
 
 struct zlib_job {
@@ -171,7 +171,7 @@ void bench_image(image_kind kind, double megapixels, const wchar_t *path)
     char name[96];
     printf("-- %s %.0f MP (%ux%u, mode %d, stream %.1f MB)%s\n", kind_names[kind], megapixels, w, h, scan.plan.mode,
            stream_mb, wj.result == 1 ? "" : "  WRITE FAILED");
-    snprintf(name, sizeof name, "pvx_write_file %s %.0fMP", kind_names[kind], megapixels);
+    snprintf(name, sizeof name, "pvx_write_handle %s %.0fMP", kind_names[kind], megapixels);
     bench_report(name, stream_mb / (t_pvx / 1000), "zlib-1", stream_mb / (t_z1 / 1000), "MB/s");
     bench_report(name, stream_mb / (t_pvx / 1000), "zlib-6", stream_mb / (t_z6 / 1000), "MB/s");
     snprintf(name, sizeof name, "pvx file size %s %.0fMP", kind_names[kind], megapixels);

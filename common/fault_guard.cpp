@@ -24,12 +24,35 @@ void fault_copy_record(const EXCEPTION_RECORD *rec, fault_info *out)
 
 #if defined(__x86_64__)
 
-// The filter sees the record during the first pass; it is the only place the record exists.
-static __thread fault_info fault_last;
+// Where the filter writes the record: the innermost guard's own, on its stack, found through a native
+// TLS slot. The filter runs on the faulting thread, perhaps inside the allocator with its heap damaged
+// or its lock held, so it may neither allocate nor wait: a compiler thread-local is made on first use by
+// calloc behind a once-lock, and the fault that follows there never reaches a report. TlsGetValue only
+// reads the thread's own block. The slot is taken on the first guarded call, before any filter can run.
+static DWORD fault_slot = TLS_OUT_OF_INDEXES;
+
+static DWORD fault_slot_get()
+{
+    DWORD slot = fault_slot;
+    if (slot != TLS_OUT_OF_INDEXES)
+        return slot;
+    DWORD mine = TlsAlloc();
+    LONG was = InterlockedCompareExchange(reinterpret_cast<volatile LONG *>(&fault_slot), (LONG)mine,
+                                          (LONG)TLS_OUT_OF_INDEXES);
+    if ((DWORD)was == TLS_OUT_OF_INDEXES)
+        return mine;
+    TlsFree(mine); // another thread's slot came first
+    return (DWORD)was;
+}
 
 extern "C" long fault_filter(EXCEPTION_POINTERS *ep)
 {
-    fault_copy_record(ep->ExceptionRecord, &fault_last);
+    // The thread's last error is the faulting code's, and stays so.
+    DWORD error = GetLastError();
+    fault_info *out = static_cast<fault_info *>(TlsGetValue(fault_slot));
+    if (out)
+        fault_copy_record(ep->ExceptionRecord, out);
+    SetLastError(error);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -58,11 +81,21 @@ __attribute__((noinline)) static int fault_run_scoped(fault_body body, void *arg
 
 int fault_call_guarded(fault_body body, void *arg, fault_info *info)
 {
-    if (fault_run_scoped(body, arg))
+    const DWORD slot = fault_slot_get();
+    // The record of this guard, made ready before the body runs; an outer guard's is put back after.
+    fault_info caught;
+    memset(&caught, 0, sizeof caught);
+    DWORD error = GetLastError();
+    void *outer = TlsGetValue(slot);
+    TlsSetValue(slot, &caught);
+    SetLastError(error);
+    const int completed = fault_run_scoped(body, arg);
+    TlsSetValue(slot, outer);
+    if (completed)
         return 1;
     _fpreset();
     if (info)
-        *info = fault_last;
+        *info = caught;
     return 0;
 }
 

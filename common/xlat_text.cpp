@@ -70,8 +70,10 @@ int xlat_translate_text(wchar_t *out, size_t out_chars, const wchar_t *src)
         return -1;
     }
 
-    // No key or protected name is longer than `limit`, so longer candidates are cut without a lookup.
-    static const size_t protected_len = longest_protected_name();
+    // No key or protected name is longer than `limit`, so longer candidates are cut without a lookup. The
+    // few names are measured on each call rather than kept in a guarded static: the fault report is
+    // translated here, and a fault met during that static's first setting would wait on its lock.
+    const size_t protected_len = longest_protected_name();
     size_t limit = (size_t)xlat_lang_table.max_key_len;
     if (limit < protected_len)
         limit = protected_len;

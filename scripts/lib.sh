@@ -89,9 +89,13 @@ kds_fetch_libraw() {
 }
 
 # Configures and builds one architecture (x86_64 or i686) into $KDS_BUILD/<arch>. With a second
-# argument, a CMake build type (Debug: no optimisation), into $KDS_BUILD/<arch>-<type>.
+# argument, a CMake build type (Debug: no optimisation), into $KDS_BUILD/<arch>-<type>. Further arguments
+# name the CMake targets to build (and what they need), instead of everything.
 kds_build() {
     local arch=$1 type=${2:-} dir=$KDS_BUILD/$1${2:+-$2}
+    shift $(($# < 2 ? $# : 2))
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
     local args=(-S "$KDS_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$KDS_ROOT/cmake/toolchain-$arch.cmake"
         -DKDS_LIBRAW_SRC="$KDS_BUILD/_deps/libraw" -DKDS_LIBJPEG_SRC="$KDS_BUILD/_deps/libjpeg-turbo")
     [ -n "$type" ] && args+=(-DCMAKE_BUILD_TYPE="$type")
@@ -100,9 +104,9 @@ kds_build() {
         kds_log "configuring $arch"
         cmake "${args[@]}" >/dev/null
     fi
-    kds_log "building $arch${type:+ ($type)}"
+    kds_log "building $arch${type:+ ($type)}${targets:+: ${targets[*]:1}}"
     local log=$dir/build.log rc=0
-    cmake --build "$dir" -j "$KDS_JOBS" -- --no-print-directory > "$log" 2>&1 || rc=$?
+    cmake --build "$dir" -j "$KDS_JOBS" "${targets[@]}" -- --no-print-directory > "$log" 2>&1 || rc=$?
     grep -v -E '^\[ *[0-9]+%\]|^gmake|Built target|^Consolidate compiler|^-- ' "$log" || true
     [ "$rc" -eq 0 ] || { echo "build of $arch${type:+ ($type)} failed (see $log)" >&2; return "$rc"; }
 }
@@ -139,14 +143,16 @@ kds_wine_prefix() {
     [ -f "$prefix/system.reg" ] || { echo "Wine prefix: wineboot made no $prefix/system.reg" >&2; return 1; }
 }
 
-# What the run commands share: the set-up with the extra packages named, the 64-bit build and a
-# prefix with the X display driver kept between runs (build/x86_64/wineprefix-run, or the name in
-# KDS_RUN_PREFIX). Sets bin and prefix and exports WINEPREFIX.
+# What the run commands share: the set-up with the extra packages named, the 64-bit build of the
+# programs and stand-ins that the command starts (the CMake targets in KDS_RUN_TARGETS: no test program
+# or benchmark) and a prefix with the X display driver kept between runs (build/x86_64/wineprefix-run, or
+# the name in KDS_RUN_PREFIX). Sets bin and prefix and exports WINEPREFIX.
 kds_run_prepare() {
     kds_setup
     kds_install "$@"
     kds_fetch_libraw
-    kds_build x86_64
+    # shellcheck disable=SC2086 # a list of target names
+    kds_build x86_64 "" $KDS_RUN_TARGETS
     bin=$KDS_BUILD/x86_64/bin
     prefix=$KDS_BUILD/x86_64/${KDS_RUN_PREFIX:-wineprefix-run}
     [ -f "$prefix/system.reg" ] || kds_wine_prefix "$prefix" x11

@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-kds_run_prepare imagemagick x11-utils
+KDS_RUN_TARGETS="config kds_help" kds_run_prepare imagemagick x11-utils
 
 if [ -n "${DISPLAY:-}" ]; then
     exec wine "$bin/Config.exe" "$@"

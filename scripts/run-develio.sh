@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 raw=${1:-}
-kds_run_prepare imagemagick x11-utils
+# Develio, the Version it starts at launch, the help file and the sample writer.
+KDS_RUN_TARGETS="develio version kds_help make_test_dng" kds_run_prepare imagemagick x11-utils
 
 if [ -z "$raw" ]; then
     raw=$KDS_BUILD/sample.dng

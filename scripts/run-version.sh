@@ -9,7 +9,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-KDS_RUN_PREFIX=wineprefix-version kds_run_prepare imagemagick x11-utils xdotool
+# Version, the internet-services stand-in and the recorder that stands in for the browser.
+KDS_RUN_TARGETS="version kdsinet kds_standins" KDS_RUN_PREFIX=wineprefix-version kds_run_prepare imagemagick x11-utils xdotool
 
 # What the server publishes: the definition and a picture.
 site=$(mktemp -d)

@@ -1,4 +1,4 @@
-// pvx_write_file: file header, creator note, layer chunk, data chunks and end chunk, and the buffers
+// pvx_write_handle: file header, creator note, layer chunk, data chunks and end chunk, and the buffers
 // the layer stream and its compression live in.
 #include "pvx_writer.h"
 #include "pvx_compress.h"
@@ -241,11 +241,11 @@ static bool pvx_write_layer(HANDLE file, const pvx_layer_desc *layer, uint32_t f
     return ok;
 }
 
-// What can be known before the file exists is checked before it is created, so that a refusal leaves
-// a file already at the path as it was: the size and stride of a record whose size the lock keeps
-// (every kind but a DIB section, which the lock refreshes from its bitmap) and the metadata block.
-// pvx_layer_fits checks the locked record again.
-static bool pvx_refused_before_creating(const pvx_layer_desc *layer)
+// What can be known before the first byte is checked before it is written, so that a refusal leaves the
+// caller's new file empty and the file it would replace as it was: the size and stride of a record whose
+// size the lock keeps (every kind but a DIB section, which the lock refreshes from its bitmap) and the
+// metadata block. pvx_layer_fits checks the locked record again.
+static bool pvx_refused_before_writing(const pvx_layer_desc *layer)
 {
     const rst_image *img = &layer->image;
     if (layer->meta_size && !fault_probe_read(layer->meta, layer->meta_size))
@@ -265,7 +265,7 @@ int pvx_write_handle(const pvx_layer_desc *layers, HANDLE file, pvx_save_options
         options->status = PVX_STATUS_CREATE_FAILED;
         return 0;
     }
-    if (pvx_refused_before_creating(&layers[0])) {
+    if (pvx_refused_before_writing(&layers[0])) {
         options->status = PVX_STATUS_FAILED;
         return 0;
     }
@@ -290,21 +290,4 @@ int pvx_write_handle(const pvx_layer_desc *layers, HANDLE file, pvx_save_options
         return 0;
     }
     return 1;
-}
-
-int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options)
-{
-    // Checked here as well, before anything is created, so that a refusal leaves a file at path alone.
-    if (layers && pvx_refused_before_creating(&layers[0])) {
-        if (options)
-            options->status = PVX_STATUS_FAILED;
-        return 0;
-    }
-    HANDLE file = layers && path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr)
-                                 : INVALID_HANDLE_VALUE;
-    int written = pvx_write_handle(layers, file, options);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    return written;
 }

@@ -40,15 +40,11 @@ struct pvx_save_options {
 // value (the program's 0) run-length, delta run-length and rank codes in groups of 4.
 extern uint8_t pvx_codec_level;
 
-// Writes the first layer of `layers` (the only one read) to `path`, replacing any file there.
-// Returns the number of layers written (1), or 0 with options->status 2 or 3. A size the format cannot
-// hold, or a metadata block that cannot be read, is refused (status 3) before the file is created, so
-// a file at path stays as it was; a file that failed after it was created is left as far as it was
-// written.
-int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options);
-// pvx_write_file into a file the caller has made and checked, open for writing at its start: the file is
-// written through that handle alone (never opened again by name) and left open for the caller to flush
-// and close. Returns 1, or 0 with options->status 2 (no handle) or 3; a refusal writes nothing.
+// Writes the first layer of `layers` (the only one read) into a file the caller has made and checked,
+// open for writing at its start: the file is written through that handle alone (never opened again by
+// name) and left open for the caller to flush and close. Returns the number of layers written (1), or 0
+// with options->status 2 (no handle) or 3. A size the format cannot hold, or a metadata block that cannot
+// be read, is refused before the first byte is written; a file that failed later holds what was written.
 int pvx_write_handle(const pvx_layer_desc *layers, HANDLE file, pvx_save_options *options);
 
 // The platform calls of the writer. pvx_sys starts as pvx_sys_system; tests replace members and restore

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "fault_guard.h"
+#include "heap_hold.h"
 
 namespace {
 
@@ -143,4 +144,31 @@ TEST(FaultGuard, Probes)
     EXPECT_EQ(1, fault_probe_read(page, 16));
     EXPECT_EQ(0, fault_probe_write(page, 16));
     VirtualFree(page, 0, MEM_RELEASE);
+}
+
+namespace {
+
+struct fresh_fault {
+    int result;
+    fault_info info;
+};
+
+void fault_under_guard(void *arg)
+{
+    fresh_fault *f = static_cast<fresh_fault *>(arg);
+    f->result = fault_call_guarded(null_write, nullptr, &f->info);
+}
+
+} // namespace
+
+// A fault on a damaged heap lands inside the allocator, with the heap's lock held: the guard, met for
+// the first time on a fresh thread, must catch it without allocating or waiting on anything.
+TEST(FaultGuard, CatchesWhileAnotherThreadHoldsTheHeaps)
+{
+    fresh_fault f = {-1, {}};
+    EXPECT_TRUE(heap_hold_call(fault_under_guard, &f, 20))
+        << "the fault was not caught within 20 s while the heaps were held";
+    EXPECT_EQ(0, f.result);
+    EXPECT_EQ((uint32_t)EXCEPTION_ACCESS_VIOLATION, f.info.code);
+    EXPECT_EQ(1u, f.info.access_kind);
 }

@@ -6,7 +6,7 @@
 #include "cfg_guard.h"
 #include "cfg_state.h"
 #include "config_res.h"
-#include "dialog_deadline.h"
+#include "test_deadline.h"
 #include "fault_probe.h"
 
 namespace {
@@ -51,8 +51,8 @@ INT_PTR CALLBACK probed_main_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 // Every dialog here ends by itself at once; one still open after this long is ended, and the test fails.
-const int dialog_deadline_ms = 20000;
-const char *const dialog_deadline_told = "a dialog was still open after 20 s: it did not end by itself";
+const unsigned dialog_deadline_s = 20;
+const char *const dialog_deadline_label = "a dialog that ends by itself";
 
 // An empty dialog template: no controls, no menu, default class, empty title.
 struct empty_template {
@@ -77,7 +77,7 @@ TEST_F(cfg_guard_fixture, FaultEndsTheDialogAndMarksTheRun)
     tpl.t.cx = 100;
     tpl.t.cy = 50;
     g_messages_after_fault = 0;
-    dialog_deadline deadline(dialog_deadline_ms);
+    test_modal_deadline deadline(dialog_deadline_label, dialog_deadline_s);
     INT_PTR r =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &tpl.t, nullptr, wnd_guarded_dialog<faulting_proc>, 0);
     EXPECT_EQ(0, r);
@@ -87,13 +87,12 @@ TEST_F(cfg_guard_fixture, FaultEndsTheDialogAndMarksTheRun)
     EXPECT_EQ(42,
               DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &tpl.t, nullptr, wnd_guarded_dialog<quiet_proc>, 0));
     EXPECT_EQ(0, cfg_fault_caught);
-    EXPECT_FALSE(deadline.expired()) << dialog_deadline_told;
 }
 
 TEST_F(cfg_guard_fixture, EveryKindOfFaultInTheMainDialogEndsItAndConfigGoesOn)
 {
     const WPARAM kinds[] = {1, 2, 3};
-    dialog_deadline deadline(dialog_deadline_ms);
+    test_modal_deadline deadline(dialog_deadline_label, dialog_deadline_s);
     for (WPARAM kind : kinds) {
         cfg_fault_caught = 0;
         g_probe_kind = kind;
@@ -108,7 +107,6 @@ TEST_F(cfg_guard_fixture, EveryKindOfFaultInTheMainDialogEndsItAndConfigGoesOn)
     EXPECT_EQ(IDCANCEL, DialogBoxParamW(cfg_instance, MAKEINTRESOURCEW(IDD_CFG_MAIN), nullptr,
                                         wnd_guarded_dialog<probed_main_proc>, 0));
     EXPECT_EQ(0, cfg_fault_caught);
-    EXPECT_FALSE(deadline.expired()) << dialog_deadline_told;
 }
 
 } // namespace

@@ -119,39 +119,6 @@ void test_remove_symlink(const std::wstring &link)
         RemoveDirectoryW(link.c_str());
 }
 
-struct test_deadline {
-    HANDLE done, thread;
-    const char *what;
-    unsigned seconds;
-};
-
-static DWORD WINAPI test_deadline_watch(void *arg)
-{
-    test_deadline *d = (test_deadline *)arg;
-    if (WaitForSingleObject(d->done, d->seconds * 1000) == WAIT_TIMEOUT) {
-        fprintf(stderr, "FAILED: %s still running after %u s\n", d->what, d->seconds);
-        fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), 3);
-    }
-    return 0;
-}
-
-test_deadline *test_deadline_start(const char *what, unsigned seconds)
-{
-    test_deadline *d = new test_deadline{CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr, what, seconds};
-    d->thread = CreateThread(nullptr, 0, test_deadline_watch, d, 0, nullptr);
-    return d;
-}
-
-void test_deadline_end(test_deadline *d)
-{
-    SetEvent(d->done);
-    WaitForSingleObject(d->thread, INFINITE);
-    CloseHandle(d->thread);
-    CloseHandle(d->done);
-    delete d;
-}
-
 size_t test_private_committed_bytes()
 {
     size_t total = 0;

@@ -22,13 +22,6 @@ bool test_make_symlink(const std::wstring &link, const std::wstring &target);
 // Removes the link itself, never what it leads to (DeleteFileW under Wine would delete the target).
 void test_remove_symlink(const std::wstring &link);
 
-// A deadline for a call that must return but might not (a loop that does not end): when `seconds`
-// pass before test_deadline_end, the test program writes `what` to stderr and ends with exit code 3,
-// so the run fails rather than hangs.
-struct test_deadline;
-test_deadline *test_deadline_start(const char *what, unsigned seconds);
-void test_deadline_end(test_deadline *deadline);
-
 // Bytes committed to this process alone (its private committed regions, walked one by one): what it
 // holds of the system's memory, touched or not. Blocks of a megabyte and more go back to the system
 // when freed, so a buffer held or given back shows here.

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "dialog_deadline.h"
+#include "test_deadline.h"
 #include "fault_probe.h"
 #include "modal_answers.h"
 #include "seam_scope.h"
@@ -64,17 +64,16 @@ struct hostile_server {
     const std::string base = server.base_narrow();
 };
 
-// What one run showed: the notice (and whether it had a picture), the boxes, the time it took, and
-// whether a dialog had to be ended at the run's deadline.
+// What one run showed: the notice (and whether it had a picture), the boxes and the time it took.
 struct check_seen {
-    bool notice = false, picture = false, hung = false;
+    bool notice = false, picture = false;
     int result = 0;
     ULONGLONG ms = 0;
 };
 
 // Longest a whole check may keep a dialog open in these tests: its fetches and decoding each end at
 // deadline_ms, and the notice is answered as soon as it shows.
-const int run_deadline_ms = 30000;
+const unsigned run_deadline_s = 30;
 
 // Runs the forced check; a helper thread chooses DOWNLOAD in the notice once it is shown.
 check_seen run_check()
@@ -95,9 +94,8 @@ check_seen run_check()
     });
     ULONGLONG started = GetTickCount64();
     {
-        dialog_deadline deadline(run_deadline_ms);
+        test_modal_deadline deadline("a dialog of the forced check", run_deadline_s);
         seen.result = upd_run(GetModuleHandleW(nullptr), L"/force");
-        seen.hung = deadline.expired();
     }
     seen.ms = GetTickCount64() - started;
     ended = true;
@@ -110,7 +108,6 @@ check_seen run_check()
 void expect_outcome(const check_seen &seen, const modal_answers &answers, const wchar_t *box, bool picture,
                     const char *name)
 {
-    EXPECT_FALSE(seen.hung) << name;
     EXPECT_EQ(box ? -99 : 0, seen.result) << name;
     EXPECT_EQ(box == nullptr, seen.notice) << name;
     EXPECT_EQ(picture, seen.picture) << name;
@@ -337,16 +334,13 @@ TEST(UpdHostile, AFaultInTheNoticeEndsTheCheckBeforeTheBrowser)
         }
     });
     int result;
-    bool hung;
     {
-        dialog_deadline deadline(run_deadline_ms);
+        test_modal_deadline deadline("the notice after its fault", run_deadline_s);
         result = upd_run(GetModuleHandleW(nullptr), L"/force");
-        hung = deadline.expired();
     }
     ended = true;
     actor.join();
     wnd_fault_handler = nullptr;
-    EXPECT_FALSE(hung) << "the notice stayed open after its fault";
     ASSERT_TRUE(probed);
     // The run handed the notice to the system through the dialogs' guard.
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(wnd_guarded_dialog<upd_notice_dialog_proc>), shown_proc);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "dialog_deadline.h"
+#include "test_deadline.h"
 #include "fault_probe.h"
 #include "test_util.h"
 #include "upd_check.h"
@@ -286,10 +286,9 @@ INT_PTR run_notice(void (*act)(HWND dialog), DLGPROC proc = upd_notice_dialog_pr
             Sleep(25);
         }
     });
-    dialog_deadline deadline(10000);
+    test_modal_deadline deadline("the notice", 10);
     INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr, proc, 0);
     actor.join();
-    EXPECT_FALSE(deadline.expired()) << "the notice stayed open";
     return result;
 }
 
@@ -356,11 +355,12 @@ TEST(UpdDialogFault, AFaultEndsTheDialogFailsTheCheckAndTheNextDialogWorks)
         upd_dialog_faulted = 0;
         upd_script.download_chosen = 0;
         g_probe_kind = kind;
-        dialog_deadline deadline(10000);
-        EXPECT_EQ(0, DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
-                                     wnd_guarded_dialog<probed_notice_proc>, 0))
-            << "kind " << kind;
-        EXPECT_FALSE(deadline.expired()) << "kind " << kind << ": the notice stayed open after its fault";
+        {
+            test_modal_deadline deadline("the notice after a fault of kind " + std::to_string(kind), 10);
+            EXPECT_EQ(0, DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_UPD_NOTICE), nullptr,
+                                         wnd_guarded_dialog<probed_notice_proc>, 0))
+                << "kind " << kind;
+        }
         EXPECT_EQ(1, upd_dialog_faulted) << "kind " << kind;
         EXPECT_EQ(0, upd_script.download_chosen) << "kind " << kind;
     }

@@ -148,7 +148,7 @@ TEST_F(PvxWriterFailures, EachFailureStopsCleanly)
     // A run that succeeds gives the sizes of the seven writes to compare with.
     std::wstring good = dir + L"\\good.pvx";
     pvx_save_options opt = {};
-    ASSERT_EQ(pvx_write_file(&layer, good.c_str(), &opt), 1);
+    ASSERT_EQ(pvx_test_write_path(&layer, good.c_str(), &opt), 1);
     ASSERT_EQ(seam.writes, 7);
     expect_all_released();
     std::string whole = test_read_file(good);
@@ -165,8 +165,9 @@ TEST_F(PvxWriterFailures, EachFailureStopsCleanly)
         seam.fail_write = c.write;
         seam.fail_lock = c.lock;
         std::wstring path = dir + L"\\fail.pvx";
+        DeleteFileW(path.c_str()); // the last case's file, which a failure before the first byte would leave
         opt.status = 0;
-        EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+        EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
         EXPECT_EQ(opt.status, 3u);
         expect_all_released();
         std::string left = test_read_file(path);
@@ -210,13 +211,13 @@ TEST_F(PvxWriterFailures, NoFileWhenItCannotBeCreated)
     pvx_layer_desc layer = pvx_test_layer(img);
     pvx_save_options opt = {};
     std::wstring path = dir + L"\\missing folder\\x.pvx";
-    EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+    EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
     EXPECT_EQ(opt.status, 2u);
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(seam.allocs + seam.locks + seam.writes, 0);
 
     opt.status = 0;
-    EXPECT_EQ(pvx_write_file(nullptr, (dir + L"\\none.pvx").c_str(), &opt), 0);
+    EXPECT_EQ(pvx_test_write_path(nullptr, (dir + L"\\none.pvx").c_str(), &opt), 0);
     EXPECT_EQ(opt.status, 1u);
     EXPECT_EQ(GetFileAttributesW((dir + L"\\none.pvx").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -266,14 +267,14 @@ TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
         std::wstring path = dir + L"\\refused.pvx";
         const std::string before = "a picture saved earlier";
         ASSERT_TRUE(test_write_file(path, before.data(), before.size()));
-        EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+        EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
         EXPECT_EQ(opt.status, 3u);
         std::string left = test_read_file(path);
         if (c.before_creating) {
             EXPECT_EQ(before, left);
             // Nor is a file made where there was none.
             DeleteFileW(path.c_str());
-            EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+            EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
             EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
         } else {
             EXPECT_EQ(left.size(), header_and_note(left));

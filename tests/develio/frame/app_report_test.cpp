@@ -10,6 +10,7 @@
 #include "app_main.h"
 #include "app_report.h"
 #include "fault_guard.h"
+#include "heap_hold.h"
 #include "app_state.h"
 #include "modal_answers.h"
 
@@ -116,6 +117,49 @@ TEST(AppReport, ReportTexts)
     err_report_text(&rec, long_description.c_str(), text);
     EXPECT_EQ(255u, wcslen(text));
     EXPECT_EQ(0, wcsncmp(text, L"Fatal Error Detected:\n   ddd", 28));
+}
+
+namespace {
+
+// What a fresh thread makes of a fault up to the report's box: the caught record and both texts.
+struct fault_to_text {
+    fault_info info;
+    EXCEPTION_RECORD record;
+    wchar_t description[256], text[256];
+};
+
+volatile int *volatile report_null_ptr = nullptr;
+
+void report_null_write(void *)
+{
+    *report_null_ptr = 1;
+}
+
+void report_fault_texts(void *arg)
+{
+    fault_to_text *f = static_cast<fault_to_text *>(arg);
+    if (fault_call_guarded(report_null_write, nullptr, &f->info))
+        return;
+    f->record.ExceptionCode = f->info.code;
+    f->record.ExceptionAddress = f->info.address;
+    f->record.NumberParameters = 2;
+    f->record.ExceptionInformation[0] = f->info.access_kind;
+    f->record.ExceptionInformation[1] = f->info.access_address;
+    err_exception_text(&f->record, f->description);
+    err_report_text(&f->record, f->description, f->text);
+}
+
+} // namespace
+
+// A fault inside the allocator leaves its heap locked. Everything before the box (catching the fault,
+// then the description and the report's text) must come about without the heap.
+TEST(AppReport, TheReportsTextIsMadeWhileTheHeapsAreHeld)
+{
+    fault_to_text f = {};
+    ASSERT_TRUE(heap_hold_call(report_fault_texts, &f, 20)) << "no report text within 20 s while the heaps were held";
+    EXPECT_STREQ(L"Access Violation Writing at 0x00000000", f.description);
+    EXPECT_EQ(0, wcsncmp(L"Error at 0x", f.text, 11)) << f.text;
+    EXPECT_NE(nullptr, wcsstr(f.text, L":\n   Access Violation Writing at 0x00000000\n\nAttempting")) << f.text;
 }
 
 TEST(AppReport, BoxShowsTheCaughtFault)

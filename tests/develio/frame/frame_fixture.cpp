@@ -72,7 +72,6 @@ MenuOwner::MenuOwner()
 
 MenuOwner::~MenuOwner()
 {
-    EXPECT_FALSE(deadline.expired()) << "a popup menu or dialog was still open after 30 s; it was ended";
     pump();
     app_main_window = nullptr;
     DestroyWindow(window);

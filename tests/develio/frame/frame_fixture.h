@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dialog_deadline.h"
+#include "test_deadline.h"
 #include "dialog_driver.h"
 
 // A stand-in main window (app_main_window while it lives) with the program's menus loaded from the
@@ -16,7 +16,7 @@
 struct MenuOwner {
     HWND window = nullptr;
     develio_resources resources;
-    dialog_deadline deadline{30000};
+    test_modal_deadline deadline{"a popup menu or dialog over the menu owner", 30};
     static std::vector<int> popups;   // first command id of each popup menu shown
     static std::vector<int> commands; // WM_COMMAND ids received
     MenuOwner();

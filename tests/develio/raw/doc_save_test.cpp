@@ -18,7 +18,7 @@
 #include "doc_open.h"
 #include "doc_save.h"
 #include "develop_fixture.h"
-#include "dialog_deadline.h"
+#include "test_deadline.h"
 #include "dng_writer.h"
 #include "meta_block.h"
 #include "modal_answers.h"
@@ -576,9 +576,8 @@ TEST_F(DocFiles, TheSystemSaveDialogAnsweredFromATimer)
     wcscpy(path, dir.c_str()); // starts in the folder
     int result;
     {
-        dialog_deadline deadline(20000);
+        test_modal_deadline deadline("the save dialog", 20);
         result = doc_save_dialog(path, owner);
-        EXPECT_FALSE(deadline.expired()) << "the save dialog was still open after 20 s; it was ended";
     }
     KillTimer(nullptr, timer);
     driven = nullptr;

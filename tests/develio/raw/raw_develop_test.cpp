@@ -26,6 +26,7 @@
 #include "raw_take.h"
 #include "rst_core.h"
 #include "status_bar.h"
+#include "test_deadline.h"
 #include "test_util.h"
 #include "util_window.h"
 #include "app_state.h"
@@ -447,9 +448,11 @@ TEST_F(RawDevelop, AnOpcodeCountTheFileCannotHoldIsRefused)
         const std::wstring path = write(L"counted.dng", dng_build(bad));
         shown.clear();
         // Without a bound the walk does not end in any time a user waits.
-        test_deadline *deadline = test_deadline_start("opening a DNG whose opcode count exceeds the file", 60);
-        const int opened = doc_open_file(path.c_str());
-        test_deadline_end(deadline);
+        int opened;
+        {
+            test_process_deadline deadline("opening a DNG whose opcode count exceeds the file", 60);
+            opened = doc_open_file(path.c_str());
+        }
         EXPECT_EQ(opened, 0);
         ASSERT_GE(shown.size(), 2u);
         EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");

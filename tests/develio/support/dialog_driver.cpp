@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_state.h"
-#include "dialog_deadline.h"
+#include "test_deadline.h"
 #include "test_util.h"
 
 develio_resources::develio_resources()
@@ -23,7 +23,7 @@ develio_resources::~develio_resources()
 
 namespace {
 // Long enough for a dialog under a loaded machine, short enough that a test that breaks fails quickly.
-const int driver_deadline_ms = 10000;
+const unsigned driver_deadline_s = 10;
 const wchar_t *driver_caption;
 const std::function<void(HWND)> *driver_act;
 UINT_PTR driver_timer;
@@ -47,11 +47,10 @@ INT_PTR run_modal_dialog(const wchar_t *caption, const std::function<INT_PTR()> 
     driver_timer = SetTimer(nullptr, 0, 20, driver_poll);
     INT_PTR r;
     {
-        dialog_deadline deadline(driver_deadline_ms);
+        test_modal_deadline deadline(
+            (::testing::Message() << "a dialog while \"" << caption << "\" was awaited").GetString(),
+            driver_deadline_s);
         r = open();
-        if (deadline.expired())
-            ADD_FAILURE() << "a dialog was still open " << driver_deadline_ms / 1000 << " s after \"" << caption
-                          << "\" was awaited; it was ended";
     }
     if (driver_timer)
         KillTimer(nullptr, driver_timer);

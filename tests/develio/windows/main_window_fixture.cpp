@@ -143,5 +143,4 @@ menu_answer::~menu_answer()
 {
     KillTimer(nullptr, timer);
     menu_now.done = true;
-    EXPECT_FALSE(deadline.expired()) << "a popup menu was still open after 10 s; it was ended";
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "dialog_deadline.h"
+#include "test_deadline.h"
 #include "dialog_driver.h"
 
 class MainWindowTest : public ::testing::Test {
@@ -34,5 +34,5 @@ struct menu_answer {
     menu_answer(const menu_answer &) = delete;
     menu_answer &operator=(const menu_answer &) = delete;
     UINT_PTR timer;
-    dialog_deadline deadline{10000};
+    test_modal_deadline deadline{"a popup menu", 10};
 };
