@@ -12,6 +12,7 @@
 #include "camera_options.h"
 #include "doc_open.h"
 #include "develop_fixture.h"
+#include "dng_sliced.h"
 #include "dng_writer.h"
 #include "app_state.h"
 #include "develio_res.h"
@@ -379,6 +380,57 @@ TEST_F(RawDevelop, MissingTilesAreDamagedData)
         for (const std::wstring &t : shown)
             EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
         EXPECT_EQ(doc_open_file(write(L"whole.dng", dng_build(*c.form)).c_str()), 1);
+    }
+}
+
+// A camera's lossless-JPEG TIFF in the sliced layout (slices side by side, each as tall as the
+// picture, its stream holding them one after the other): the decoder bounded each sample's row but
+// not its column, so slices together wider than the picture wrote past the rows they belong to, and
+// past the raw buffer from its last rows. Such a layout, or one with a slice 0 wide (a division by
+// zero), is damaged data at every width; a good file opens after each. A layout that fits the
+// picture develops to the very picture of the same file without one.
+TEST_F(RawDevelop, SlicesWiderThanThePictureAreDamagedData)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    opt.fill = dng_fill_textured;
+    const std::wstring rows = write(L"rows.tif", dng_build_sliced_tiff(opt, 0, 0, 0));
+    ASSERT_EQ(doc_open_file(rows.c_str()), 1);
+    const raw48_image &r = view_state.raw48_image;
+    ASSERT_EQ(r.width, 64u);
+    ASSERT_EQ(r.height, 48u);
+    const std::vector<uint8_t> unsliced((const uint8_t *)r.pixels, (const uint8_t *)r.pixels + (size_t)r.stride * r.height);
+
+    struct layout {
+        uint16_t slices, width, last;
+    };
+    const layout fitting[] = {{1, 32, 32}, {2, 20, 24}, {3, 16, 16}, {1, 2, 62}, {31, 2, 2}};
+    for (const layout &l : fitting) {
+        SCOPED_TRACE(testing::Message() << "fits: " << l.slices << " x " << l.width << " + " << l.last);
+        ASSERT_EQ(doc_open_file(write(L"sliced.tif", dng_build_sliced_tiff(opt, l.slices, l.width, l.last)).c_str()),
+                  1);
+        ASSERT_EQ(r.width, 64u);
+        ASSERT_EQ(r.height, 48u);
+        EXPECT_EQ(memcmp(r.pixels, unsliced.data(), unsliced.size()), 0);
+    }
+
+    // Wider than the picture by one slice or by many, by its last slice, by a column; then 0 wide.
+    const layout misplaced[] = {
+        {1, 66, 66}, {1, 96, 96}, {1, 128, 128}, {1, 1000, 1000}, {1, 64, 2}, {2, 32, 2},
+        {4, 16, 16}, {3, 30, 2},  {32, 2, 2},    {1, 2, 64},      {1, 0, 64}, {1, 64, 0},
+    };
+    for (const layout &l : misplaced) {
+        SCOPED_TRACE(testing::Message() << "damaged: " << l.slices << " x " << l.width << " + " << l.last);
+        const std::vector<uint8_t> bytes = dng_build_sliced_tiff(opt, l.slices, l.width, l.last);
+        ASSERT_FALSE(bytes.empty());
+        shown.clear();
+        EXPECT_EQ(doc_open_file(write(L"damaged.tif", bytes).c_str()), 0);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
+        for (const std::wstring &t : shown)
+            EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+        EXPECT_EQ(doc_open_file(rows.c_str()), 1);
     }
 }
 
