@@ -5,6 +5,7 @@
 #include "libraw.h"
 #include <windows.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "adj_curves.h"
@@ -474,7 +475,10 @@ TEST_F(RawDevelop, AnRw2WhoseRawDataEndsWithTheFileOpens)
 // A count read from the file that the rest of the file cannot hold is damaged data, refused before
 // the decoder loops over it: a lossy DNG's opcode list (read past the file's end, a count is
 // 0xFFFFFFFF, a walk of hours; a changed real file's count of 111,534,571 took over a minute). The
-// same file with its true count opens, and so does a good file after each refused one.
+// bound is exact: each opcode takes at least 16 bytes, so one more than the rest of the file holds
+// is refused and exactly what it holds is not. For those two the list's last opcode maps plane 3,
+// where the decoder ends its walk, so a count that passes never reads the file's other bytes as
+// opcodes. The same file with its true count opens, and so does a good file after each refused one.
 TEST_F(RawDevelop, AnOpcodeCountTheFileCannotHoldIsRefused)
 {
     dng_options opt = dng_options_default();
@@ -489,25 +493,54 @@ TEST_F(RawDevelop, AnOpcodeCountTheFileCannotHoldIsRefused)
     const std::wstring good = write(L"mapped.dng", dng_build(opt));
     ASSERT_EQ(doc_open_file(good.c_str()), 1);
 
-    for (uint32_t count : {0xFFFFFFFFu, 111534571u}) {
-        SCOPED_TRACE(count);
-        const std::vector<uint8_t> list = dng_opcode_list(opt.width, opt.height, 3, count);
+    // Where the list lies decides what the rest of the file holds: the bytes after its count.
+    const std::vector<uint8_t> ending_list = dng_opcode_list(opt.width, opt.height, 4);
+    dng_options ending = opt;
+    ending.opcode_list = ending_list.data();
+    ending.opcode_list_bytes = (uint32_t)ending_list.size();
+    const std::vector<uint8_t> file = dng_build(ending);
+    const auto list_at = std::search(file.begin(), file.end(), ending_list.begin(), ending_list.end());
+    ASSERT_NE(list_at, file.end());
+    const uint32_t rest_holds = (uint32_t)((file.end() - list_at - 4) / 16);
+    ASSERT_GT(rest_holds, 5u);
+
+    struct {
+        uint32_t count;
+        uint32_t planes;
+        int opened;
+    } cases[] = {
+        {0xFFFFFFFFu, 3, 0},
+        {111534571u, 3, 0},
+        {rest_holds + 1, 4, 0},
+        {rest_holds, 4, 1},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::vector<uint8_t> list = dng_opcode_list(opt.width, opt.height, c.planes, c.count);
         dng_options bad = opt;
         bad.opcode_list = list.data();
         bad.opcode_list_bytes = (uint32_t)list.size();
-        const std::wstring path = write(L"counted.dng", dng_build(bad));
+        const std::vector<uint8_t> bytes = dng_build(bad);
+        if (c.planes == 4) {
+            ASSERT_EQ(bytes.size(), file.size()); // the same layout, so the same rest
+        }
+        const std::wstring path = write(L"counted.dng", bytes);
         shown.clear();
         // Without a bound the walk does not end in any time a user waits.
         test_deadline *deadline = test_deadline_start("opening a DNG whose opcode count exceeds the file", 60);
         const int opened = doc_open_file(path.c_str());
         test_deadline_end(deadline);
-        EXPECT_EQ(opened, 0);
-        ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
-        for (const std::wstring &t : shown)
-            EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
-        EXPECT_EQ(doc_open_file(good.c_str()), 1);
-        EXPECT_EQ(title(), L"mapped.dng | Kaldris Draw KDS Develio");
+        EXPECT_EQ(opened, c.opened);
+        if (!c.opened) {
+            ASSERT_GE(shown.size(), 2u);
+            EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
+            for (const std::wstring &t : shown)
+                EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+            EXPECT_EQ(doc_open_file(good.c_str()), 1);
+            EXPECT_EQ(title(), L"mapped.dng | Kaldris Draw KDS Develio");
+        } else {
+            EXPECT_EQ(title(), L"counted.dng | Kaldris Draw KDS Develio");
+        }
     }
 }
 
