@@ -10,11 +10,15 @@ endif()
 set(_libraw_copy "${CMAKE_BINARY_DIR}/_libraw")
 
 # Mends of the library's own faults: each patch in cmake/libraw-patches says on its first line what
-# it mends, and the code it changes says why. They are applied to the copy; a patch that no longer
-# applies (another LibRaw version) stops the configure, since building without it would bring the
-# fault back.
-file(GLOB _libraw_patches CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/libraw-patches/*.patch")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_libraw_patches})
+# it mends, and the code it changes says why. They are applied to the copy in the order of the
+# folder's series file; a patch that no longer applies (another LibRaw version) stops the configure,
+# since building without it would bring the fault back.
+include(${CMAKE_CURRENT_LIST_DIR}/libraw-series.cmake)
+set(_patch_dir "${CMAKE_CURRENT_LIST_DIR}/libraw-patches")
+kds_libraw_series("${_patch_dir}" _libraw_patches)
+# A patch file added to the folder configures again, so that the series check sees it.
+file(GLOB _libraw_patch_files CONFIGURE_DEPENDS "${_patch_dir}/*.patch")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_libraw_patches} "${_patch_dir}/series")
 set(_patched_files "")
 foreach(_patch ${_libraw_patches})
     file(STRINGS "${_patch}" _targets REGEX "^\\+\\+\\+ b/")

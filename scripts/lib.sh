@@ -41,7 +41,9 @@ kds_setup() {
 
 # deb-src entries made from the machine's own apt sources, so no host is written anywhere.
 kds_debsrc() {
-    apt-cache showsrc libraw 2>/dev/null | grep -q '^Version:' && return 0
+    # grep reads to the end: stopping early would end apt-cache by a broken pipe, which pipefail
+    # takes for a failure (and the entries were made again, with an update, on every run).
+    apt-cache showsrc libraw 2>/dev/null | grep '^Version:' >/dev/null && return 0
     local d=/etc/apt/sources.list.d f
     rm -f "$d/kds-debsrc.sources" "$d/kds-debsrc.list"
     for f in "$d"/*.sources; do
@@ -58,27 +60,125 @@ kds_debsrc() {
     apt-get update -q >/dev/null
 }
 
-# A Debian source package unpacked into $KDS_BUILD/_deps/<dir> (once), as Debian ships it: the
-# package, its folder and a file that shows it unpacked. When the newest version's source is not
-# served, an older listed one is taken.
+# The SHA-256 lines ("checksum size name") that apt-cache showsrc lists for version $2 of source
+# package $1.
+kds_source_sums() {
+    apt-cache showsrc "$1" 2>/dev/null | awk -v v="$2" '
+        function flush() { if (ver == v && out != "" && !done) { printf "%s", out; done = 1 } ver = ""; out = ""; sums = 0 }
+        /^$/ { flush(); next }
+        /^Version: / { ver = $2; next }
+        /^[^ ]/ { sums = /^Checksums-Sha256:/; next }
+        sums { out = out $1 " " $2 " " $3 "\n" }
+        END { flush() }'
+}
+
+# Where apt would fetch file $3 of version $2 of source package $1 (nothing when it lists no such file).
+kds_source_uri() {
+    apt-get source --print-uris -q "$1=$2" 2>/dev/null | awk -v f="$3" '/^'\''/ && $2 == f && !n++ { gsub(/'\''/, "", $1); print $1 }'
+}
+
+# Version $2 of source package $1 assembled in $3 from files downloaded into $4, for when its .dsc is
+# not served: each file it lists (its .dsc aside) is taken from any listed version that lists it with
+# the same checksum (a security update shares the upstream tarball of the version before it, which
+# may be served only there), checked against that checksum; then the upstream tarball is unpacked,
+# the Debian tarball over it, and the Debian patches applied in their series order as dpkg-source
+# would. The remaining arguments are the listed versions. What failed goes to stderr.
+kds_assemble_source() {
+    local pkg=$1 v=$2 dest=$3 dl=$4
+    shift 4
+    local sums sum size file w uri got orig='' debian='' fetched=''
+    sums=$(kds_source_sums "$pkg" "$v")
+    [ -n "$sums" ] || { echo "apt-cache showsrc lists no checksums for it" >&2; return 1; }
+    while read -r -u 4 sum size file; do
+        case $file in
+        *.dsc) continue ;;
+        *.orig.tar.*.asc) continue ;;
+        *.orig.tar.*) orig=$file ;;
+        *.debian.tar.*) debian=$file ;;
+        *) echo "$file: only an upstream tarball and a Debian tarball can be assembled" >&2; return 1 ;;
+        esac
+        got=''
+        for w in "$v" "$@"; do
+            [ "$w" = "$v" ] || kds_source_sums "$pkg" "$w" | grep -xF "$sum $size $file" >/dev/null || continue
+            uri=$(kds_source_uri "$pkg" "$w" "$file" </dev/null)
+            [ -n "$uri" ] || continue
+            rm -f "$dl/$file"
+            /usr/lib/apt/apt-helper download-file "$uri" "$dl/$file" </dev/null >>"$dl/fetch.log" 2>&1 || continue
+            if printf '%s  %s\n' "$sum" "$dl/$file" | sha256sum -c --status; then
+                got=$w
+                break
+            fi
+            echo "$file as listed for $w does not match its checksum" >>"$dl/fetch.log"
+        done
+        [ -n "$got" ] || { echo "$file (SHA-256 $sum) is served for no listed version" >&2; return 1; }
+        fetched+="${fetched:+, }$file${got:+ of $got}"
+    done 4<<<"$sums"
+    [ -n "$orig" ] && [ -n "$debian" ] ||
+        { echo "it lists no upstream tarball and Debian tarball to assemble it from" >&2; return 1; }
+    kds_log "assembling $pkg $v from $fetched"
+    local top=$dest.unpack
+    rm -rf "$top" "$dest"
+    mkdir -p "$top"
+    tar -xf "$dl/$orig" -C "$top" || { echo "$orig does not unpack" >&2; return 1; }
+    # As dpkg-source takes it: a tarball of one folder is that folder's content.
+    local entries
+    entries=$(find "$top" -mindepth 1 -maxdepth 1)
+    if [ "$(printf '%s\n' "$entries" | wc -l)" -eq 1 ] && [ -d "$entries" ]; then
+        mv "$entries" "$dest"
+        rmdir "$top"
+    else
+        mv "$top" "$dest"
+    fi
+    rm -rf "$dest/debian"
+    tar -xf "$dl/$debian" -C "$dest" || { echo "$debian does not unpack" >&2; return 1; }
+    local series=$dest/debian/patches/series line name strip
+    [ -f "$series" ] || return 0
+    while IFS= read -r -u 4 line || [ -n "$line" ]; do
+        line=${line%%#*}
+        read -r name strip <<<"$line"
+        [ -n "$name" ] || continue
+        case $strip in -p[0-9]*) ;; *) strip=-p1 ;; esac
+        # As dpkg-source applies them: no fuzz, no reversed or already applied patch.
+        patch -d "$dest" "$strip" -t -F 0 -N -u -E --no-backup-if-mismatch -s -i "debian/patches/$name" \
+            >>"$dl/fetch.log" 2>&1 || { echo "its patch $name does not apply" >&2; return 1; }
+    done 4<"$series"
+}
+
+# A Debian source package unpacked into $KDS_BUILD/_deps/<dir>, as Debian ships its newest listed
+# version (which carries the distribution's security patches): the package, its folder and a file
+# that shows it unpacked. The version is kept in .kds-version beside it and fetched again when a
+# newer one is listed. A version whose .dsc is not served is assembled (kds_assemble_source); one
+# that can be neither fetched nor assembled fails, never an older version in its place.
 kds_fetch_source() {
     local pkg=$1 name=$2 probe=$3 deps=$KDS_BUILD/_deps dest=$KDS_BUILD/_deps/$2
-    [ -f "$dest/$probe" ] && return 0
     kds_debsrc
-    mkdir -p "$deps/dl"
-    local versions v
+    local versions newest
     versions=$(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u | sort -r -V)
     [ -n "$versions" ] || { echo "no source package of $pkg is listed" >&2; return 1; }
-    for v in $versions; do
-        rm -rf "$deps/dl"/* "$dest"
-        kds_log "fetching $pkg $v source"
-        if (cd "$deps/dl" && apt-get source --download-only -q "$pkg=$v" >/dev/null 2>&1) &&
-            (cd "$deps/dl" && dpkg-source -x ./*.dsc "$dest" >/dev/null 2>&1) && [ -f "$dest/$probe" ]; then
-            echo "$v" > "$dest/.kds-version"
-            return 0
-        fi
-    done
-    echo "no listed $pkg source version could be fetched" >&2
+    newest=${versions%%$'\n'*}
+    if [ -f "$dest/$probe" ] && [ "$(cat "$dest/.kds-version" 2>/dev/null)" = "$newest" ]; then
+        kds_log "$pkg source $newest"
+        return 0
+    fi
+    mkdir -p "$deps/dl"
+    rm -rf "$deps/dl"/* "$dest"
+    kds_log "fetching $pkg $newest source"
+    local why='' rc=0
+    if ! (cd "$deps/dl" && apt-get source --download-only -q "$pkg=$newest" >fetch.log 2>&1 &&
+        dpkg-source -x ./*.dsc "$dest" >>fetch.log 2>&1); then
+        # Its failure reason is what stderr gets; its progress lines go through.
+        { why=$(kds_assemble_source "$pkg" "$newest" "$dest" "$deps/dl" ${versions#"$newest"} 2>&1 1>&3 3>&-); } 3>&1 ||
+            rc=$?
+        [ "$rc" -eq 0 ] || why=${why:-it could not be assembled}
+    fi
+    if [ "$rc" -eq 0 ] && [ -f "$dest/$probe" ]; then
+        echo "$newest" >"$dest/.kds-version"
+        kds_log "$pkg source $newest"
+        return 0
+    fi
+    rm -rf "$dest"
+    echo "$pkg $newest, the newest listed source version, can be neither fetched nor assembled: ${why:-$probe is missing}" >&2
+    echo "(no older version is taken in its place; see $deps/dl/fetch.log)" >&2
     return 1
 }
 

@@ -5,6 +5,7 @@
 #include "libraw.h"
 #include <windows.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "adj_curves.h"
@@ -12,6 +13,7 @@
 #include "camera_options.h"
 #include "doc_open.h"
 #include "develop_fixture.h"
+#include "dng_sliced.h"
 #include "dng_writer.h"
 #include "app_state.h"
 #include "develio_res.h"
@@ -384,6 +386,60 @@ TEST_F(RawDevelop, MissingTilesAreDamagedData)
     }
 }
 
+// A camera's lossless-JPEG TIFF in the sliced layout (slices side by side, each as tall as the
+// picture, its stream holding them one after the other): the decoder bounded each sample's row but
+// not its column, so slices together wider than the picture wrote past the rows they belong to, and
+// past the raw buffer from its last rows. Such a layout, or one with a slice 0 wide (a division by
+// zero), is damaged data at every width; a good file opens after each. A layout that fits the
+// picture develops to the very picture of the same file without one.
+TEST_F(RawDevelop, SlicesWiderThanThePictureAreDamagedData)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    opt.fill = dng_fill_textured;
+    const std::wstring rows = write(L"rows.tif", dng_build_sliced_tiff(opt, 0, 0, 0));
+    ASSERT_EQ(doc_open_file(rows.c_str()), 1);
+    const raw48_image &r = view_state.raw48_image;
+    ASSERT_EQ(r.width, 64u);
+    ASSERT_EQ(r.height, 48u);
+    const std::vector<uint8_t> unsliced((const uint8_t *)r.pixels, (const uint8_t *)r.pixels + (size_t)r.stride * r.height);
+
+    struct layout {
+        uint16_t slices, width, last;
+    };
+    const layout fitting[] = {{1, 32, 32}, {2, 20, 24}, {3, 16, 16}, {1, 2, 62}, {31, 2, 2}};
+    for (const layout &l : fitting) {
+        SCOPED_TRACE(testing::Message() << "fits: " << l.slices << " x " << l.width << " + " << l.last);
+        ASSERT_EQ(doc_open_file(write(L"sliced.tif", dng_build_sliced_tiff(opt, l.slices, l.width, l.last)).c_str()),
+                  1);
+        ASSERT_EQ(r.width, 64u);
+        ASSERT_EQ(r.height, 48u);
+        EXPECT_EQ(memcmp(r.pixels, unsliced.data(), unsliced.size()), 0);
+    }
+
+    // Wider than the picture by one slice or by many, by its last slice, by a column; then 0 wide.
+    // From 600 columns on, the writes ran past the end of the raw buffer itself: {1, 600, 600} is
+    // the fuzz loop's regression file.
+    const layout misplaced[] = {
+        {1, 66, 66}, {1, 96, 96}, {1, 128, 128}, {1, 600, 600}, {1, 1000, 1000}, {1, 64, 2},
+        {2, 32, 2},  {4, 16, 16}, {3, 30, 2},    {32, 2, 2},    {1, 2, 64},      {1, 0, 64},
+        {1, 64, 0},
+    };
+    for (const layout &l : misplaced) {
+        SCOPED_TRACE(testing::Message() << "damaged: " << l.slices << " x " << l.width << " + " << l.last);
+        const std::vector<uint8_t> bytes = dng_build_sliced_tiff(opt, l.slices, l.width, l.last);
+        ASSERT_FALSE(bytes.empty());
+        shown.clear();
+        EXPECT_EQ(doc_open_file(write(L"damaged.tif", bytes).c_str()), 0);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
+        for (const std::wstring &t : shown)
+            EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+        EXPECT_EQ(doc_open_file(rows.c_str()), 1);
+    }
+}
+
 // Pixels the decoder does not write are black, not what an earlier file left in the memory: the
 // streams of the first row of tiles say they hold 8 of their 32 rows, so rows 8 to 31 are never
 // written; a bright picture of the same size is developed just before.
@@ -424,7 +480,10 @@ TEST_F(RawDevelop, AnRw2WhoseRawDataEndsWithTheFileOpens)
 // A count read from the file that the rest of the file cannot hold is damaged data, refused before
 // the decoder loops over it: a lossy DNG's opcode list (read past the file's end, a count is
 // 0xFFFFFFFF, a walk of hours; a changed real file's count of 111,534,571 took over a minute). The
-// same file with its true count opens, and so does a good file after each refused one.
+// bound is exact: each opcode takes at least 16 bytes, so one more than the rest of the file holds
+// is refused and exactly what it holds is not. For those two the list's last opcode maps plane 3,
+// where the decoder ends its walk, so a count that passes never reads the file's other bytes as
+// opcodes. The same file with its true count opens, and so does a good file after each refused one.
 TEST_F(RawDevelop, AnOpcodeCountTheFileCannotHoldIsRefused)
 {
     dng_options opt = dng_options_default();
@@ -439,13 +498,38 @@ TEST_F(RawDevelop, AnOpcodeCountTheFileCannotHoldIsRefused)
     const std::wstring good = write(L"mapped.dng", dng_build(opt));
     ASSERT_EQ(doc_open_file(good.c_str()), 1);
 
-    for (uint32_t count : {0xFFFFFFFFu, 111534571u}) {
-        SCOPED_TRACE(count);
-        const std::vector<uint8_t> list = dng_opcode_list(opt.width, opt.height, 3, count);
+    // Where the list lies decides what the rest of the file holds: the bytes after its count.
+    const std::vector<uint8_t> ending_list = dng_opcode_list(opt.width, opt.height, 4);
+    dng_options ending = opt;
+    ending.opcode_list = ending_list.data();
+    ending.opcode_list_bytes = (uint32_t)ending_list.size();
+    const std::vector<uint8_t> file = dng_build(ending);
+    const auto list_at = std::search(file.begin(), file.end(), ending_list.begin(), ending_list.end());
+    ASSERT_NE(list_at, file.end());
+    const uint32_t rest_holds = (uint32_t)((file.end() - list_at - 4) / 16);
+    ASSERT_GT(rest_holds, 5u);
+
+    struct {
+        uint32_t count;
+        uint32_t planes;
+        int opened;
+    } cases[] = {
+        {0xFFFFFFFFu, 3, 0},
+        {111534571u, 3, 0},
+        {rest_holds + 1, 4, 0},
+        {rest_holds, 4, 1},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::vector<uint8_t> list = dng_opcode_list(opt.width, opt.height, c.planes, c.count);
         dng_options bad = opt;
         bad.opcode_list = list.data();
         bad.opcode_list_bytes = (uint32_t)list.size();
-        const std::wstring path = write(L"counted.dng", dng_build(bad));
+        const std::vector<uint8_t> bytes = dng_build(bad);
+        if (c.planes == 4) {
+            ASSERT_EQ(bytes.size(), file.size()); // the same layout, so the same rest
+        }
+        const std::wstring path = write(L"counted.dng", bytes);
         shown.clear();
         // Without a bound the walk does not end in any time a user waits.
         int opened;
@@ -453,13 +537,17 @@ TEST_F(RawDevelop, AnOpcodeCountTheFileCannotHoldIsRefused)
             test_process_deadline deadline("opening a DNG whose opcode count exceeds the file", 60);
             opened = doc_open_file(path.c_str());
         }
-        EXPECT_EQ(opened, 0);
-        ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
-        for (const std::wstring &t : shown)
-            EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
-        EXPECT_EQ(doc_open_file(good.c_str()), 1);
-        EXPECT_EQ(title(), L"mapped.dng | Kaldris Draw KDS Develio");
+        EXPECT_EQ(opened, c.opened);
+        if (!c.opened) {
+            ASSERT_GE(shown.size(), 2u);
+            EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
+            for (const std::wstring &t : shown)
+                EXPECT_EQ(t.find(L"successfully"), std::wstring::npos);
+            EXPECT_EQ(doc_open_file(good.c_str()), 1);
+            EXPECT_EQ(title(), L"mapped.dng | Kaldris Draw KDS Develio");
+        } else {
+            EXPECT_EQ(title(), L"counted.dng | Kaldris Draw KDS Develio");
+        }
     }
 }
 

@@ -1,0 +1,40 @@
+# The order of the project's LibRaw patches: kds_libraw_series reads a patch folder's series file.
+
+# Sets out_var to the patches of folder `dir` as paths, in the order of its file `series` (one file
+# name a line; blank lines and lines starting with # are skipped). Each patch applies to the source
+# as the ones before it left it, so the order is written down rather than taken from the names; a
+# patch file the series does not name, a name without its file, or a name given twice stops the
+# configure.
+function(kds_libraw_series dir out_var)
+    if(NOT EXISTS "${dir}/series")
+        message(FATAL_ERROR "LibRaw patches: ${dir}/series is missing; it lists the patches in the order they apply")
+    endif()
+    file(STRINGS "${dir}/series" _lines)
+    set(_names "")
+    foreach(_line IN LISTS _lines)
+        string(STRIP "${_line}" _line)
+        if(_line STREQUAL "" OR _line MATCHES "^#")
+            continue()
+        endif()
+        if(NOT EXISTS "${dir}/${_line}")
+            message(FATAL_ERROR "LibRaw patches: ${dir}/series names ${_line}, which is not in the folder")
+        endif()
+        list(FIND _names "${_line}" _at)
+        if(_at GREATER -1)
+            message(FATAL_ERROR "LibRaw patches: ${dir}/series names ${_line} twice")
+        endif()
+        list(APPEND _names "${_line}")
+    endforeach()
+    file(GLOB _present RELATIVE "${dir}" "${dir}/*.patch")
+    foreach(_name IN LISTS _present)
+        list(FIND _names "${_name}" _at)
+        if(_at EQUAL -1)
+            message(FATAL_ERROR "LibRaw patches: ${dir}/${_name} is not in ${dir}/series; add it where it belongs in the order")
+        endif()
+    endforeach()
+    set(_paths "")
+    foreach(_name IN LISTS _names)
+        list(APPEND _paths "${dir}/${_name}")
+    endforeach()
+    set(${out_var} "${_paths}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,18 @@
+// Writes a camera's lossless-JPEG TIFF in the sliced layout (tag 50752) that some makers' raw files use.
+#pragma once
+#include <stdint.h>
+#include <vector>
+
+struct dng_options;
+
+// A camera's TIFF without a DNG version: the picture of `opt` (its width, height, make, model and
+// samples, one a pixel as a colour filter array, 16 bits) in one strip holding one lossless-JPEG
+// stream (dng_ljpeg_encode), and tag 50752 with the sliced layout: `slices` slices of slice_width
+// columns and then one of last_width, side by side, each as tall as the picture. The stream holds the
+// slices one after the other, each row by row, and every sample the layout names: (slices x
+// slice_width + last_width) x height, columns past the picture's right edge repeating its last one,
+// so a layout wider than the picture holds more samples than the picture has. With slices 0 there is
+// no layout tag and the stream's rows are the picture's rows. Empty when the layout is not an even
+// number of columns from 2 to 65534 wide, or the options make no file.
+std::vector<uint8_t> dng_build_sliced_tiff(const dng_options &opt, uint16_t slices, uint16_t slice_width,
+                                           uint16_t last_width);
