@@ -4,6 +4,7 @@
 #include "libraw.h"
 #include <windows.h>
 #include <stdio.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <algorithm>
@@ -136,11 +137,20 @@ TEST_F(LibRawCodecs, AFloatFileIsHeldOnceAndLeavesNoMemoryBehind)
     // runtime's first-use allocations).
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(develop_with_develio(path).ok);
-    const size_t before = test_private_committed_bytes();
-    const int rounds = 20;
-    for (int i = 0; i < rounds; ++i)
+    // What one reading sees also holds what the heap keeps of a block just freed or what the decoder's
+    // worker threads have not given back yet, which varies with the machine's load; a leak grows with
+    // every development, so the least of the first three readings is compared with the least of the
+    // last three.
+    const int rounds = 20, readings = 3;
+    size_t before = SIZE_MAX, after = SIZE_MAX;
+    for (int i = 0; i < rounds; ++i) {
         ASSERT_TRUE(develop_with_develio(path).ok) << "development " << i;
-    const size_t after = test_private_committed_bytes();
+        const size_t now = test_private_committed_bytes();
+        if (i < readings)
+            before = std::min(before, now);
+        if (i >= rounds - readings)
+            after = std::min(after, now);
+    }
     const double grown = after > before ? (double)(after - before) : 0.0;
     EXPECT_LT(grown, 3.0 * raw_buffer) << "grew by " << grown / raw_buffer << " raw buffers over " << rounds
                                        << " developments";
