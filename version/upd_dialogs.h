@@ -44,16 +44,17 @@ upd_notice_places upd_notice_layout(const upd_notice_sizes &sizes);
 int upd_picture_file_name(const wchar_t *url, wchar_t *name);
 // Fetches url (a web address, checked) into the temporary folder; path (FILE_PATH_CHARS characters) receives the
 // file's path. Returns 1 when at least one byte was stored, every write was whole, the picture stayed
-// within UPD_PICTURE_MAX_BYTES and it all arrived within upd_deadline.fetch_ms().
+// within UPD_PICTURE_MAX_BYTES, its reply stated its length and it all arrived within
+// upd_deadline.fetch_ms().
 int upd_download_to_temp(const wchar_t *url, wchar_t *path);
 // Reads the body of an open kdsinet.dll connection in pieces of UPD_PICTURE_CHUNK bytes into file. Stops at
 // a count of 0; fails on a count below 0 (the library reports the body broken) or above the piece asked
-// for, a write that is not whole, a total above UPD_PICTURE_MAX_BYTES, a total below announced (the size
-// inet_GetSize gave; below 0 when unknown), or *stop (when given) found set after a read. Returns 1 when
-// at least one byte was stored and nothing failed.
+// for, a write that is not whole, a total above UPD_PICTURE_MAX_BYTES, a body whose end is not confirmed
+// (upd_body_check: a total other than announced, the size inet_GetSize gave, or no size at all), or *stop
+// (when given) found set after a read. Returns 1 when at least one byte was stored and nothing failed.
 enum { UPD_PICTURE_CHUNK = 4096 };
 struct upd_inet;
-int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announced = -1,
+int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announced,
                    const volatile LONG *stop = nullptr);
 // Decodes a BMP, JPEG or GIF file or memory block into a bitmap (caller deletes), or null. The headers
 // are read first: a picture that pic_header_bounded refuses, or that is wider than max_width or higher

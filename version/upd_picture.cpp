@@ -55,7 +55,7 @@ int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announce
             return 0;
         total += (uint32_t)n;
     }
-    return total > 0 && upd_body_whole((int)total, announced, UPD_PICTURE_MAX_BYTES + 1);
+    return upd_body_check((int)total, announced, UPD_PICTURE_MAX_BYTES + 1) == UPD_BODY_WHOLE;
 }
 
 // The fetch of the picture: the library, the connection and the body stored in the file at path.
@@ -77,6 +77,7 @@ static void upd_picture_fetch_body(upd_fetch *fetch)
         upd_inet_release(&inet);
         return;
     }
+    InterlockedExchange(&f->fetch.answered, 1);
     int announced = inet.get_size(handle);
     HANDLE file = CreateFileW(f->path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
