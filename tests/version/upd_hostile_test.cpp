@@ -11,6 +11,7 @@
 #include "modal_answers.h"
 #include "seam_scope.h"
 #include "test_util.h"
+#include "tls_server.h"
 #include "upd_check.h"
 #include "upd_dialogs.h"
 #include "upd_net.h"
@@ -290,6 +291,57 @@ TEST(UpdHostile, RepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
         check_seen seen = run_check();
         expect_outcome(seen, answers, c.box, c.picture_shown, c.name, c.box_starts_only);
         // Only a whole script hands its address to the browser, and only the whole address.
+        std::string log = scope.browser_log(c.box ? 500 : 10000);
+        if (c.box)
+            EXPECT_EQ("", log) << c.name;
+        else
+            EXPECT_NE(std::string::npos, log.find(whole_file)) << c.name << ": " << log;
+    }
+}
+
+TEST(UpdHostile, HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
+{
+    // The same over TLS, where a stream may also stop without TLS's own close. The picture has bytes to
+    // spare after its pixels, so that it stays whole where the server drops the last 9.
+    test_tls_server tls(bmp_file(8, 6) + std::string(16, '\0'));
+    if (!tls.failure.empty())
+        GTEST_SKIP() << "no https server on the loopback: " << tls.failure;
+    const std::string whole_file = "https://dl.test/setup.exe.sig-checked-by-server";
+    const wchar_t *const unread = L"Could not read update definition script";
+    const wchar_t *const unsized =
+        L"Could not read update definition script: the reply stated no length, so its end could not be confirmed";
+    struct tls_case {
+        const char *name;
+        const char *script_form, *picture_form; // see test_tls_server
+        const wchar_t *box;                     // the error box, or null: the notice comes
+        bool box_starts_only;                   // the box names a failure that Wine's reading of the cut decides
+        bool picture_shown;
+    } cases[] = {
+        {"whole replies", "length", "length", nullptr, false, true},
+        {"the script closed short of its length without TLS's close", "length-short", "length", unread, true, false},
+        {"the script chunked and whole", "chunked", "length", unsized, false, false},
+        {"the script chunked without its last chunk", "chunked-no-last", "length", unread, true, false},
+        {"the script chunked, cut inside a chunk", "chunked-inside", "length", unread, true, false},
+        {"the script chunked, reset", "chunked-reset", "length", unread, true, false},
+        {"the script without a length, ended without TLS's close", "close", "length", unread, true, false},
+        {"the script without a length, ended with TLS's close", "close-notify", "length", unsized, false, false},
+        {"the picture chunked without its last chunk", "length", "chunked-no-last", nullptr, false, false},
+        {"the picture without a length, ended without TLS's close", "length", "close", nullptr, false, false},
+    };
+    browser_registration browser;
+    closed_port down;
+    int number = 0;
+    for (const tls_case &c : cases) {
+        // The download address comes last, so that a cut inside it leaves every key in place.
+        ASSERT_TRUE(tls.serve_script("this=3.67\r\nlast=3.66\r\nbeta=0\r\ninfo=" + tls.base() + "/" + c.picture_form +
+                                     "/t" + std::to_string(++number) + ".bmp\r\nfile=" + whole_file + "\r\n"));
+        const std::string endpoint = tls.base() + "/" + c.script_form;
+        endpoint_settings endpoints(std::wstring(endpoint.begin(), endpoint.end()),
+                                    L"http://127.0.0.1:" + std::to_wstring(down.port));
+        check_scope scope;
+        modal_answers answers;
+        check_seen seen = run_check();
+        expect_outcome(seen, answers, c.box, c.picture_shown, c.name, c.box_starts_only);
         std::string log = scope.browser_log(c.box ? 500 : 10000);
         if (c.box)
             EXPECT_EQ("", log) << c.name;
