@@ -77,7 +77,6 @@ static void upd_picture_fetch_body(upd_fetch *fetch)
         upd_inet_release(&inet);
         return;
     }
-    InterlockedExchange(&f->fetch.answered, 1);
     int announced = inet.get_size(handle);
     HANDLE file = CreateFileW(f->path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
