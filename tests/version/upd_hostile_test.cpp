@@ -210,6 +210,22 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
         EXPECT_EQ(std::string::npos, r.find("%TEMP%")) << r;
 }
 
+// Runs the forced check and expects its outcome (see expect_outcome): only a whole script hands its
+// address to the browser, and only the whole address.
+void check_and_expect_address(const char *name, const wchar_t *box, bool box_starts_only, bool picture,
+                              const std::string &whole_file)
+{
+    check_scope scope;
+    modal_answers answers;
+    check_seen seen = run_check();
+    expect_outcome(seen, answers, box, picture, name, box_starts_only);
+    std::string log = scope.browser_log(box ? 500 : 10000);
+    if (box)
+        EXPECT_EQ("", log) << name;
+    else
+        EXPECT_NE(std::string::npos, log.find(whole_file)) << name << ": " << log;
+}
+
 // How a reply is framed and where it ends.
 struct reply_form {
     http_framing framing;
@@ -286,16 +302,7 @@ TEST(UpdHostile, RepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
             picture.missing_bytes = 4096; // a whole picture file, and a reply that announced more
         server.serve("/info/" + name, picture);
 
-        check_scope scope;
-        modal_answers answers;
-        check_seen seen = run_check();
-        expect_outcome(seen, answers, c.box, c.picture_shown, c.name, c.box_starts_only);
-        // Only a whole script hands its address to the browser, and only the whole address.
-        std::string log = scope.browser_log(c.box ? 500 : 10000);
-        if (c.box)
-            EXPECT_EQ("", log) << c.name;
-        else
-            EXPECT_NE(std::string::npos, log.find(whole_file)) << c.name << ": " << log;
+        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file);
     }
 }
 
@@ -338,15 +345,7 @@ TEST(UpdHostile, HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
         const std::string endpoint = tls.base() + "/" + c.script_form;
         endpoint_settings endpoints(std::wstring(endpoint.begin(), endpoint.end()),
                                     L"http://127.0.0.1:" + std::to_wstring(down.port));
-        check_scope scope;
-        modal_answers answers;
-        check_seen seen = run_check();
-        expect_outcome(seen, answers, c.box, c.picture_shown, c.name, c.box_starts_only);
-        std::string log = scope.browser_log(c.box ? 500 : 10000);
-        if (c.box)
-            EXPECT_EQ("", log) << c.name;
-        else
-            EXPECT_NE(std::string::npos, log.find(whole_file)) << c.name << ": " << log;
+        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file);
     }
 }
 
