@@ -54,8 +54,7 @@ int upd_download_to_temp(const wchar_t *url, wchar_t *path);
 // (when given) found set after a read. Returns 1 when at least one byte was stored and nothing failed.
 enum { UPD_PICTURE_CHUNK = 4096 };
 struct upd_inet;
-int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announced,
-                   const volatile LONG *stop = nullptr);
+int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announced, const volatile LONG *stop = nullptr);
 // Decodes a BMP, JPEG or GIF file or memory block into a bitmap (caller deletes), or null. The headers
 // are read first: a picture that pic_header_bounded refuses, or that is wider than max_width or higher
 // than max_height, is never handed to the system's loader. The loader runs on a thread of its own under

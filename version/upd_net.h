@@ -57,10 +57,10 @@ struct upd_fetch {
     // When set: called on the record before it is freed unread (the body ended after its caller gave
     // up, or never started), to release what it holds for the caller.
     void (*abandoned)(upd_fetch *fetch);
-    volatile LONG refs; // holders of the record: the thread and the waiting caller
-    volatile LONG late; // the caller stopped waiting: the body stops at its next chance
+    volatile LONG refs;     // holders of the record: the thread and the waiting caller
+    volatile LONG late;     // the caller stopped waiting: the body stops at its next chance
     volatile LONG answered; // set by the body once a server answered (its connection is open)
-    int faulted;        // the body raised a fault (caught); its results are incomplete
+    int faulted;            // the body raised a fault (caught); its results are incomplete
 };
 // Runs fetch->body on a thread of its own and waits for it at most upd_deadline.fetch_ms(). Returns 1 when
 // it ended in time: the caller reads the results and frees the record (HeapFree). Returns 0 when it did

@@ -175,8 +175,7 @@ int pic_header_size(uint32_t count, const void *data, int *width, int *height)
         *width = shape.width;
         *height = shape.height;
         ok = ok && *width > 0 && *height > 0;
-    }
-    else
+    } else
         ok = pic_gif_size(count, b, width, height);
     if (!ok)
         *width = *height = 0;

@@ -1,4 +1,4 @@
-// The information picture's headers read before anything is decoded: its kind, declared size and the work its decoding takes.
+// The information picture's headers, read before anything is decoded: its kind, size and decoding work.
 #pragma once
 #include <stdint.h>
 

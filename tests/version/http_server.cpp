@@ -228,7 +228,8 @@ void test_http_server::handle(uintptr_t socket)
         for (size_t at = 0; at < reply.body.size(); at += reply.chunk_bytes) {
             const size_t n = std::min(reply.chunk_bytes, reply.body.size() - at);
             const bool cut = at + n == reply.body.size() && reply.missing_bytes > 0;
-            chunks += hex_size(n + (cut ? reply.missing_bytes : 0)) + "\r\n" + reply.body.substr(at, n) + (cut ? "" : "\r\n");
+            chunks +=
+                hex_size(n + (cut ? reply.missing_bytes : 0)) + "\r\n" + reply.body.substr(at, n) + (cut ? "" : "\r\n");
         }
         if (reply.last_chunk && reply.missing_bytes == 0)
             chunks += "0\r\n\r\n";
@@ -236,8 +237,8 @@ void test_http_server::handle(uintptr_t socket)
     } else if (ok && !stop_ && reply.drip_ms <= 0) {
         ok = send_all(reply.body.data(), reply.body.size());
     }
-    for (size_t i = 0; ok && !stop_ && reply.framing != http_framing::chunked && reply.drip_ms > 0 && i < reply.body.size();
-         ++i) {
+    for (size_t i = 0;
+         ok && !stop_ && reply.framing != http_framing::chunked && reply.drip_ms > 0 && i < reply.body.size(); ++i) {
         ok = send_all(reply.body.data() + i, 1);
         pause(reply.drip_ms);
     }

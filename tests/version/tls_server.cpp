@@ -136,8 +136,8 @@ test_tls_server::test_tls_server(const std::string &picture)
         failure = "the host's /tmp cannot be written";
         return;
     }
-    std::wstring command = L"python3 " + std::wstring(dir_.begin(), dir_.end()) + L"/server.py " +
-                           std::wstring(dir_.begin(), dir_.end());
+    std::wstring command =
+        L"python3 " + std::wstring(dir_.begin(), dir_.end()) + L"/server.py " + std::wstring(dir_.begin(), dir_.end());
     STARTUPINFOW start = {};
     start.cb = sizeof start;
     PROCESS_INFORMATION process = {};

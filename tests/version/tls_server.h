@@ -32,6 +32,6 @@ struct test_tls_server {
     bool serve_script(const std::string &script);
 
 private:
-    std::string dir_; // on the host, under /tmp
+    std::string dir_;          // on the host, under /tmp
     std::wstring trusted_key_; // the certificate's key in the machine's root store
 };

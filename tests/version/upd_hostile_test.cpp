@@ -254,14 +254,15 @@ TEST(UpdHostile, RepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
     // Only a stated length received whole confirms where a body ends: WinHTTP ends a chunked body cut
     // without its last chunk, inside a chunk or by a reset as it ends a whole one, and a body read to
     // the close cannot be told from one cut short.
-    const reply_form length_closed{http_framing::length, 9, true, false}, length_reset{http_framing::length, 9, true, true},
-        chunked_whole{http_framing::chunked, 0, true, false}, chunked_no_last{http_framing::chunked, 0, false, false},
-        chunked_inside{http_framing::chunked, 9, true, false}, chunked_reset{http_framing::chunked, 0, false, true},
-        close_delimited{http_framing::close, 0, true, false};
+    const reply_form length_closed{http_framing::length, 9, true, false},
+        length_reset{http_framing::length, 9, true, true}, chunked_whole{http_framing::chunked, 0, true, false},
+        chunked_no_last{http_framing::chunked, 0, false, false}, chunked_inside{http_framing::chunked, 9, true, false},
+        chunked_reset{http_framing::chunked, 0, false, true}, close_delimited{http_framing::close, 0, true, false};
     const wchar_t *const unread = L"Could not read update definition script";
     const wchar_t *const unsized =
         L"Could not read update definition script: the reply stated no length, so its end could not be confirmed";
-    const wchar_t *const short_reply = L"Could not read update definition script: the reply did not hold the length it stated";
+    const wchar_t *const short_reply =
+        L"Could not read update definition script: the reply did not hold the length it stated";
     struct cut_case {
         const char *name;
         reply_form script, picture; // a script not whole loses its last 9 bytes

@@ -266,15 +266,18 @@ TEST(UpdPictureHeader, JpegScansAreCountedWhereverTheDecoderFindsThem)
          head + progressive_scans(2) + comment + std::string("abc\xFF\x00z", 6) + progressive_scans(limit) + end,
          (uint32_t)limit + 2, false},
         {"stray bytes, few scans", head + progressive_scans(2) + comment + "abc" + progressive_scans(2) + end, 4, true},
-        {"APP0 of length 0", head + progressive_scans(1) + std::string("\xFF\xE0\x00\x00", 4) + progressive_scans(limit) + end,
+        {"APP0 of length 0",
+         head + progressive_scans(1) + std::string("\xFF\xE0\x00\x00", 4) + progressive_scans(limit) + end,
          (uint32_t)limit + 1, false},
-        {"comment of length 1", head + progressive_scans(1) + std::string("\xFF\xFE\x00\x01", 4) + progressive_scans(limit) + end,
+        {"comment of length 1",
+         head + progressive_scans(1) + std::string("\xFF\xFE\x00\x01", 4) + progressive_scans(limit) + end,
          (uint32_t)limit + 1, false},
-        {"APP1 of length 0, few scans", head + std::string("\xFF\xE1\x00\x00", 4) + progressive_scans(3) + end, 3, true},
+        {"APP1 of length 0, few scans", head + std::string("\xFF\xE1\x00\x00", 4) + progressive_scans(3) + end, 3,
+         true},
         {"second start marker", head + progressive_scans(2) + soi + progressive_scans(2) + end, 2, false},
         {"cut inside its last scan's header", (head + progressive_scans(3)).substr(0, head.size() + 27), 2, true},
-        {"cut inside a segment that claims more", head + progressive_scans(2) + std::string("\xFF\xE2\x7F\xFF", 4) +
-         progressive_scans(limit), 2, true},
+        {"cut inside a segment that claims more",
+         head + progressive_scans(2) + std::string("\xFF\xE2\x7F\xFF", 4) + progressive_scans(limit), 2, true},
         {"scans after the end marker", head + progressive_scans(2) + end + progressive_scans(limit), 2, true},
     };
     for (const walk_case &c : cases) {
@@ -295,7 +298,8 @@ struct guarded_bytes {
     explicit guarded_bytes(const std::string &content)
     {
         pages = (content.size() + 4095) / 4096 + 1;
-        base = static_cast<unsigned char *>(VirtualAlloc(nullptr, pages * 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        base =
+            static_cast<unsigned char *>(VirtualAlloc(nullptr, pages * 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD old;
         VirtualProtect(base + (pages - 1) * 4096, 4096, PAGE_NOACCESS, &old);
         data = base + (pages - 1) * 4096 - content.size();
