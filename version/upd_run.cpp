@@ -6,11 +6,11 @@
 //   checked today already (not forced)    -> none, -99
 //   no kdsinet.dll in the program folder  -> "Could not locate internet services DLL: kdsinet.dll", -99
 //   an entry point missing                -> "Error in internet services DLL: kdsinet.dll", -99
-//   no endpoint answers, or none answers  -> "Error finding update server", -99
-//   within UPD_FETCH_DEADLINE_MS
-//   nothing read, a reply cut short, one  -> "Could not read update definition script: " and what failed, -99
-//   without a stated length, or one that
-//   outlasts the deadline
+//   no endpoint answers within            -> "Error finding update server", -99
+//   UPD_FETCH_DEADLINE_MS
+//   nothing read, a reply cut short or    -> "Could not read update definition script: " and what failed, -99
+//   without a stated length, or a reply
+//   still arriving at the deadline
 //   a key missing                         -> "Error parsing update definition script", -99
 //   up to date                            -> "You already have the latest version ..." ("Auto-Update Results"), 0
 //   newer                                 -> the notice always, on DOWNLOAD the browser hand-off, 0
