@@ -2,7 +2,11 @@
 // checked), a reply outside 2xx counts as no connection, every wait is bounded, and a read blocks until
 // the size asked for has arrived or the body has ended. The bound is KDS_INET_TIMEOUT_MS milliseconds
 // (15000 when unset); it also bounds the wait for the reply's headers as a whole, which are limited in
-// size as well. A read during which the connection failed reports the body broken: -1.
+// size as well. A read during which the connection failed reports the body broken: -1. inet_GetSize gives
+// the length the reply stated, or -1 when it stated none that frames the body: WinHTTP ends a chunked
+// body that stops without its last chunk, or inside a chunk, as it ends a whole one, and a body read to
+// the connection's close cannot tell its end from a cut either, so only a stated length shows whether
+// the body arrived whole.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -197,6 +201,13 @@ extern "C" __declspec(dllexport) int WINAPI inet_GetSize(void *handle)
 {
     inet_connection *c = static_cast<inet_connection *>(handle);
     if (!c)
+        return -1;
+    // A chunked body is read by its chunks, whatever length the reply also states.
+    wchar_t coding[64];
+    DWORD coding_size = sizeof coding;
+    if (WinHttpQueryHeaders(c->request, WINHTTP_QUERY_TRANSFER_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX, coding,
+                            &coding_size, WINHTTP_NO_HEADER_INDEX) ||
+        GetLastError() == ERROR_INSUFFICIENT_BUFFER)
         return -1;
     DWORD length = 0, size = sizeof length;
     if (!WinHttpQueryHeaders(c->request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdint.h>
 #include "file_util.h" // FILE_PATH_CHARS
+#include "upd_picture_header.h"
 
 // Largest information picture that is fetched or decoded.
 enum { UPD_PICTURE_MAX_BYTES = 8 * 1024 * 1024 };
@@ -43,45 +44,17 @@ upd_notice_places upd_notice_layout(const upd_notice_sizes &sizes);
 int upd_picture_file_name(const wchar_t *url, wchar_t *name);
 // Fetches url (a web address, checked) into the temporary folder; path (FILE_PATH_CHARS characters) receives the
 // file's path. Returns 1 when at least one byte was stored, every write was whole, the picture stayed
-// within UPD_PICTURE_MAX_BYTES and it all arrived within upd_deadline.fetch_ms().
+// within UPD_PICTURE_MAX_BYTES, its reply stated its length and it all arrived within
+// upd_deadline.fetch_ms().
 int upd_download_to_temp(const wchar_t *url, wchar_t *path);
 // Reads the body of an open kdsinet.dll connection in pieces of UPD_PICTURE_CHUNK bytes into file. Stops at
 // a count of 0; fails on a count below 0 (the library reports the body broken) or above the piece asked
-// for, a write that is not whole, a total above UPD_PICTURE_MAX_BYTES, a total below announced (the size
-// inet_GetSize gave; below 0 when unknown), or *stop (when given) found set after a read. Returns 1 when
-// at least one byte was stored and nothing failed.
+// for, a write that is not whole, a total above UPD_PICTURE_MAX_BYTES, a body whose end is not confirmed
+// (upd_body_check: a total other than announced, the size inet_GetSize gave, or no size at all), or *stop
+// (when given) found set after a read. Returns 1 when at least one byte was stored and nothing failed.
 enum { UPD_PICTURE_CHUNK = 4096 };
 struct upd_inet;
-int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announced = -1,
-                   const volatile LONG *stop = nullptr);
-// 1 when data starts like a BMP, JPEG or GIF file.
-int pic_has_known_signature(uint32_t count, const void *data);
-// The width and height that a BMP (core or later info header; a negative height counts as its size), GIF
-// (logical screen, widened by image descriptors reaching beyond it) or JPEG (first frame header) file
-// declares, read from its headers without decoding. Returns 0, both 0, when they cannot be read or are 0.
-int pic_header_size(uint32_t count, const void *data, int *width, int *height);
-// Most pixels a picture may declare: the notice shows it at its own size on one screen, and a picture of
-// 2560 x 1600 stays under it; decoded at 32 bits the loader's bitmap and its copy stay within 32 MB.
-enum { UPD_PICTURE_MAX_PIXELS = 4 * 1024 * 1024 };
-// What the loader would go through, counted from the file's own blocks before anything is decoded: the
-// image descriptors (frames) of a GIF and, into extension_blocks when given, the data sub-blocks of its
-// extensions; the scans (SOS markers) of a JPEG. 0 for any other file.
-uint32_t pic_gif_frames(uint32_t count, const void *data, uint32_t *extension_blocks = nullptr);
-uint32_t pic_jpeg_scans(uint32_t count, const void *data);
-// 1 when a BMP's colour table and pixel data lie inside the file: offset plus rows times stride for
-// uncompressed pixels, offset plus the header's image size for coded ones.
-int pic_bmp_pixels_inside(uint32_t count, const void *data);
-// Most frames of a GIF, data sub-blocks of its extensions, and scans of a JPEG that are decoded. The
-// loader keeps every frame of a GIF at the screen's size, so the frames together also stay within
-// UPD_PICTURE_MAX_PIXELS; it keeps every extension sub-block apart (an ordinary file has a few, metadata
-// a few hundred); an ordinary progressive JPEG has about ten scans, and each one is a pass over the
-// whole picture.
-enum { UPD_PICTURE_MAX_FRAMES = 16, UPD_PICTURE_MAX_GIF_EXTENSION_BLOCKS = 4096, UPD_PICTURE_MAX_SCANS = 32 };
-// 1 when decoding the picture stays within the bounds above: its size is readable and within
-// UPD_PICTURE_MAX_PIXELS, a BMP's pixels lie inside the file, a GIF's frames and extension sub-blocks
-// and a JPEG's scans stay within their limits. width and height (when given) receive the size that
-// pic_header_size reads.
-int pic_header_bounded(uint32_t count, const void *data, int *width = nullptr, int *height = nullptr);
+int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announced, const volatile LONG *stop = nullptr);
 // Decodes a BMP, JPEG or GIF file or memory block into a bitmap (caller deletes), or null. The headers
 // are read first: a picture that pic_header_bounded refuses, or that is wider than max_width or higher
 // than max_height, is never handed to the system's loader. The loader runs on a thread of its own under

@@ -31,11 +31,14 @@ static DWORD WINAPI upd_fetch_thread(void *arg)
     return 0;
 }
 
-int upd_fetch_run(upd_fetch *fetch)
+int upd_fetch_run(upd_fetch *fetch, int *answered)
 {
     fetch->refs = 2;
     fetch->late = 0;
+    fetch->answered = 0;
     fetch->faulted = 0;
+    if (answered)
+        *answered = 0;
     HANDLE thread = CreateThread(nullptr, 0, upd_fetch_thread, fetch, 0, nullptr);
     if (!thread) {
         if (fetch->abandoned)
@@ -51,13 +54,23 @@ int upd_fetch_run(upd_fetch *fetch)
     // Too late. Whichever side lets go of the record last frees it: a thread that ended in the meantime
     // has left its results whole.
     InterlockedExchange(&fetch->late, 1);
+    // Read while this side still holds the record.
+    if (answered)
+        *answered = InterlockedCompareExchange(&fetch->answered, 0, 0) != 0;
     return InterlockedDecrement(&fetch->refs) == 0;
 }
 
-int upd_body_whole(int count, int announced, int capacity)
+upd_body_end upd_body_check(int count, int announced, int capacity)
 {
     if (count < 0)
-        return 0;
-    // A reply cut short (the connection closed or was reset early) ends where whoever cut it chose.
-    return count >= capacity || announced < 0 || count >= announced;
+        return UPD_BODY_BROKEN;
+    if (count == 0)
+        return UPD_BODY_EMPTY;
+    if (count >= capacity)
+        return UPD_BODY_WHOLE;
+    // A reply cut short (the connection closed or was reset early) ends where whoever cut it chose: only
+    // the length the reply stated before its body shows where the body really ends.
+    if (announced < 0)
+        return UPD_BODY_UNSIZED;
+    return count == announced ? UPD_BODY_WHOLE : UPD_BODY_SHORT;
 }

@@ -29,10 +29,14 @@ extern wchar_t upd_program_folder[FILE_PATH_CHARS];
 // with upd_inet_release; otherwise nothing stays loaded.
 upd_inet_status upd_inet_load(upd_inet *inet, int with_size);
 void upd_inet_release(upd_inet *inet);
-// 1 when a body of count bytes, read into a buffer of capacity bytes, arrived whole: the library did not
-// report it broken (a count below 0) and it is not shorter than the size its reply announced (announced
-// from inet_GetSize; below 0 when unknown). A body that fills the buffer is whole as far as it is read.
-int upd_body_whole(int count, int announced, int capacity);
+// How a body of count bytes, read into a buffer of capacity bytes, ended. It is whole only where its end
+// is confirmed: the library did not report it broken (a count below 0) and it holds exactly the length
+// its reply stated (announced, from inet_GetSize). A reply without a stated length (announced below 0: a
+// chunked or close-delimited body, or a library without inet_GetSize) cannot tell its own end from a
+// connection that was cut, so it is never whole. A body that fills the buffer is whole as far as it is
+// read.
+enum upd_body_end { UPD_BODY_EMPTY, UPD_BODY_BROKEN, UPD_BODY_UNSIZED, UPD_BODY_SHORT, UPD_BODY_WHOLE };
+upd_body_end upd_body_check(int count, int announced, int capacity);
 
 // Longest time one fetch (the update definition, the information picture) may take, from loading the
 // library to the last byte: 30 seconds. A server that answers a byte at a time would otherwise keep
@@ -53,15 +57,17 @@ struct upd_fetch {
     // When set: called on the record before it is freed unread (the body ended after its caller gave
     // up, or never started), to release what it holds for the caller.
     void (*abandoned)(upd_fetch *fetch);
-    volatile LONG refs; // holders of the record: the thread and the waiting caller
-    volatile LONG late; // the caller stopped waiting: the body stops at its next chance
-    int faulted;        // the body raised a fault (caught); its results are incomplete
+    volatile LONG refs;     // holders of the record: the thread and the waiting caller
+    volatile LONG late;     // the caller stopped waiting: the body stops at its next chance
+    volatile LONG answered; // set by the body once a server answered (its connection is open)
+    int faulted;            // the body raised a fault (caught); its results are incomplete
 };
 // Runs fetch->body on a thread of its own and waits for it at most upd_deadline.fetch_ms(). Returns 1 when
 // it ended in time: the caller reads the results and frees the record (HeapFree). Returns 0 when it did
 // not end in time or could not be started: the record is no longer the caller's (a late thread frees it
-// when its body ends; a blocking library call cannot be cut short, and the record must outlive it).
-int upd_fetch_run(upd_fetch *fetch);
+// when its body ends; a blocking library call cannot be cut short, and the record must outlive it). Then
+// *answered (when given) receives 1 when a server had answered before the deadline passed.
+int upd_fetch_run(upd_fetch *fetch, int *answered = nullptr);
 
 // The update definition's path on every endpoint.
 #define UPD_UPDATE_PATH L"/version/kaldris_draw_kds.txt"

@@ -55,7 +55,7 @@ int upd_store_body(const upd_inet &inet, void *handle, HANDLE file, int announce
             return 0;
         total += (uint32_t)n;
     }
-    return total > 0 && upd_body_whole((int)total, announced, UPD_PICTURE_MAX_BYTES + 1);
+    return upd_body_check((int)total, announced, UPD_PICTURE_MAX_BYTES + 1) == UPD_BODY_WHOLE;
 }
 
 // The fetch of the picture: the library, the connection and the body stored in the file at path.
@@ -114,18 +114,6 @@ int upd_download_to_temp(const wchar_t *url, wchar_t *path)
     int ok = fetch->ok && !fetch->fetch.faulted;
     HeapFree(GetProcessHeap(), 0, fetch);
     return ok;
-}
-
-int pic_has_known_signature(uint32_t count, const void *data)
-{
-    const unsigned char *b = static_cast<const unsigned char *>(data);
-    if (count >= 2 && b[0] == 'B' && b[1] == 'M')
-        return 1;
-    if (count >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
-        return 1;
-    if (count >= 6 && (memcmp(b, "GIF87a", 6) == 0 || memcmp(b, "GIF89a", 6) == 0))
-        return 1;
-    return 0;
 }
 
 HBITMAP pic_from_file(const wchar_t *path, int max_width, int max_height)

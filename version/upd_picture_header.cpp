@@ -1,19 +1,20 @@
 // The information picture's size as its own headers declare it, read before anything is decoded.
-#include "upd_dialogs.h"
+#include "upd_picture_header.h"
 
-static uint32_t pic_le16(const unsigned char *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8;
-}
+#include <string.h>
 
-static uint32_t pic_le32(const unsigned char *p)
-{
-    return pic_le16(p) | pic_le16(p + 2) << 16;
-}
+#include "byte_order.h"
 
-static uint32_t pic_be16(const unsigned char *p)
+int pic_has_known_signature(uint32_t count, const void *data)
 {
-    return (uint32_t)p[0] << 8 | p[1];
+    const unsigned char *b = static_cast<const unsigned char *>(data);
+    if (count >= 2 && b[0] == 'B' && b[1] == 'M')
+        return 1;
+    if (count >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return 1;
+    if (count >= 6 && (memcmp(b, "GIF87a", 6) == 0 || memcmp(b, "GIF89a", 6) == 0))
+        return 1;
+    return 0;
 }
 
 static int pic_bmp_size(uint32_t count, const unsigned char *b, int *width, int *height)
@@ -21,19 +22,19 @@ static int pic_bmp_size(uint32_t count, const unsigned char *b, int *width, int 
     // File header (14 bytes), then the info header whose first u32 is its own size.
     if (count < 18)
         return 0;
-    uint32_t info = pic_le32(b + 14);
+    uint32_t info = le_get32(b + 14);
     if (info == 12) {
         // The old core header: unsigned 16-bit width and height.
         if (count < 14 + 12)
             return 0;
-        *width = (int)pic_le16(b + 18);
-        *height = (int)pic_le16(b + 20);
+        *width = (int)le_get16(b + 18);
+        *height = (int)le_get16(b + 20);
     } else if (info >= 16) {
         // Every later header holds signed 32-bit values; a negative height is a top-down picture of as
         // many rows.
         if (count < 14 + 16)
             return 0;
-        int32_t w = (int32_t)pic_le32(b + 18), h = (int32_t)pic_le32(b + 22);
+        int32_t w = (int32_t)le_get32(b + 18), h = (int32_t)le_get32(b + 22);
         if (w <= 0 || h == INT32_MIN)
             return 0;
         *width = w;
@@ -53,7 +54,7 @@ static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int 
     *frames = *extension_blocks = 0;
     if (count < 13)
         return 0;
-    uint32_t w = pic_le16(b + 6), h = pic_le16(b + 8);
+    uint32_t w = le_get16(b + 6), h = le_get16(b + 8);
     uint32_t at = 13;
     if (b[10] & 0x80)
         at += 3u << ((b[10] & 7) + 1);
@@ -65,8 +66,8 @@ static int pic_gif_walk(uint32_t count, const unsigned char *b, int *width, int 
             if (count - at < 10)
                 break;
             *frames += 1;
-            uint32_t right = pic_le16(b + at + 1) + pic_le16(b + at + 5);
-            uint32_t bottom = pic_le16(b + at + 3) + pic_le16(b + at + 7);
+            uint32_t right = le_get16(b + at + 1) + le_get16(b + at + 5);
+            uint32_t bottom = le_get16(b + at + 3) + le_get16(b + at + 7);
             w = right > w ? right : w;
             h = bottom > h ? bottom : h;
             unsigned flags = b[at + 9];
@@ -98,35 +99,64 @@ static int pic_is_jpeg_frame(unsigned marker)
     return (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) || marker == 0xDE;
 }
 
-static int pic_jpeg_size(uint32_t count, const unsigned char *b, int *width, int *height)
+static int pic_is_jpeg_restart(unsigned marker)
 {
-    // Marker segments after SOI, up to the first frame header; the scan data comes only after it.
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
+int pic_jpeg_walk(uint32_t count, const void *data, pic_jpeg_shape *shape)
+{
+    shape->width = shape->height = 0;
+    shape->scans = 0;
+    const unsigned char *b = static_cast<const unsigned char *>(data);
+    if (!data || count < 2 || b[0] != 0xFF || b[1] != 0xD8)
+        return 0;
+    // The decoder goes on wherever a marker can be found, so the walk does as well: it ends only at the
+    // end marker or the end of the data, and everything the decoder would pass through is counted.
+    int framed = 0;
     uint32_t at = 2;
     for (;;) {
-        while (at < count && b[at] == 0xFF && at + 1 < count && b[at + 1] == 0xFF)
+        while (at < count && b[at] != 0xFF)
+            ++at; // stray bytes
+        while (at < count && b[at] == 0xFF)
             ++at; // fill bytes
-        if (at + 2 > count || b[at] != 0xFF)
-            return 0;
-        unsigned marker = b[at + 1];
-        at += 2;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        if (at >= count)
+            return 1;
+        const unsigned marker = b[at++];
+        if (marker == 0x00)
+            continue; // a stuffed byte outside any scan is stray as well
+        if (marker == 0xD9)
+            return 1;
+        if (marker == 0xD8)
+            return 0; // the decoder refuses a second start
+        if (marker == 0x01 || pic_is_jpeg_restart(marker))
             continue; // markers without a length
-        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
-            return 0; // a second SOI, the end or a scan before any frame header
-        if (at + 2 > count)
-            return 0;
-        uint32_t length = pic_be16(b + at);
-        if (length < 2 || length > count - at)
-            return 0;
-        if (pic_is_jpeg_frame(marker)) {
+        if (count - at < 2)
+            return 1;
+        const uint32_t length = be_get16(b + at);
+        // A length below 2 skips nothing: the decoder reads on right after the length field.
+        const uint32_t take = length < 2 ? 2 : length;
+        if (pic_is_jpeg_frame(marker) && !framed) {
             // Precision, then height and width. A height of 0 is given later (DNL): unknown here.
-            if (length < 7)
+            if (length < 7 || length > count - at)
                 return 0;
-            *height = (int)pic_be16(b + at + 3);
-            *width = (int)pic_be16(b + at + 5);
-            return *width > 0 && *height > 0;
+            shape->height = (int)be_get16(b + at + 3);
+            shape->width = (int)be_get16(b + at + 5);
+            framed = 1;
         }
-        at += length;
+        if (take > count - at)
+            return 1; // the data ends inside this segment, and the decoder with it
+        at += take;
+        if (marker != 0xDA)
+            continue;
+        if (!framed)
+            return 0; // a scan before any frame header
+        // A scan: its coded data runs to the next marker. Inside it, FF 00 is a data byte and FF D0..D7
+        // restart the coding.
+        shape->scans += 1;
+        while (at + 1 < count &&
+               !(b[at] == 0xFF && b[at + 1] != 0x00 && b[at + 1] != 0xFF && !pic_is_jpeg_restart(b[at + 1])))
+            ++at;
     }
 }
 
@@ -139,9 +169,13 @@ int pic_header_size(uint32_t count, const void *data, int *width, int *height)
     int ok;
     if (b[0] == 'B')
         ok = pic_bmp_size(count, b, width, height);
-    else if (b[0] == 0xFF)
-        ok = pic_jpeg_size(count, b, width, height);
-    else
+    else if (b[0] == 0xFF) {
+        pic_jpeg_shape shape;
+        ok = pic_jpeg_walk(count, b, &shape);
+        *width = shape.width;
+        *height = shape.height;
+        ok = ok && *width > 0 && *height > 0;
+    } else
         ok = pic_gif_size(count, b, width, height);
     if (!ok)
         *width = *height = 0;
@@ -162,36 +196,9 @@ uint32_t pic_gif_frames(uint32_t count, const void *data, uint32_t *extension_bl
 
 uint32_t pic_jpeg_scans(uint32_t count, const void *data)
 {
-    const unsigned char *b = static_cast<const unsigned char *>(data);
-    if (!data || count < 3 || b[0] != 0xFF || b[1] != 0xD8)
-        return 0;
-    uint32_t scans = 0, at = 2;
-    for (;;) {
-        while (at + 1 < count && b[at] == 0xFF && b[at + 1] == 0xFF)
-            ++at; // fill bytes
-        if (at + 2 > count || b[at] != 0xFF)
-            return scans;
-        unsigned marker = b[at + 1];
-        at += 2;
-        if (marker == 0xD9)
-            return scans;
-        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // markers without a length
-        if (at + 2 > count)
-            return scans;
-        uint32_t length = pic_be16(b + at);
-        if (length < 2 || length > count - at)
-            return scans;
-        at += length;
-        if (marker != 0xDA)
-            continue;
-        // A scan: its coded data runs to the next marker. Inside it, FF 00 is a data byte and FF D0..D7
-        // restart the coding.
-        scans += 1;
-        while (at + 1 < count &&
-               !(b[at] == 0xFF && b[at + 1] != 0x00 && b[at + 1] != 0xFF && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)))
-            ++at;
-    }
+    pic_jpeg_shape shape;
+    pic_jpeg_walk(count, data, &shape);
+    return shape.scans;
 }
 
 int pic_bmp_pixels_inside(uint32_t count, const void *data)
@@ -200,23 +207,24 @@ int pic_bmp_pixels_inside(uint32_t count, const void *data)
     int width, height;
     if (!data || count < 2 || b[0] != 'B' || b[1] != 'M' || !pic_bmp_size(count, b, &width, &height))
         return 0;
-    const uint64_t offset = pic_le32(b + 10), info = pic_le32(b + 14);
+    const uint64_t offset = le_get32(b + 10), info = le_get32(b + 14);
+    // Every field below is read from the info header, which must then lie inside the file.
+    if (14 + info > count)
+        return 0;
     unsigned bits;
     uint32_t compression = 0, image_size = 0, colours_used = 0;
     uint64_t entry = 4, masks = 0;
     if (info == 12) {
-        bits = pic_le16(b + 24);
+        bits = le_get16(b + 24);
         entry = 3;
     } else {
-        if (count < 14 + 16)
-            return 0;
-        bits = pic_le16(b + 28);
+        bits = le_get16(b + 28);
         if (info >= 20)
-            compression = pic_le32(b + 30);
-        if (info >= 24 && count >= 14 + 24)
-            image_size = pic_le32(b + 34);
-        if (info >= 36 && count >= 14 + 36)
-            colours_used = pic_le32(b + 46);
+            compression = le_get32(b + 30);
+        if (info >= 24)
+            image_size = le_get32(b + 34);
+        if (info >= 36)
+            colours_used = le_get32(b + 46);
         // The plain info header is followed by the channel masks that these two compressions name.
         if (info == 40 && compression == 3)
             masks = 12;

@@ -6,9 +6,11 @@
 //   checked today already (not forced)    -> none, -99
 //   no kdsinet.dll in the program folder  -> "Could not locate internet services DLL: kdsinet.dll", -99
 //   an entry point missing                -> "Error in internet services DLL: kdsinet.dll", -99
-//   no endpoint answers, or the fetch     -> "Error finding update server", -99
-//   outlasts UPD_FETCH_DEADLINE_MS
-//   nothing read, or a reply cut short    -> "Could not read update definition script", -99
+//   no endpoint answers within            -> "Error finding update server", -99
+//   UPD_FETCH_DEADLINE_MS
+//   nothing read, a reply cut short or    -> "Could not read update definition script: " and what failed, -99
+//   without a stated length, or a reply
+//   still arriving at the deadline
 //   a key missing                         -> "Error parsing update definition script", -99
 //   up to date                            -> "You already have the latest version ..." ("Auto-Update Results"), 0
 //   newer                                 -> the notice always, on DOWNLOAD the browser hand-off, 0
@@ -71,9 +73,8 @@ static void *upd_connect_endpoint(const upd_inet &inet)
 struct upd_script_fetch {
     upd_fetch fetch;
     upd_inet_status library;
-    int connected;
     int count;
-    int whole; // the body arrived as its reply announced it
+    upd_body_end end;
     char bytes[UPD_SCRIPT_BYTES];
 };
 
@@ -86,13 +87,32 @@ static void upd_script_fetch_body(upd_fetch *fetch)
         return;
     void *handle = upd_connect_endpoint(inet);
     if (handle) {
-        f->connected = 1;
+        InterlockedExchange(&f->fetch.answered, 1);
         int announced = inet.get_size ? inet.get_size(handle) : -1;
         f->count = inet.read(handle, f->bytes, UPD_SCRIPT_BYTES);
-        f->whole = upd_body_whole(f->count, announced, UPD_SCRIPT_BYTES);
+        f->end = upd_body_check(f->count, announced, UPD_SCRIPT_BYTES);
         inet.disconnect(handle);
     }
     upd_inet_release(&inet);
+}
+
+// The message for a script that was not read whole, naming what failed.
+static const wchar_t *upd_unread_script_text(upd_body_end end)
+{
+    switch (end) {
+    case UPD_BODY_EMPTY:
+        return L"Could not read update definition script: the server sent nothing";
+    case UPD_BODY_BROKEN:
+        return L"Could not read update definition script: the connection failed while it was read";
+    case UPD_BODY_UNSIZED:
+        return L"Could not read update definition script: the reply stated no length, so its end could not be "
+               L"confirmed";
+    case UPD_BODY_SHORT:
+        return L"Could not read update definition script: the reply did not hold the length it stated";
+    case UPD_BODY_WHOLE:
+        break;
+    }
+    return L"Could not read update definition script";
 }
 
 // Shows the progress window while the download address goes to the default browser.
@@ -143,10 +163,13 @@ int upd_run(HINSTANCE instance, const wchar_t *command_line)
     if (!fetch)
         return -99;
     fetch->fetch.body = upd_script_fetch_body;
-    // A fetch past the deadline counts as a server that was not found.
-    if (!upd_fetch_run(&fetch->fetch))
-        return upd_fail(forced, L"Error finding update server");
-    const int faulted = fetch->fetch.faulted, connected = fetch->connected, count = fetch->count, whole = fetch->whole;
+    // A fetch past the deadline counts as a server that was not found, unless one had answered.
+    int answered = 0;
+    if (!upd_fetch_run(&fetch->fetch, &answered))
+        return upd_fail(forced, answered ? L"Could not read update definition script: the reply did not arrive in time"
+                                         : L"Error finding update server");
+    const int faulted = fetch->fetch.faulted, connected = fetch->fetch.answered, count = fetch->count;
+    const upd_body_end end = fetch->end;
     const upd_inet_status library = fetch->library;
     if (count > 0 && count <= UPD_SCRIPT_BYTES) {
         memcpy(upd_script_buffer, fetch->bytes, (size_t)count);
@@ -162,8 +185,8 @@ int upd_run(HINSTANCE instance, const wchar_t *command_line)
     if (!connected)
         return upd_fail(forced, L"Error finding update server");
     // A script cut short is no script: its last line would be taken as whole.
-    if (count <= 0 || count > UPD_SCRIPT_BYTES || !whole)
-        return upd_fail(forced, L"Could not read update definition script");
+    if (count <= 0 || count > UPD_SCRIPT_BYTES || end != UPD_BODY_WHOLE)
+        return upd_fail(forced, upd_unread_script_text(end));
 
     if (upd_script_parse(upd_script_buffer, &upd_script) != 0)
         return upd_fail(forced, L"Error parsing update definition script");

@@ -1,5 +1,5 @@
 // The update definition script: looking up its keys, reading its numbers, comparing the version.
-#include "upd_check.h"
+#include "upd_script.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "byte_order.h"
 #include "file_safe.h"
 #include "file_util.h"
 #include "path_util.h"
@@ -11,19 +12,6 @@ upd_settings upd_settings_data;
 wchar_t upd_data_folder[FILE_PATH_CHARS];
 
 static const wchar_t upd_settings_name[] = L"settings.bin";
-
-static uint32_t upd_get_u32(const unsigned char *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-static void upd_put_u32(unsigned char *p, uint32_t v)
-{
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-    p[2] = (unsigned char)(v >> 16);
-    p[3] = (unsigned char)(v >> 24);
-}
 
 int upd_settings_load(void)
 {
@@ -39,12 +27,12 @@ int upd_settings_load(void)
     unsigned char bytes[8];
     DWORD got = 0;
     int ok = ReadFile(file, bytes, sizeof bytes, &got, nullptr) && got == sizeof bytes &&
-             upd_get_u32(bytes) == UPD_SETTINGS_MAGIC;
+             le_get32(bytes) == UPD_SETTINGS_MAGIC;
     CloseHandle(file);
     if (!ok)
         return 0;
-    upd_settings_data.magic = upd_get_u32(bytes);
-    upd_settings_data.last_check_day = upd_get_u32(bytes + 4);
+    upd_settings_data.magic = le_get32(bytes);
+    upd_settings_data.last_check_day = le_get32(bytes + 4);
     return 1;
 }
 
@@ -54,8 +42,8 @@ int upd_settings_save(void)
     // link or a linked folder someone put there.
     upd_settings_data.magic = UPD_SETTINGS_MAGIC;
     unsigned char bytes[8];
-    upd_put_u32(bytes, upd_settings_data.magic);
-    upd_put_u32(bytes + 4, upd_settings_data.last_check_day);
+    le_put32(bytes, upd_settings_data.magic);
+    le_put32(bytes + 4, upd_settings_data.last_check_day);
     return file_replace_bytes(upd_data_folder, upd_settings_name, bytes, sizeof bytes);
 }
 

@@ -53,6 +53,16 @@ const char *reason(int status)
     return "Status";
 }
 
+std::string hex_size(size_t n)
+{
+    std::string out;
+    do {
+        out.insert(out.begin(), "0123456789abcdef"[n % 16]);
+        n /= 16;
+    } while (n);
+    return out;
+}
+
 } // namespace
 
 test_http_server::test_http_server()
@@ -193,8 +203,12 @@ void test_http_server::handle(uintptr_t socket)
     pause(reply.delay_headers_ms);
     size_t length = reply.body.size() + reply.filler_bytes + reply.missing_bytes;
     std::string status = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
-    std::string head = "Content-Length: " + std::to_string(length) +
-                       "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    std::string framing;
+    if (reply.framing == http_framing::length)
+        framing = "Content-Length: " + std::to_string(length) + "\r\n";
+    else if (reply.framing == http_framing::chunked)
+        framing = "Transfer-Encoding: chunked\r\n";
+    std::string head = framing + "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     bool ok = !stop_ && send_all(status.data(), status.size());
     if (reply.header_flood_ms > 0) {
         const std::string line = "X-Filler: " + std::string(1000, 'h') + "\r\n";
@@ -207,9 +221,24 @@ void test_http_server::handle(uintptr_t socket)
     }
     ok = ok && !stop_ && send_all(head.data(), head.size());
     pause(reply.delay_body_ms);
-    if (ok && !stop_ && reply.drip_ms <= 0)
+    if (ok && !stop_ && reply.framing == http_framing::chunked) {
+        // Each chunk's size in hex, its bytes and CR LF; the last data chunk announces the missing bytes
+        // on top of those it carries, and then the connection ends inside it.
+        std::string chunks;
+        for (size_t at = 0; at < reply.body.size(); at += reply.chunk_bytes) {
+            const size_t n = std::min(reply.chunk_bytes, reply.body.size() - at);
+            const bool cut = at + n == reply.body.size() && reply.missing_bytes > 0;
+            chunks +=
+                hex_size(n + (cut ? reply.missing_bytes : 0)) + "\r\n" + reply.body.substr(at, n) + (cut ? "" : "\r\n");
+        }
+        if (reply.last_chunk && reply.missing_bytes == 0)
+            chunks += "0\r\n\r\n";
+        ok = send_all(chunks.data(), chunks.size());
+    } else if (ok && !stop_ && reply.drip_ms <= 0) {
         ok = send_all(reply.body.data(), reply.body.size());
-    for (size_t i = 0; ok && !stop_ && reply.drip_ms > 0 && i < reply.body.size(); ++i) {
+    }
+    for (size_t i = 0;
+         ok && !stop_ && reply.framing != http_framing::chunked && reply.drip_ms > 0 && i < reply.body.size(); ++i) {
         ok = send_all(reply.body.data() + i, 1);
         pause(reply.drip_ms);
     }

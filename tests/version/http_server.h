@@ -9,8 +9,12 @@
 #include <thread>
 #include <vector>
 
+// How a reply frames its body: a stated length (Content-Length), chunks, or the connection's close.
+enum class http_framing { length, chunked, close };
+
 struct http_reply {
     int status = 200;
+    http_framing framing = http_framing::length;
     std::string body;
     // Bytes of filler sent after body (a huge reply without holding it in memory).
     size_t filler_bytes = 0;
@@ -21,8 +25,13 @@ struct http_reply {
     int drip_ms = 0;
     // Above 0: header lines without end, for this long, before the rest of the reply.
     int header_flood_ms = 0;
-    // Bytes that Content-Length announces beyond what is sent: the reply is cut short.
+    // Bytes announced beyond what is sent, by Content-Length or by the last chunk's size: the reply is cut
+    // short (inside a chunk, when chunked).
     size_t missing_bytes = 0;
+    // Chunked: the body goes out in chunks of this many bytes, ended by the zero-size last chunk unless
+    // that is left out (the reply stops at a chunk boundary).
+    size_t chunk_bytes = 16;
+    bool last_chunk = true;
     // The connection is reset (RST) after what was sent, rather than closed.
     bool reset = false;
 };

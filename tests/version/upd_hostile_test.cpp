@@ -11,6 +11,7 @@
 #include "modal_answers.h"
 #include "seam_scope.h"
 #include "test_util.h"
+#include "tls_server.h"
 #include "upd_check.h"
 #include "upd_dialogs.h"
 #include "upd_net.h"
@@ -103,17 +104,23 @@ check_seen run_check()
     return seen;
 }
 
-// What every run must show: it ended by itself, with the error box (box) or else the notice, with or
-// without its picture.
+// What every run must show: it ended by itself, with the error box (box; or a box whose text begins with
+// box and goes on to say what failed, when box_starts_only) or else the notice, with or without its
+// picture.
 void expect_outcome(const check_seen &seen, const modal_answers &answers, const wchar_t *box, bool picture,
-                    const char *name)
+                    const char *name, bool box_starts_only = false)
 {
     EXPECT_EQ(box ? -99 : 0, seen.result) << name;
     EXPECT_EQ(box == nullptr, seen.notice) << name;
     EXPECT_EQ(picture, seen.picture) << name;
     if (box) {
         ASSERT_EQ(1u, answers.boxes.size()) << name;
-        EXPECT_EQ(std::wstring(box), answers.boxes[0].text) << name;
+        const std::wstring text = answers.boxes[0].text;
+        if (box_starts_only)
+            EXPECT_TRUE(text.rfind(std::wstring(box) + L": ", 0) == 0 && text.size() > wcslen(box) + 2)
+                << name << ": " << narrow(text);
+        else
+            EXPECT_EQ(std::wstring(box), text) << name;
     }
 }
 
@@ -158,7 +165,7 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
         {"a picture dripped a byte at a time", base + "/dl/setup.exe", base + "/info/", bmp_file(20, 20), 0, drip_ms,
          nullptr, false, true},
         {"a script dripped a byte at a time", base + "/dl/setup.exe", base + "/info/", bmp_file(4, 4), drip_ms, 0,
-         L"Error finding update server", false, false},
+         L"Could not read update definition script: the reply did not arrive in time", false, false},
         {"a download address with %NAME%", "http://dl.test/u?n=%USERNAME%&c=%COMPUTERNAME%", base + "/info/",
          bmp_file(4, 4), 0, 0, nullptr, true, false},
         {"a download address with a lone %", base + "/dl/100%.exe", base + "/info/", bmp_file(4, 4), 0, 0, nullptr,
@@ -200,27 +207,80 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
         EXPECT_EQ(std::string::npos, r.find("%TEMP%")) << r;
 }
 
-TEST(UpdHostile, RepliesCutShortAreNoScriptAndNoPicture)
+// Runs the forced check and expects its outcome (see expect_outcome): only a whole script hands its
+// address to the browser, and only the whole address.
+void check_and_expect_address(const char *name, const wchar_t *box, bool box_starts_only, bool picture,
+                              const std::string &whole_file)
+{
+    check_scope scope;
+    modal_answers answers;
+    check_seen seen = run_check();
+    expect_outcome(seen, answers, box, picture, name, box_starts_only);
+    std::string log = scope.browser_log(box ? 500 : 10000);
+    if (box)
+        EXPECT_EQ("", log) << name;
+    else
+        EXPECT_NE(std::string::npos, log.find(whole_file)) << name << ": " << log;
+}
+
+// How a reply is framed and where it ends.
+struct reply_form {
+    http_framing framing;
+    size_t missing_bytes; // announced (by the length or the last data chunk) beyond what is sent
+    bool last_chunk;
+    bool reset;
+};
+const reply_form whole_reply{http_framing::length, 0, true, false};
+
+void apply_form(http_reply &reply, const reply_form &form)
+{
+    reply.framing = form.framing;
+    reply.missing_bytes = form.missing_bytes;
+    reply.last_chunk = form.last_chunk;
+    reply.reset = form.reset;
+}
+
+TEST(UpdHostile, RepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
 {
     hostile_server hostile;
     test_http_server &server = hostile.server;
     ASSERT_TRUE(server.running());
     const std::string base = hostile.base;
-    const std::string whole_file = base + "/dl/setup.exe";
+    const std::string whole_file = base + "/dl/setup.exe.sig-checked-by-server";
 
+    // Only a stated length received whole confirms where a body ends: WinHTTP ends a chunked body cut
+    // without its last chunk, inside a chunk or by a reset as it ends a whole one, and a body read to
+    // the close cannot be told from one cut short.
+    const reply_form length_closed{http_framing::length, 9, true, false},
+        length_reset{http_framing::length, 9, true, true}, chunked_whole{http_framing::chunked, 0, true, false},
+        chunked_no_last{http_framing::chunked, 0, false, false}, chunked_inside{http_framing::chunked, 9, true, false},
+        chunked_reset{http_framing::chunked, 0, false, true}, close_delimited{http_framing::close, 0, true, false};
+    const wchar_t *const unread = L"Could not read update definition script";
+    const wchar_t *const unsized =
+        L"Could not read update definition script: the reply stated no length, so its end could not be confirmed";
+    const wchar_t *const short_reply =
+        L"Could not read update definition script: the reply did not hold the length it stated";
     struct cut_case {
         const char *name;
-        bool cut_script, cut_picture, reset;
-        const wchar_t *box; // the error box, or null: the notice comes
+        reply_form script, picture; // a script not whole loses its last 9 bytes
+        const wchar_t *box;         // the error box, or null: the notice comes
+        bool box_starts_only;       // the box names a failure that Wine's reading of the cut decides
         bool picture_shown;
     } cases[] = {
-        {"whole replies", false, false, false, nullptr, true},
-        {"the script closed inside its download address", true, false, false,
-         L"Could not read update definition script", false},
-        {"the script reset inside its download address", true, false, true, L"Could not read update definition script",
-         false},
-        {"the picture closed after a whole picture file", false, true, false, nullptr, false},
-        {"the picture reset after a whole picture file", false, true, true, nullptr, false},
+        {"whole replies", whole_reply, whole_reply, nullptr, false, true},
+        {"the script closed inside its download address", length_closed, whole_reply, short_reply, false, false},
+        {"the script reset inside its download address", length_reset, whole_reply, unread, true, false},
+        {"the script chunked and whole", chunked_whole, whole_reply, unsized, false, false},
+        {"the script chunked without its last chunk", chunked_no_last, whole_reply, unsized, false, false},
+        {"the script chunked, cut inside a chunk", chunked_inside, whole_reply, unread, true, false},
+        {"the script chunked, reset", chunked_reset, whole_reply, unread, true, false},
+        {"the script read to the close", close_delimited, whole_reply, unsized, false, false},
+        {"the picture closed after a whole picture file", whole_reply, length_closed, nullptr, false, false},
+        {"the picture reset after a whole picture file", whole_reply, length_reset, nullptr, false, false},
+        {"the picture chunked without its last chunk", whole_reply, chunked_no_last, nullptr, false, false},
+        {"the picture chunked, cut inside a chunk", whole_reply, chunked_inside, nullptr, false, false},
+        {"the picture chunked, reset", whole_reply, chunked_reset, nullptr, false, false},
+        {"the picture read to the close", whole_reply, close_delimited, nullptr, false, false},
     };
     int number = 0;
     for (const cut_case &c : cases) {
@@ -228,27 +288,62 @@ TEST(UpdHostile, RepliesCutShortAreNoScriptAndNoPicture)
         // The download address comes last, so that a cut inside it leaves every key in place.
         const std::string script_body =
             "this=3.67\r\nlast=3.66\r\nbeta=0\r\ninfo=" + base + "/info/" + name + "\r\nfile=" + whole_file + "\r\n";
+        const bool script_cut = c.script.framing != http_framing::length || c.script.missing_bytes;
         http_reply script;
-        script.body = c.cut_script ? script_body.substr(0, script_body.size() - 9) : script_body; // ".../dl/se"
-        script.missing_bytes = c.cut_script ? 9 : 0;
-        script.reset = c.cut_script && c.reset;
+        script.body = script_cut ? script_body.substr(0, script_body.size() - 9) : script_body; // "...-by-se"
+        apply_form(script, c.script);
         server.serve("/version/kaldris_draw_kds.txt", script);
         http_reply picture;
         picture.body = bmp_file(8, 6);
-        picture.missing_bytes = c.cut_picture ? 4096 : 0;
-        picture.reset = c.cut_picture && c.reset;
+        apply_form(picture, c.picture);
+        if (c.picture.framing == http_framing::length && c.picture.missing_bytes)
+            picture.missing_bytes = 4096; // a whole picture file, and a reply that announced more
         server.serve("/info/" + name, picture);
 
-        check_scope scope;
-        modal_answers answers;
-        check_seen seen = run_check();
-        expect_outcome(seen, answers, c.box, c.picture_shown, c.name);
-        // Only a whole script hands its address to the browser, and only the whole address.
-        std::string log = scope.browser_log(c.box ? 500 : 10000);
-        if (c.box)
-            EXPECT_EQ("", log) << c.name;
-        else
-            EXPECT_NE(std::string::npos, log.find(whole_file)) << c.name << ": " << log;
+        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file);
+    }
+}
+
+TEST(UpdHostile, HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
+{
+    // The same over TLS, where a stream may also stop without TLS's own close. The picture has bytes to
+    // spare after its pixels, so that it stays whole where the server drops the last 9.
+    test_tls_server tls(bmp_file(8, 6) + std::string(16, '\0'));
+    if (!tls.failure.empty())
+        GTEST_SKIP() << "no https server on the loopback: " << tls.failure;
+    const std::string whole_file = "https://dl.test/setup.exe.sig-checked-by-server";
+    const wchar_t *const unread = L"Could not read update definition script";
+    const wchar_t *const unsized =
+        L"Could not read update definition script: the reply stated no length, so its end could not be confirmed";
+    struct tls_case {
+        const char *name;
+        const char *script_form, *picture_form; // see test_tls_server
+        const wchar_t *box;                     // the error box, or null: the notice comes
+        bool box_starts_only;                   // the box names a failure that Wine's reading of the cut decides
+        bool picture_shown;
+    } cases[] = {
+        {"whole replies", "length", "length", nullptr, false, true},
+        {"the script closed short of its length without TLS's close", "length-short", "length", unread, true, false},
+        {"the script chunked and whole", "chunked", "length", unsized, false, false},
+        {"the script chunked without its last chunk", "chunked-no-last", "length", unread, true, false},
+        {"the script chunked, cut inside a chunk", "chunked-inside", "length", unread, true, false},
+        {"the script chunked, reset", "chunked-reset", "length", unread, true, false},
+        {"the script without a length, ended without TLS's close", "close", "length", unread, true, false},
+        {"the script without a length, ended with TLS's close", "close-notify", "length", unsized, false, false},
+        {"the picture chunked without its last chunk", "length", "chunked-no-last", nullptr, false, false},
+        {"the picture without a length, ended without TLS's close", "length", "close", nullptr, false, false},
+    };
+    browser_registration browser;
+    closed_port down;
+    int number = 0;
+    for (const tls_case &c : cases) {
+        // The download address comes last, so that a cut inside it leaves every key in place.
+        ASSERT_TRUE(tls.serve_script("this=3.67\r\nlast=3.66\r\nbeta=0\r\ninfo=" + tls.base() + "/" + c.picture_form +
+                                     "/t" + std::to_string(++number) + ".bmp\r\nfile=" + whole_file + "\r\n"));
+        const std::string endpoint = tls.base() + "/" + c.script_form;
+        endpoint_settings endpoints(std::wstring(endpoint.begin(), endpoint.end()),
+                                    L"http://127.0.0.1:" + std::to_wstring(down.port));
+        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file);
     }
 }
 

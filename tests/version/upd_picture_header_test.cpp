@@ -235,6 +235,117 @@ TEST(UpdPictureHeader, FramesAndScansAreCountedFromTheFilesOwnBlocks)
     }
 }
 
+// The scans of the 8 x 8 progressive picture above, one DC scan each, as progressive_jpeg writes them.
+std::string progressive_scans(int scans)
+{
+    std::string out;
+    for (int i = 0; i < scans; ++i)
+        out += jpeg_segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6)) + "\x7F";
+    return out;
+}
+
+TEST(UpdPictureHeader, JpegScansAreCountedWhereverTheDecoderFindsThem)
+{
+    // The decoder passes over bytes between segments that are no marker, reads on right after the length
+    // field of a segment whose length is below 2, and refuses a second start marker. Every scan it would
+    // reach counts, however the file hides it.
+    const int limit = UPD_PICTURE_MAX_SCANS;
+    const std::string head = progressive_jpeg(0).substr(0, progressive_jpeg(0).size() - 2); // no end marker
+    const std::string end("\xFF\xD9", 2), comment = jpeg_segment(0xFE, "note");
+    struct walk_case {
+        const char *name;
+        std::string bytes;
+        uint32_t scans;
+        bool bounded;
+    } cases[] = {
+        {"within the limit", head + progressive_scans(limit) + end, (uint32_t)limit, true},
+        {"one scan past it", head + progressive_scans(limit + 1) + end, (uint32_t)limit + 1, false},
+        {"one stray byte before the rest", head + progressive_scans(6) + comment + "x" + progressive_scans(limit) + end,
+         (uint32_t)limit + 6, false},
+        {"stray bytes and a stuffed FF 00 between segments",
+         head + progressive_scans(2) + comment + std::string("abc\xFF\x00z", 6) + progressive_scans(limit) + end,
+         (uint32_t)limit + 2, false},
+        {"stray bytes, few scans", head + progressive_scans(2) + comment + "abc" + progressive_scans(2) + end, 4, true},
+        {"APP0 of length 0",
+         head + progressive_scans(1) + std::string("\xFF\xE0\x00\x00", 4) + progressive_scans(limit) + end,
+         (uint32_t)limit + 1, false},
+        {"comment of length 1",
+         head + progressive_scans(1) + std::string("\xFF\xFE\x00\x01", 4) + progressive_scans(limit) + end,
+         (uint32_t)limit + 1, false},
+        {"APP1 of length 0, few scans", head + std::string("\xFF\xE1\x00\x00", 4) + progressive_scans(3) + end, 3,
+         true},
+        {"second start marker", head + progressive_scans(2) + soi + progressive_scans(2) + end, 2, false},
+        {"cut inside its last scan's header", (head + progressive_scans(3)).substr(0, head.size() + 27), 2, true},
+        {"cut inside a segment that claims more",
+         head + progressive_scans(2) + std::string("\xFF\xE2\x7F\xFF", 4) + progressive_scans(limit), 2, true},
+        {"scans after the end marker", head + progressive_scans(2) + end + progressive_scans(limit), 2, true},
+    };
+    for (const walk_case &c : cases) {
+        const uint32_t count = (uint32_t)c.bytes.size();
+        EXPECT_EQ(c.scans, pic_jpeg_scans(count, c.bytes.data())) << c.name;
+        EXPECT_EQ(c.bounded, pic_header_bounded(count, c.bytes.data()) != 0) << c.name;
+    }
+    // A picture within the limit is still decoded.
+    const std::string good = head + progressive_scans(limit) + end;
+    HBITMAP bitmap = pic_from_memory((uint32_t)good.size(), good.data());
+    EXPECT_NE(nullptr, bitmap);
+    if (bitmap)
+        DeleteObject(bitmap);
+}
+
+// Bytes placed so that they end where a page without access begins: a read past them faults.
+struct guarded_bytes {
+    explicit guarded_bytes(const std::string &content)
+    {
+        pages = (content.size() + 4095) / 4096 + 1;
+        base =
+            static_cast<unsigned char *>(VirtualAlloc(nullptr, pages * 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        VirtualProtect(base + (pages - 1) * 4096, 4096, PAGE_NOACCESS, &old);
+        data = base + (pages - 1) * 4096 - content.size();
+        memcpy(data, content.data(), content.size());
+    }
+    ~guarded_bytes() { VirtualFree(base, 0, MEM_RELEASE); }
+    guarded_bytes(const guarded_bytes &) = delete;
+    guarded_bytes &operator=(const guarded_bytes &) = delete;
+    unsigned char *base = nullptr, *data = nullptr;
+    size_t pages = 0;
+};
+
+TEST(UpdPictureHeader, HeaderChecksReadNothingPastTheFile)
+{
+    // Every length of each kind of picture, cut at its last byte, goes through every check. A BMP whose
+    // info header claims more than the file holds was read up to 4 bytes past the end.
+    std::string long_info = bmp_head(40, 2, 2, 0);
+    long_info.replace(14, 4, le32(0x02000000));
+    const std::string pictures[] = {
+        bmp_file(3, 2),
+        bmp_1bit(9, 2),
+        bmp_head(12, 2, 1),
+        long_info.substr(0, 33),
+        long_info,
+        gif_frames(2),
+        gif_comment_blocks(3),
+        progressive_jpeg(3),
+        soi + jfif + jpeg_frame(0xC0, 8, 8) + jpeg_segment(0xDA, "abcd") + std::string("\x12\xFF\x00\xFF\xD0\xFF", 6),
+    };
+    for (const std::string &picture : pictures) {
+        for (size_t n = 1; n <= picture.size(); ++n) {
+            guarded_bytes bytes(picture.substr(0, n));
+            const uint32_t count = (uint32_t)n;
+            int w, h;
+            uint32_t blocks;
+            pic_jpeg_shape shape;
+            pic_has_known_signature(count, bytes.data);
+            pic_header_size(count, bytes.data, &w, &h);
+            pic_gif_frames(count, bytes.data, &blocks);
+            pic_jpeg_walk(count, bytes.data, &shape);
+            pic_bmp_pixels_inside(count, bytes.data);
+            EXPECT_EQ(pic_header_bounded(count, picture.data()), pic_header_bounded(count, bytes.data)) << n;
+        }
+    }
+}
+
 TEST(UpdPictureHeader, BmpPixelsMustLieInsideTheFile)
 {
     const std::string whole = bmp_file(5, 3); // rows of 16 bytes

@@ -249,15 +249,17 @@ TEST(UpdPicture, StoreStopsOnNothingMoreAndFailsOnBadCountsOrWrites)
         int ok;
         LONGLONG stored; // -1: not looked at
     } cases[] = {
-        {"two pieces then the end", {chunk, 10, 0}, -1, 1, chunk + 10},
+        {"two pieces then the end", {chunk, 10, 0}, chunk + 10, 1, chunk + 10},
+        {"two pieces then the end of a reply that stated no length", {chunk, 10, 0}, -1, 0, chunk + 10},
         {"a count below 0: the body is broken", {100, -1, 50}, -1, 0, 100},
         {"nothing at all", {0}, -1, 0, 0},
         {"negative at once", {-5}, -1, 0, 0},
         {"more than the piece asked for", {100, chunk + 1}, -1, 0, 100},
-        {"as long as announced", {chunk, 10, 0}, chunk + 10, 1, chunk + 10},
         {"one byte short of the announced size", {chunk, 9, 0}, chunk + 10, 0, chunk + 9},
-        {"announced 0, a body came", {10, 0}, 0, 1, 10},
-        {"exactly the cap", std::vector<int>(chunks_at_cap, chunk), -1, 1, (LONGLONG)UPD_PICTURE_MAX_BYTES},
+        {"announced 0, a body came", {10, 0}, 0, 0, 10},
+        {"more than announced", {chunk, 10, 0}, chunk + 9, 0, chunk + 10},
+        {"exactly the cap", std::vector<int>(chunks_at_cap, chunk), UPD_PICTURE_MAX_BYTES, 1,
+         (LONGLONG)UPD_PICTURE_MAX_BYTES},
         {"one byte past the cap",
          [&] {
              std::vector<int> v(chunks_at_cap, chunk);
@@ -283,7 +285,7 @@ TEST(UpdPicture, StoreStopsOnNothingMoreAndFailsOnBadCountsOrWrites)
     HANDLE read_only =
         CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, read_only);
-    EXPECT_EQ(0, upd_store_body(inet, nullptr, read_only));
+    EXPECT_EQ(0, upd_store_body(inet, nullptr, read_only, 100));
     CloseHandle(read_only);
     test_remove_tree(dir);
 }

@@ -169,7 +169,7 @@ TEST_F(version_e2e, UnreadableOrIncompleteScriptsAreReportedWhenForced)
         std::string body;
         const wchar_t *text;
     } cases[] = {
-        {"", L"Could not read update definition script"},
+        {"", L"Could not read update definition script: the server sent nothing"},
         {"this=3.7\r\nlast=3.6\r\nbeta=0\r\nfile=http://x/s.exe\r\n", L"Error parsing update definition script"},
         {"This=3.7\r\nlast=3.6\r\nbeta=0\r\nfile=http://x/s.exe\r\ninfo=http://x/i.bmp\r\n",
          L"Error parsing update definition script"},
