@@ -284,12 +284,15 @@ static void plug_describe_not_valid(plug_item_desc *out)
     wcscpy(out->text, L"FILE IS NOT A VALID PLUG-IN!!!");
 }
 
-void plug_describe_here(const wchar_t *full_path, plug_item_desc *out)
+// What plug_describe shows, found on the calling thread with the fault guard around the plug-in's code;
+// the module is kept in *held while it is loaded.
+static void plug_describe_module(const wchar_t *full_path, HMODULE *held, plug_item_desc *out)
 {
     plug_describe_not_valid(out);
-    HMODULE module = plug_load(full_path);
+    HMODULE module = *held = plug_load(full_path);
     plg_get_info_fn get_info = (plg_get_info_fn)plug_find_entry(module, "plg_GetInfo");
     if (!get_info) {
+        *held = nullptr;
         plug_unload(module);
         return;
     }
@@ -309,6 +312,7 @@ void plug_describe_here(const wchar_t *full_path, plug_item_desc *out)
         kind = L"<<unavailable>>";
     }
     out->interface_version = info.interface_version;
+    *held = nullptr;
     plug_unload(module);
 
     wchar_t size[PLUG_SIZE_CHARS];
@@ -329,6 +333,7 @@ void plug_describe_here(const wchar_t *full_path, plug_item_desc *out)
 
 struct plug_describe_job {
     wchar_t path[FILE_PATH_CHARS];
+    HMODULE module; // while the job holds it
     plug_item_desc desc;
 };
 
@@ -342,9 +347,10 @@ void plug_describe(const wchar_t *full_path, plug_item_desc *out)
     wcscpy(job.path, full_path);
     const plug_job_spec spec = {[](void *arg) {
                                     plug_describe_job *j = static_cast<plug_describe_job *>(arg);
-                                    plug_describe_here(j->path, &j->desc);
+                                    plug_describe_module(j->path, &j->module, &j->desc);
                                 },
-                                &job, sizeof(job), full_path};
+                                &job, sizeof(job), full_path,
+                                [](void *arg) { plug_unload(static_cast<plug_describe_job *>(arg)->module); }};
     if (plug_job_run(&spec) == PLUG_JOB_DONE)
         *out = job.desc;
     else
@@ -353,6 +359,7 @@ void plug_describe(const wchar_t *full_path, plug_item_desc *out)
 
 struct plug_entry_job {
     wchar_t path[FILE_PATH_CHARS];
+    HMODULE module; // while the job holds it
     char entry[32];
     HWND dialog;
     bool found;
@@ -368,14 +375,17 @@ bool plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dia
     job.dialog = dialog;
     const plug_job_spec spec = {[](void *arg) {
                                     plug_entry_job *j = static_cast<plug_entry_job *>(arg);
-                                    HMODULE module = plug_load(j->path);
-                                    plg_dialog_fn fn = (plg_dialog_fn)plug_find_entry(module, j->entry);
+                                    j->module = plug_load(j->path);
+                                    plg_dialog_fn fn = (plg_dialog_fn)plug_find_entry(j->module, j->entry);
                                     j->found = fn != nullptr;
                                     if (fn)
                                         plug_call_dialog(fn, j->dialog); // a fault inside the plug-in is swallowed
+                                    HMODULE module = j->module;
+                                    j->module = nullptr;
                                     plug_unload(module);
                                 },
-                                &job, sizeof(job), nullptr};
+                                &job, sizeof(job), nullptr,
+                                [](void *arg) { plug_unload(static_cast<plug_entry_job *>(arg)->module); }};
     switch (plug_job_run(&spec)) {
     case PLUG_JOB_DONE:
         return job.found;

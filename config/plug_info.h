@@ -75,8 +75,6 @@ struct plug_item_desc {
 // frees it again, on a thread of its own (see plug_thread.h): a plug-in that overflows the stack, faults
 // or never returns is described as no valid plug-in.
 void plug_describe(const wchar_t *full_path, plug_item_desc *out);
-// The same on the calling thread, with only the fault guard around the plug-in's code.
-void plug_describe_here(const wchar_t *full_path, plug_item_desc *out);
 // Loads the DLL at full_path and calls its dialog entry point `entry` (plg_About, plg_Configure or
 // plg_Help) with dialog, on a thread of its own like plug_describe. False when the DLL or the entry
 // point is missing; true when it was called, also when it faulted or is still running at the deadline.

@@ -130,6 +130,8 @@ plug_job_end plug_job_run(const plug_job_spec *spec)
     const bool done = job->done != 0;
     if (done)
         memcpy(spec->arg, job->arg, spec->size);
+    else if (spec->lost)
+        spec->lost(job->arg);
     plug_job_free(job);
     return done ? PLUG_JOB_DONE : PLUG_JOB_LOST;
 }

@@ -24,6 +24,10 @@ struct plug_job_spec {
     void *arg;
     size_t size;
     const wchar_t *key; // the plug-in's path: no second job of a plug-in while one of it still runs
+    // Called on the caller's thread with the job's own copy when its thread ended without returning (the
+    // system ends a thread whose stack overflowed past recovery, without unwinding it): releases what the
+    // job held, such as the plug-in's module, which would otherwise stay loaded and its file in use.
+    void (*lost)(void *arg);
 };
 
 // Runs the job on its own thread and waits, serving messages sent from that thread (a plug-in that
