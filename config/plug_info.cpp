@@ -198,13 +198,14 @@ static bool plug_module_pe(HMODULE module, plug_pe *out)
 {
     const uint8_t *base = reinterpret_cast<const uint8_t *>(module);
     const uint32_t nt = le_get32(base + 0x3C);
-    if (nt > 4096 - 88) // SizeOfImage lies in the first page, which every image has
-
+    // SizeOfImage is read from the first page, which every image has.
+    if (nt > 4096 - 88)
         return false;
     const uint32_t image_size = le_get32(base + nt + 24 + 56);
     return plug_pe_open(base, image_size, PLUG_PE_IMAGE, PLUG_MACHINE, out);
 }
 
+// plug_follow_forward without its guard, for a caller that holds one.
 static void *plug_follow(const plug_export *forward, HMODULE self)
 {
     plug_export e = *forward;

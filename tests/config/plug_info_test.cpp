@@ -55,6 +55,11 @@ TEST(PlugSize, OfFilesOnDisk)
     test_remove_tree(dir);
 }
 
+const unsigned char *bytes_at(const std::string &b, size_t at)
+{
+    return reinterpret_cast<const unsigned char *>(b.data()) + at;
+}
+
 struct describe_case {
     const wchar_t *file;
     const wchar_t *starts;  // the description's first line(s)
@@ -201,11 +206,17 @@ TEST(PlugTable, RelativePathIsNeverLoaded)
 
 TEST(PlugTable, FloatingPointStateSurvivesThePlugIn)
 {
+    // Called on this thread, where the guarded call itself must put the state back.
+    HMODULE m = plug_load(standin(L"hybrid.dll").c_str());
+    plg_get_info_fn get_info = (plg_get_info_fn)plug_find_entry(m, "plg_GetInfo");
+    ASSERT_NE(nullptr, get_info);
     const unsigned csr = _mm_getcsr();
     const unsigned cw = _controlfp(0, 0);
-    plug_item_desc d;
-    plug_describe(standin(L"hybrid.dll").c_str(), &d);
-    ASSERT_TRUE(d.answered);
+    plug_info info;
+    uint32_t type = 0;
+    ASSERT_EQ(1, plug_call_get_info(get_info, &info, &type));
+    EXPECT_EQ(8u, type);
+    plug_unload(m);
     EXPECT_EQ(csr & 0xFFC0u, _mm_getcsr() & 0xFFC0u) << "control bits of MXCSR";
     EXPECT_EQ(cw & (_MCW_RC | _MCW_EM), _controlfp(0, 0) & (_MCW_RC | _MCW_EM));
 }
@@ -249,6 +260,49 @@ TEST(PlugExports, ReadFromTheFileWithoutLoadingIt)
     EXPECT_EQ(nullptr, LoadLibraryExW(standin(L"halfvalid.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
 }
 
+// A forwarder's text taken apart as the loader reads it: chain5.dll's "valid.plg_GetInfo" rewritten in
+// place (its export directory keeps its size).
+TEST(PlugExports, ForwarderTextsAsTheLoaderReadsThem)
+{
+    const std::string dll = test_read_file(standin(L"chain5.dll"));
+    const size_t at = dll.find(std::string("valid.plg_GetInfo", 18));
+    ASSERT_NE(std::string::npos, at);
+    const struct {
+        const char *text; // at most 17 characters
+        plug_export_kind kind;
+        const char *module, *name;
+        int32_t ordinal;
+    } cases[] = {
+        {"valid.plg_GetInfo", PLUG_EXPORT_FORWARD, "valid.dll", "plg_GetInfo", -1},
+        {"valid.#7", PLUG_EXPORT_FORWARD, "valid.dll", "", 7},
+        {"a.b.plg_GetInfo", PLUG_EXPORT_FORWARD, "a.b", "plg_GetInfo", -1}, // the module has its extension
+        {"CHAIN5.plg_About", PLUG_EXPORT_NONE, "", "", -1},                 // its own name, in another case
+        {"chain5.dll.x", PLUG_EXPORT_NONE, "", "", -1},
+        {".plg_GetInfo", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid.", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid.#65536", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid.#", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid", PLUG_EXPORT_NONE, "", "", -1},
+    };
+    for (const auto &c : cases) {
+        std::string bytes = dll;
+        const size_t len = strlen(c.text);
+        ASSERT_LE(len, 17u) << c.text;
+        bytes.replace(at, len, c.text);
+        bytes[at + len] = 0;
+        plug_pe pe;
+        ASSERT_TRUE(plug_pe_open(bytes_at(bytes, 0), bytes.size(), PLUG_PE_FILE, PLUG_MACHINE, &pe)) << c.text;
+        EXPECT_STREQ("chain5.dll", pe.own_name);
+        const plug_export e = plug_pe_export_by_name(&pe, "plg_GetInfo");
+        EXPECT_EQ(c.kind, e.kind) << c.text;
+        if (c.kind != PLUG_EXPORT_FORWARD)
+            continue;
+        EXPECT_STREQ(c.module, e.module) << c.text;
+        EXPECT_STREQ(c.name, e.name) << c.text;
+        EXPECT_EQ(c.ordinal, e.ordinal) << c.text;
+    }
+}
+
 // The install check and the list follow forwarders by one rule: whatever the list shows as no plug-in
 // is refused, with and without the modules they lead to loaded.
 TEST(PlugExports, TheInstallCheckRefusesWhatTheListRefuses)
@@ -286,11 +340,6 @@ TEST(PlugExports, DamagedImagesAreRefusedWithoutReadingPastTheFile)
     EXPECT_EQ(0u, plug_file_entry_points((dir + L"\\cut.dll").c_str()));
     EXPECT_EQ(0u, plug_file_entry_points((dir + L"\\far.dll").c_str()));
     test_remove_tree(dir);
-}
-
-const unsigned char *bytes_at(const std::string &b, size_t at)
-{
-    return reinterpret_cast<const unsigned char *>(b.data()) + at;
 }
 
 TEST(PlugExports, ANameRunningPastItsSectionIsNotReadFromTheBytesAfterIt)
