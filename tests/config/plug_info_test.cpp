@@ -342,6 +342,21 @@ TEST(PlugExports, DamagedImagesAreRefusedWithoutReadingPastTheFile)
     test_remove_tree(dir);
 }
 
+// What the loader refuses although the export table reads well: a DLL for another machine, or one whose
+// section lies outside the image its headers state.
+TEST(PlugExports, HeadersTheLoaderRefusesAreRefused)
+{
+    const std::string dll = test_read_file(standin(L"valid.dll"));
+    ASSERT_NE(0u, plug_bytes_entry_points(bytes_at(dll, 0), dll.size()));
+    const size_t nt = le_get32(bytes_at(dll, 0x3C));
+    std::string other_machine = dll, small_image = dll;
+    le_put16(reinterpret_cast<unsigned char *>(&other_machine[nt + 4]),
+             PLUG_MACHINE == PLUG_PE_MACHINE_AMD64 ? PLUG_PE_MACHINE_I386 : PLUG_PE_MACHINE_AMD64);
+    le_put32(reinterpret_cast<unsigned char *>(&small_image[nt + 24 + 56]), 0x2000); // SizeOfImage
+    EXPECT_EQ(0u, plug_bytes_entry_points(bytes_at(other_machine, 0), other_machine.size()));
+    EXPECT_EQ(0u, plug_bytes_entry_points(bytes_at(small_image, 0), small_image.size()));
+}
+
 TEST(PlugExports, ANameRunningPastItsSectionIsNotReadFromTheBytesAfterIt)
 {
     // valid.dll with the raw size of its export section cut in the middle of the name "plg_GetInfo": the
