@@ -6,6 +6,7 @@
 #include <aclapi.h>
 #include <string.h>
 
+#include "byte_order.h"
 #include "cfg_files.h"
 #include "cfg_state.h"
 #include "file_safe.h"
@@ -52,23 +53,6 @@ static const BYTE *cfg_ace_sid(const BYTE *ace, size_t ace_size, size_t *sid_siz
     return *sid_size ? ace + 8 : nullptr;
 }
 
-static uint16_t cfg_get16(const BYTE *p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
-
-static void cfg_put16(BYTE *p, size_t v)
-{
-    p[0] = (BYTE)(v & 0xFF);
-    p[1] = (BYTE)((v >> 8) & 0xFF);
-}
-
-static void cfg_put32(BYTE *p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = (BYTE)(v >> (8 * i));
-}
-
 ACL *cfg_acl_with_grant(const ACL *old, const SID *sid, uint32_t access)
 {
     const BYTE *sid_bytes = reinterpret_cast<const BYTE *>(sid);
@@ -76,7 +60,7 @@ ACL *cfg_acl_with_grant(const ACL *old, const SID *sid, uint32_t access)
     if (!old || !new_sid_size)
         return nullptr;
     const BYTE *src = reinterpret_cast<const BYTE *>(old);
-    size_t old_size = cfg_get16(src + 2), count = cfg_get16(src + 4);
+    size_t old_size = le_get16(src + 2), count = le_get16(src + 4);
     if (old_size < sizeof(ACL) || (src[0] != ACL_REVISION && src[0] != ACL_REVISION_DS))
         return nullptr;
 
@@ -85,7 +69,7 @@ ACL *cfg_acl_with_grant(const ACL *old, const SID *sid, uint32_t access)
     for (size_t i = 0; i < count; ++i) {
         if (old_size - pos < sizeof(ACE_HEADER))
             return nullptr;
-        size_t ace_size = cfg_get16(src + pos + 2);
+        size_t ace_size = le_get16(src + pos + 2);
         if (ace_size < sizeof(ACE_HEADER) || ace_size % 4 || ace_size > old_size - pos)
             return nullptr;
         pos += ace_size;
@@ -105,8 +89,8 @@ ACL *cfg_acl_with_grant(const ACL *old, const SID *sid, uint32_t access)
         if (pass == 1) {
             out[put] = ACCESS_ALLOWED_ACE_TYPE;
             out[put + 1] = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
-            cfg_put16(out + put + 2, grant_size);
-            cfg_put32(out + put + 4, access);
+            le_put16(out + put + 2, (uint16_t)grant_size);
+            le_put32(out + put + 4, access);
             memcpy(out + put + 8, sid_bytes, new_sid_size);
             put += grant_size;
             ++put_count;
@@ -115,7 +99,7 @@ ACL *cfg_acl_with_grant(const ACL *old, const SID *sid, uint32_t access)
         size_t at = sizeof(ACL);
         for (size_t i = 0; i < count; ++i) {
             const BYTE *ace = src + at;
-            size_t ace_size = cfg_get16(ace + 2);
+            size_t ace_size = le_get16(ace + 2);
             at += ace_size;
             bool inherited = (ace[1] & INHERITED_ACE) != 0;
             if (inherited != (pass == 2))
@@ -131,8 +115,8 @@ ACL *cfg_acl_with_grant(const ACL *old, const SID *sid, uint32_t access)
     }
     // Revision 2 holds only the plain entry kinds; a list with object entries keeps its own revision.
     out[0] = src[0] == ACL_REVISION_DS ? ACL_REVISION_DS : ACL_REVISION;
-    cfg_put16(out + 2, put);
-    cfg_put16(out + 4, put_count);
+    le_put16(out + 2, (uint16_t)put); // bounded by CFG_ACL_MAX_BYTES
+    le_put16(out + 4, (uint16_t)put_count);
     return reinterpret_cast<ACL *>(out);
 }
 

@@ -56,15 +56,9 @@ static bool plug_selected_name(HWND dialog, wchar_t *name)
 static void plug_run_entry(HWND dialog, const char *entry)
 {
     wchar_t name[FILE_PATH_CHARS], path[FILE_PATH_CHARS];
-    HMODULE module = nullptr;
-    if (plug_selected_name(dialog, name) && cfg_join_name(cfg_plugins_folder, name, path))
-        module = plug_load(path);
-    plg_dialog_fn fn = (plg_dialog_fn)plug_find_entry(module, entry);
-    if (fn)
-        plug_call_dialog(fn, dialog); // a fault inside the plug-in is swallowed
-    else
+    if (!plug_selected_name(dialog, name) || !cfg_join_name(cfg_plugins_folder, name, path) ||
+        !plug_run_dialog_entry(path, entry, dialog))
         MessageBeep(MB_OK);
-    plug_unload(module);
 }
 
 static void plug_install(HWND dialog, const wchar_t *path)

@@ -95,7 +95,18 @@ plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder
 
 static void plug_delete_found(const wchar_t *path, const wchar_t *, void *)
 {
-    DeleteFileW(path);
+    if (DeleteFileW(path))
+        return;
+    // A DLL still mapped by a plug-in call that never returned cannot be deleted while Config runs, but it
+    // can be moved: out of the plug-ins folder into the temporary folder, to be deleted there when the
+    // system next starts.
+    wchar_t temp[MAX_PATH], moved[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, temp) || !GetTempFileNameW(temp, L"kds", 0, moved))
+        return;
+    if (MoveFileExW(path, moved, MOVEFILE_REPLACE_EXISTING))
+        MoveFileExW(moved, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    else
+        DeleteFileW(moved);
 }
 
 int plug_uninstall(const wchar_t *name, const wchar_t *folder)

@@ -7,10 +7,10 @@
 #include <wchar.h>
 #include <xmmintrin.h>
 
+#include "byte_order.h"
 #include "fault_guard.h"
-
-const char *const PLUG_ENTRY_NAMES[6] = {"plg_GetInfo",  "flt_LoadImage", "flt_SaveImage",
-                                         "efx_DoEffect", "dev_ReadImage", "dev_SendImage"};
+#include "file_util.h"
+#include "plug_thread.h"
 
 const wchar_t *plug_type_text(uint32_t type)
 {
@@ -186,116 +186,76 @@ void plug_unload(HMODULE module)
     plug_guarded([](void *m) { FreeLibrary(static_cast<HMODULE>(m)); }, module);
 }
 
-// The export directory of a loaded image, when its tables lie inside the image as its own headers give
-// its size (false otherwise). The tables are read from memory without asking, so a DLL whose export
-// directory points past its end must not be read at all.
-struct plug_exports {
-    const IMAGE_EXPORT_DIRECTORY *dir;
-    uint64_t dir_rva, dir_size, image;
-};
+#ifdef _WIN64
+const uint16_t PLUG_MACHINE = PLUG_PE_MACHINE_AMD64;
+#else
+const uint16_t PLUG_MACHINE = PLUG_PE_MACHINE_I386;
+#endif
 
-static bool plug_exports_in_image(const BYTE *base, plug_exports *out)
+// A loaded module's image as the export reader takes it: its size is its own headers' SizeOfImage, which
+// the reader checks against everything else it reads. The caller holds the fault guard.
+static bool plug_module_pe(HMODULE module, plug_pe *out)
 {
-    const IMAGE_DOS_HEADER *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew <= 0)
+    const uint8_t *base = reinterpret_cast<const uint8_t *>(module);
+    const uint32_t nt = le_get32(base + 0x3C);
+    // SizeOfImage is read from the first page, which every image has.
+    if (nt > 4096 - 88)
         return false;
-    const IMAGE_NT_HEADERS *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
-    const uint64_t image = nt->OptionalHeader.SizeOfImage;
-    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC ||
-        (uint64_t)dos->e_lfanew + sizeof(*nt) > image ||
-        nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
-        return false;
-    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    if (!dir.VirtualAddress || dir.Size < sizeof(IMAGE_EXPORT_DIRECTORY) ||
-        (uint64_t)dir.VirtualAddress + dir.Size > image)
-        return false;
-    const IMAGE_EXPORT_DIRECTORY *exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + dir.VirtualAddress);
-    const uint64_t names = exports->NumberOfNames;
-    if ((uint64_t)exports->AddressOfFunctions + 4ull * exports->NumberOfFunctions > image ||
-        (uint64_t)exports->AddressOfNames + 4 * names > image ||
-        (uint64_t)exports->AddressOfNameOrdinals + 2 * names > image)
-        return false;
-    const DWORD *name_rvas = reinterpret_cast<const DWORD *>(base + exports->AddressOfNames);
-    for (uint64_t i = 0; i < names; ++i)
-        if (name_rvas[i] >= image)
-            return false;
-    *out = {exports, dir.VirtualAddress, dir.Size, image};
-    return true;
+    const uint32_t image_size = le_get32(base + nt + 24 + 56);
+    return plug_pe_open(base, image_size, PLUG_PE_IMAGE, PLUG_MACHINE, out);
 }
 
-// Forwarders followed from an entry point before it counts as missing: a chain this long is no plug-in's
-// design, and one that comes back to where it started never ends.
-enum { PLUG_FORWARD_STEPS = 4, PLUG_FORWARD_CHARS = 256 };
-
-// Index into the address table of the export named name; -1 when there is none.
-static int64_t plug_export_index(const BYTE *base, const plug_exports &e, const char *name)
+// plug_follow_forward without its guard, for a caller that holds one.
+static void *plug_follow(const plug_export *forward, HMODULE self)
 {
-    const DWORD *name_rvas = reinterpret_cast<const DWORD *>(base + e.dir->AddressOfNames);
-    const WORD *ordinals = reinterpret_cast<const WORD *>(base + e.dir->AddressOfNameOrdinals);
-    const size_t len = strlen(name);
-    for (DWORD i = 0; i < e.dir->NumberOfNames; ++i)
-        if (e.image - name_rvas[i] > len && memcmp(base + name_rvas[i], name, len + 1) == 0)
-            return ordinals[i];
-    return -1;
+    plug_export e = *forward;
+    HMODULE from = self;
+    for (int step = 0; step < PLUG_FORWARD_STEPS && e.kind == PLUG_EXPORT_FORWARD; ++step) {
+        wchar_t target_name[PLUG_FORWARD_CHARS];
+        if (!MultiByteToWideChar(CP_ACP, 0, e.module, -1, target_name, PLUG_FORWARD_CHARS))
+            return nullptr;
+        HMODULE target = GetModuleHandleW(target_name);
+        plug_pe pe;
+        if (!target || target == self || target == from || !plug_module_pe(target, &pe))
+            return nullptr;
+        e = e.ordinal >= 0 ? plug_pe_export_by_ordinal(&pe, (uint32_t)e.ordinal) : plug_pe_export_by_name(&pe, e.name);
+        if (e.kind == PLUG_EXPORT_CODE)
+            return reinterpret_cast<BYTE *>(target) + e.rva;
+        from = target;
+    }
+    return nullptr;
 }
 
 // The address of the export name of a loaded module, read from its export tables as the system's lookup
-// reads them. A forwarder ("module.name" or "module.#ordinal") is followed into a module that is already
-// loaded (loading one would run code the plug-in names); a forwarder to the module it is in, to a module
-// not loaded, or more than PLUG_FORWARD_STEPS of them in a row give null. The system's own lookup follows
-// such forwarders without end and overflows the stack.
+// reads them, forwarders followed by the one rule. The system's own lookup follows a forwarder that comes
+// back round without end and overflows the stack.
 static void *plug_resolve_export(HMODULE module, const char *name)
 {
-    char want[PLUG_FORWARD_CHARS];
-    if (strlen(name) >= sizeof(want))
+    plug_pe pe;
+    if (!plug_module_pe(module, &pe))
         return nullptr;
-    strcpy(want, name);
-    int64_t ordinal = -1; // by ordinal instead of by name
-    for (int step = 0;; ++step) {
-        const BYTE *base = reinterpret_cast<const BYTE *>(module);
-        plug_exports e;
-        if (!plug_exports_in_image(base, &e))
-            return nullptr;
-        const int64_t index = ordinal >= 0 ? ordinal - (int64_t)e.dir->Base : plug_export_index(base, e, want);
-        if (index < 0 || index >= (int64_t)e.dir->NumberOfFunctions)
-            return nullptr;
-        const DWORD rva = reinterpret_cast<const DWORD *>(base + e.dir->AddressOfFunctions)[index];
-        if (rva == 0 || rva >= e.image)
-            return nullptr;
-        if (rva < e.dir_rva || rva >= e.dir_rva + e.dir_size)
-            return const_cast<BYTE *>(base + rva);
-        if (step == PLUG_FORWARD_STEPS)
-            return nullptr;
-        // The forwarder's text lies inside the export directory; it must end there.
-        char forward[PLUG_FORWARD_CHARS];
-        const uint64_t room = e.dir_rva + e.dir_size - rva;
-        const size_t len = strnlen(reinterpret_cast<const char *>(base + rva),
-                                   room < sizeof(forward) ? (size_t)room : sizeof(forward));
-        if (len == room || len == sizeof(forward))
-            return nullptr;
-        memcpy(forward, base + rva, len + 1);
-        char *dot = strrchr(forward, '.');
-        if (!dot || dot == forward || !dot[1])
-            return nullptr;
-        *dot = 0;
-        wchar_t target_name[PLUG_FORWARD_CHARS];
-        if (!MultiByteToWideChar(CP_ACP, 0, forward, -1, target_name, PLUG_FORWARD_CHARS))
-            return nullptr;
-        HMODULE target = GetModuleHandleW(target_name);
-        if (!target || target == module)
-            return nullptr;
-        if (dot[1] == '#') {
-            char *end = nullptr;
-            const unsigned long n = strtoul(dot + 2, &end, 10);
-            if (end == dot + 2 || *end || n > 0xFFFF)
-                return nullptr;
-            ordinal = (int64_t)n;
-        } else {
-            ordinal = -1;
-            strcpy(want, dot + 1);
-        }
-        module = target;
-    }
+    const plug_export e = plug_pe_export_by_name(&pe, name);
+    if (e.kind == PLUG_EXPORT_CODE)
+        return reinterpret_cast<BYTE *>(module) + e.rva;
+    return e.kind == PLUG_EXPORT_FORWARD ? plug_follow(&e, module) : nullptr;
+}
+
+struct plug_follow_call {
+    const plug_export *forward;
+    HMODULE self;
+    void *target;
+};
+
+void *plug_follow_forward(const plug_export *forward, HMODULE self)
+{
+    plug_follow_call call = {forward, self, nullptr};
+    const int ok = plug_guarded(
+        [](void *arg) {
+            plug_follow_call *c = static_cast<plug_follow_call *>(arg);
+            c->target = plug_follow(c->forward, c->self);
+        },
+        &call);
+    return ok ? call.target : nullptr;
 }
 
 struct plug_entry_call {
@@ -318,17 +278,26 @@ void *plug_find_entry(HMODULE module, const char *name)
     return plug_guarded(plug_entry_body, &call) ? call.entry : nullptr;
 }
 
-void plug_describe(const wchar_t *full_path, plug_item_desc *out)
+static void plug_describe_not_valid(plug_item_desc *out)
 {
     memset(out, 0, sizeof(*out));
     out->icon = PLUG_ICON_ERROR;
-    HMODULE module = plug_load(full_path);
+    wcscpy(out->text, L"FILE IS NOT A VALID PLUG-IN!!!");
+}
+
+// What plug_describe shows, found on the calling thread with the fault guard around the plug-in's code;
+// the module is kept in *held while it is loaded.
+static void plug_describe_module(const wchar_t *full_path, HMODULE *held, plug_item_desc *out)
+{
+    plug_describe_not_valid(out);
+    HMODULE module = *held = plug_load(full_path);
     plg_get_info_fn get_info = (plg_get_info_fn)plug_find_entry(module, "plg_GetInfo");
     if (!get_info) {
-        wcscpy(out->text, L"FILE IS NOT A VALID PLUG-IN!!!");
+        *held = nullptr;
         plug_unload(module);
         return;
     }
+    out->text[0] = 0;
     out->loaded = true;
     plug_info info;
     uint32_t type = 0;
@@ -344,6 +313,7 @@ void plug_describe(const wchar_t *full_path, plug_item_desc *out)
         kind = L"<<unavailable>>";
     }
     out->interface_version = info.interface_version;
+    *held = nullptr;
     plug_unload(module);
 
     wchar_t size[PLUG_SIZE_CHARS];
@@ -360,4 +330,71 @@ void plug_describe(const wchar_t *full_path, plug_item_desc *out)
     line[PLUG_DESC_CHARS - 1] = 0;
     plug_append(out->text, line);
     out->icon = !too_old ? PLUG_ICON_OWN : out->answered ? PLUG_ICON_WARNING : PLUG_ICON_ERROR;
+}
+
+struct plug_describe_job {
+    wchar_t path[FILE_PATH_CHARS];
+    HMODULE module; // while the job holds it
+    plug_item_desc desc;
+};
+
+void plug_describe(const wchar_t *full_path, plug_item_desc *out)
+{
+    plug_describe_job job;
+    if (!full_path || wcslen(full_path) >= FILE_PATH_CHARS) {
+        plug_describe_not_valid(out);
+        return;
+    }
+    wcscpy(job.path, full_path);
+    const plug_job_spec spec = {[](void *arg) {
+                                    plug_describe_job *j = static_cast<plug_describe_job *>(arg);
+                                    plug_describe_module(j->path, &j->module, &j->desc);
+                                },
+                                &job, sizeof(job), full_path,
+                                [](void *arg) { plug_unload(static_cast<plug_describe_job *>(arg)->module); }};
+    if (plug_job_run(&spec) == PLUG_JOB_DONE)
+        *out = job.desc;
+    else
+        plug_describe_not_valid(out);
+}
+
+struct plug_entry_job {
+    wchar_t path[FILE_PATH_CHARS];
+    HMODULE module; // while the job holds it
+    char entry[32];
+    HWND dialog;
+    bool found;
+};
+
+bool plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dialog)
+{
+    plug_entry_job job = {};
+    if (!full_path || wcslen(full_path) >= FILE_PATH_CHARS || strlen(entry) >= sizeof(job.entry))
+        return false;
+    wcscpy(job.path, full_path);
+    strcpy(job.entry, entry);
+    job.dialog = dialog;
+    const plug_job_spec spec = {[](void *arg) {
+                                    plug_entry_job *j = static_cast<plug_entry_job *>(arg);
+                                    j->module = plug_load(j->path);
+                                    plg_dialog_fn fn = (plg_dialog_fn)plug_find_entry(j->module, j->entry);
+                                    j->found = fn != nullptr;
+                                    if (fn)
+                                        plug_call_dialog(fn, j->dialog); // a fault inside the plug-in is swallowed
+                                    HMODULE module = j->module;
+                                    j->module = nullptr;
+                                    plug_unload(module);
+                                },
+                                &job, sizeof(job), nullptr,
+                                [](void *arg) { plug_unload(static_cast<plug_entry_job *>(arg)->module); }};
+    switch (plug_job_run(&spec)) {
+    case PLUG_JOB_DONE:
+        return job.found;
+    case PLUG_JOB_LOST:      // it was called and ended its thread
+    case PLUG_JOB_ABANDONED: // still running: a plug-in's own dialog may well stay open this long
+        return true;
+    case PLUG_JOB_NOT_RUN:
+        break;
+    }
+    return false;
 }

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "plug_exports.h"
+
 // The record that plg_GetInfo fills: 1,024 bytes, zero-filled by Config before the call.
 struct plug_info {
     uint32_t unused0;
@@ -19,12 +21,11 @@ static_assert(sizeof(plug_info) == 1024, "plug_info is 1,024 bytes");
 typedef uint32_t(__cdecl *plg_get_info_fn)(plug_info *info);
 typedef uint32_t(__cdecl *plg_dialog_fn)(HWND dialog);
 
+// The machine of this program's own build: the only one whose DLLs it can load.
+extern const uint16_t PLUG_MACHINE;
+
 enum : uint32_t { PLUG_OLDEST_INTERFACE = 0x20029 }; // 2.41; anything below is too old
 enum { PLUG_DESC_CHARS = 516, PLUG_SIZE_CHARS = 16, PLUG_NAME_MAX = 28, PLUG_ITEM_HEIGHT = 96 };
-
-// The entry points whose presence makes a DLL a plug-in; bit i of plug_file_entry_points stands for
-// PLUG_ENTRY_NAMES[i].
-extern const char *const PLUG_ENTRY_NAMES[6]; // plg_GetInfo, flt_LoadImage, ... dev_SendImage
 
 // Text of a type code returned by plg_GetInfo.
 const wchar_t *plug_type_text(uint32_t type);
@@ -47,10 +48,16 @@ HMODULE plug_load(const wchar_t *full_path);
 void plug_unload(HMODULE module);
 
 // The export name of a module of plug_load, read from its export tables under the fault guard and only
-// when they lie inside its image; a forwarder is followed only into another module already loaded, and
-// only a few steps. Null when missing, damaged, forwarded to its own module or too far, or faulting (null
-// module too).
+// when they lie inside its image; a forwarder is followed by plug_follow_forward. Null when missing,
+// damaged, forwarded nowhere, or faulting (null module too).
 void *plug_find_entry(HMODULE module, const char *name);
+
+// The one forwarder rule, for a plug-in read from its file and for a loaded one: a forwarder is followed
+// only into modules already loaded (loading one would run code the plug-in names), never back into
+// `self` (the plug-in's own module, null for a file not loaded) nor into the module it is in, and only
+// PLUG_FORWARD_STEPS in a row. The address it leads to, or null. Runs under the fault guard.
+void *plug_follow_forward(const plug_export *forward, HMODULE self);
+enum { PLUG_FORWARD_STEPS = 4 };
 
 // Which icon an item shows.
 enum plug_icon_kind { PLUG_ICON_OWN, PLUG_ICON_WARNING, PLUG_ICON_ERROR };
@@ -65,12 +72,20 @@ struct plug_item_desc {
     uint32_t interface_version;
 };
 // Loads the DLL at full_path (a full path; anything else is refused), asks it for its information and
-// frees it again.
+// frees it again, on a thread of its own (see plug_thread.h): a plug-in that overflows the stack, faults
+// or never returns is described as no valid plug-in.
 void plug_describe(const wchar_t *full_path, plug_item_desc *out);
+// Loads the DLL at full_path and calls its dialog entry point `entry` (plg_About, plg_Configure or
+// plg_Help) with dialog, on a thread of its own like plug_describe. False when the DLL or the entry
+// point is missing; true when it was called, also when it faulted or is still running at the deadline.
+bool plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dialog);
 
-// Reads the export table of the PE file at path without loading it: bit i set when PLUG_ENTRY_NAMES[i] is
-// exported by name. 0 for no such export, a file that is not a PE image, or a damaged table.
+// Reads the export table of the DLL file at path without loading it: bit i set when PLUG_ENTRY_NAMES[i] is
+// exported by name and leads to code under the forwarder rule. 0 for no such export, a file the loader
+// would refuse (another machine's, cut short, sections outside the file), or a damaged table.
 unsigned plug_file_entry_points(const wchar_t *path);
+// The same over the file's bytes.
+unsigned plug_bytes_entry_points(const uint8_t *data, size_t size);
 
 // name (the file-name part of a path) matched against the base name stem, ignoring case: true when the
 // part of name before its last '.' equals stem exactly (a name without '.' is compared whole).

@@ -1,6 +1,8 @@
 // A family of plug-in DLLs for Config's tests, one per behaviour, chosen by KDS_PLUGIN_KIND:
 // 1 valid, 2 too old, 3 faulting in its information call, 4 another type that also changes the
-// floating-point state, 5 unterminated name, 6 filter entry point only, 7 faulting About.
+// floating-point state, 5 unterminated name, 6 filter entry point only, 7 faulting About, 8 information
+// call and About that call themselves until the stack is gone, 9 information call and About that never
+// return.
 #include <windows.h>
 #include <float.h>
 #include <stdint.h>
@@ -28,6 +30,11 @@ struct plugin_info {
 
 #define PLUGIN_EXPORT extern "C" __declspec(dllexport)
 
+#if KDS_PLUGIN_KIND == 8
+// Never set: it only keeps the compiler from seeing that the recursion has no end.
+static volatile int plugin_bottom = 0;
+#endif
+
 #if KDS_PLUGIN_KIND == 6
 PLUGIN_EXPORT uint32_t __cdecl flt_LoadImage(void *)
 {
@@ -36,7 +43,17 @@ PLUGIN_EXPORT uint32_t __cdecl flt_LoadImage(void *)
 #else
 PLUGIN_EXPORT uint32_t __cdecl plg_GetInfo(plugin_info *info)
 {
-#if KDS_PLUGIN_KIND == 1 || KDS_PLUGIN_KIND == 7
+#if KDS_PLUGIN_KIND == 8
+    volatile char frame[512];
+    frame[0] = (char)info->unused0;
+    if (plugin_bottom)
+        return (uint32_t)frame[0];
+    return plg_GetInfo(info) + (uint32_t)frame[0];
+#elif KDS_PLUGIN_KIND == 9
+    (void)info;
+    for (;;)
+        Sleep(INFINITE);
+#elif KDS_PLUGIN_KIND == 1 || KDS_PLUGIN_KIND == 7
     info->interface_version = 0x20029;
     plugin_set_name(info, L"Sample Filter");
     return 1;
@@ -66,6 +83,16 @@ PLUGIN_EXPORT uint32_t __cdecl plg_GetInfo(plugin_info *info)
 
 PLUGIN_EXPORT uint32_t __cdecl plg_About(HWND dialog)
 {
+#if KDS_PLUGIN_KIND == 8
+    volatile char frame[512];
+    frame[0] = (char)(uintptr_t)dialog;
+    if (plugin_bottom)
+        return (uint32_t)frame[0];
+    return plg_About(dialog) + (uint32_t)frame[0];
+#elif KDS_PLUGIN_KIND == 9
+    for (;;)
+        Sleep(INFINITE);
+#endif
 #if KDS_PLUGIN_KIND == 7
     volatile int *volatile target = nullptr; // a write through null
     *target = dialog ? 1 : 2;

@@ -1,8 +1,8 @@
 # Plug-in DLLs for Config's tests, in bin/standins/plugins/: one per behaviour, a DLL without exports and a
-# text file under a .dll name, a copy of a valid one with its export directory outside its image, and DLLs
-# that are a .def file alone whose plg_GetInfo is forwarded.
+# text file under a .dll name, a copy of a valid one with its export directory outside its image, the first
+# half of a valid one, and DLLs that are a .def file alone whose plg_GetInfo is forwarded.
 set(_plugin_dir ${CMAKE_BINARY_DIR}/bin/standins/plugins)
-set(_plugin_kinds valid old fault hybrid unterminated filteronly aboutfault)
+set(_plugin_kinds valid old fault hybrid unterminated filteronly aboutfault recursive hanging)
 set(_kind_number 1)
 foreach(_kind IN LISTS _plugin_kinds)
     add_library(plugin_${_kind} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/plugin.cpp)
@@ -29,6 +29,13 @@ add_custom_command(OUTPUT ${_plugin_dir}/badexports.dll
     DEPENDS plugin_valid ${CMAKE_CURRENT_SOURCE_DIR}/break_exports.py)
 add_custom_target(plugin_badexports DEPENDS ${_plugin_dir}/badexports.dll)
 add_dependencies(kds_standins plugin_badexports)
+# The first half of a valid plug-in: its export table is still there, but its last sections' data is not,
+# and the loader refuses it.
+add_custom_command(OUTPUT ${_plugin_dir}/halfvalid.dll
+    COMMAND ${KDS_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/cut_half.py $<TARGET_FILE:plugin_valid> ${_plugin_dir}/halfvalid.dll
+    DEPENDS plugin_valid ${CMAKE_CURRENT_SOURCE_DIR}/cut_half.py)
+add_custom_target(plugin_halfvalid DEPENDS ${_plugin_dir}/halfvalid.dll)
+add_dependencies(kds_standins plugin_halfvalid)
 
 # A DLL made of its .def file alone (no code, no entry point) whose plg_GetInfo export forwards to the
 # export of that name in the module `target`.

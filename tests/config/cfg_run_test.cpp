@@ -180,33 +180,36 @@ TEST(CfgRun, DeletePluginRefusesALink)
     EXPECT_EQ("+", present(run.folder, {L"victim.dll"}));
 }
 
-// A plug-in whose entry point forwards to itself is painted as no plug-in: the manager stays open, and
-// closing it answers as any run does (an endless lookup ended the run at its first paint, without an
-// answer).
-TEST(CfgRun, PluginManagerAnswersWithASelfForwardingDllInstalled)
+// Plug-ins whose entry point forwards to itself, or whose information call overflows the stack or never
+// returns, are painted as plug-ins that did not answer: the manager stays open, and closing it answers as
+// any run does (an endless lookup or an overflow ended the run at its first paint, without an answer).
+TEST(CfgRun, PluginManagerAnswersWithABrokenPlugInInstalled)
 {
-    config_run run(L"cfg_plugins");
-    ASSERT_TRUE(CopyFileW((test_bin_dir() + L"\\standins\\plugins\\selfforward.dll").c_str(),
-                          (run.plugins + L"\\selfforward.dll").c_str(), FALSE));
-    ASSERT_TRUE(run.start(L"/plugins /guid=pl01"));
-    HWND dialog = run.proc.wait_window(nullptr, L"Plug-in Manager", 20000);
-    ASSERT_NE(nullptr, dialog);
-    // The list draws its items when it paints: the paint is sent, so that it has happened before the
-    // dialog is closed (a posted close comes before a pending paint).
-    HWND list = nullptr;
-    for (int i = 0; i < 400 && !(list = GetDlgItem(dialog, 1010)); ++i)
-        Sleep(50);
-    ASSERT_NE(nullptr, list);
-    InvalidateRect(list, nullptr, TRUE);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(list, WM_PAINT, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
-    ASSERT_NE(0, SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &result)) << "Config ended";
-    EXPECT_EQ(1u, result);
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    std::string answer = run.wait_result(L"pl01", 20000);
-    EXPECT_EQ(config_answer_bytes(L"1 - success"), answer);
-    DeleteFileW(run.result_path(L"pl01").c_str());
-    EXPECT_EQ(0, run.wait(20000));
+    for (const wchar_t *name : {L"selfforward.dll", L"recursive.dll", L"hanging.dll"}) {
+        config_run run(L"cfg_plugins");
+        ASSERT_TRUE(CopyFileW((test_bin_dir() + L"\\standins\\plugins\\" + name).c_str(),
+                              (run.plugins + L"\\" + name).c_str(), FALSE));
+        ASSERT_TRUE(run.start(L"/plugins /guid=pl01"));
+        HWND dialog = run.proc.wait_window(nullptr, L"Plug-in Manager", 20000);
+        ASSERT_NE(nullptr, dialog) << name;
+        // The list draws its items when it paints: the paint is sent, so that it has happened before the
+        // dialog is closed (a posted close comes before a pending paint).
+        HWND list = nullptr;
+        for (int i = 0; i < 400 && !(list = GetDlgItem(dialog, 1010)); ++i)
+            Sleep(50);
+        ASSERT_NE(nullptr, list) << name;
+        InvalidateRect(list, nullptr, TRUE);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(list, WM_PAINT, 0, 0, SMTO_ABORTIFHUNG, 20000, &result);
+        ASSERT_NE(0, SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 20000, &result))
+            << name << ": Config ended";
+        EXPECT_EQ(1u, result) << name;
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        std::string answer = run.wait_result(L"pl01", 20000);
+        EXPECT_EQ(config_answer_bytes(L"1 - success"), answer) << name;
+        DeleteFileW(run.result_path(L"pl01").c_str());
+        EXPECT_EQ(0, run.wait(20000)) << name;
+    }
 }
 
 TEST(CfgRun, WithoutASwitchTheMainDialogOpens)

@@ -12,6 +12,7 @@
 #include "cfg_dialogs.h"
 #include "cfg_state.h"
 #include "config_res.h"
+#include "drop_files.h"
 #include "item_screen.h"
 #include "lang_header.h"
 #include "modal_answers.h"
@@ -209,19 +210,6 @@ TEST_F(lang_dialog_fixture, WorksWithAnEmptyOrMissingLanguageFolder)
         EXPECT_EQ(L"", registry_choice());
         EXPECT_TRUE(answers.boxes.empty());
     }
-}
-
-// An HDROP holding one file, as the shell hands it over.
-HDROP make_drop(const std::wstring &file)
-{
-    size_t bytes = sizeof(DROPFILES) + (file.size() + 2) * sizeof(wchar_t);
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    DROPFILES *d = (DROPFILES *)GlobalLock(mem);
-    d->pFiles = sizeof(DROPFILES);
-    d->fWide = TRUE;
-    memcpy((char *)d + sizeof(DROPFILES), file.c_str(), (file.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(mem);
-    return (HDROP)mem;
 }
 
 TEST_F(lang_dialog_fixture, DroppedFileIsInstalledAndRemoveDeletesIt)

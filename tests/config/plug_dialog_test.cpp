@@ -8,8 +8,10 @@
 #include "cfg_guard.h"
 #include "cfg_state.h"
 #include "config_res.h"
+#include "drop_files.h"
 #include "item_screen.h"
 #include "plug_info.h"
+#include "plug_thread.h"
 #include "modal_answers.h"
 #include "test_util.h"
 #include "wnd_guard.h"
@@ -144,6 +146,50 @@ TEST_F(plug_dialog_fixture, ADamagedDllIsListedAndTheManagerStaysUsable)
     EXPECT_FALSE(exists(folder + L"\\selfforward.dll"));
     EXPECT_EQ(2, count());
     EXPECT_EQ(0, cfg_fault_caught);
+}
+
+// Dropped onto the manager, plug-ins whose information call and About overflow the stack or never return
+// are installed (they export an entry point), listed as plug-ins that did not answer while the manager
+// keeps answering, and can be uninstalled (the overflow ended Config at the repaint after the copy, and
+// at every later start).
+TEST_F(plug_dialog_fixture, PlugInsThatOverflowOrNeverReturnAreListedAndUninstalled)
+{
+    std::wstring source = test_make_temp_dir(L"plugdrop");
+    const wchar_t *names[] = {L"recursive.dll", L"hanging.dll"};
+    for (const wchar_t *name : names)
+        ASSERT_TRUE(CopyFileW(standin(name).c_str(), (source + L"\\" + name).c_str(), FALSE));
+    open();
+    ShowWindow(dialog, SW_SHOWNA);
+    modal_answers answers;
+    answers.box_answer = IDYES;
+    for (const wchar_t *name : names) {
+        const size_t boxes = answers.boxes.size();
+        SendMessageW(dialog, WM_DROPFILES, (WPARAM)make_drop(source + L"\\" + name), 0);
+        ASSERT_EQ(boxes + 2, answers.boxes.size()) << name;
+        EXPECT_EQ(L"Plug-in successfully installed", answers.boxes[boxes + 1].text) << name;
+        EXPECT_TRUE(exists(folder + L"\\" + name)) << name;
+    }
+    ASSERT_EQ(2, count());
+    for (int i = 0; i < count(); ++i) {
+        item_screen_paint(dialog, IDC_PLUG_LIST, i, 400, PLUG_ITEM_HEIGHT);
+        plug_item_desc d;
+        plug_describe((folder + L"\\" + item(i)).c_str(), &d);
+        EXPECT_FALSE(d.answered) << item(i);
+        EXPECT_EQ(PLUG_ICON_ERROR, d.icon) << item(i);
+    }
+    for (const wchar_t *name : names) {
+        select(name);
+        command(IDC_PLUG_ABOUT);
+        EXPECT_TRUE(IsWindowVisible(dialog)) << name;
+    }
+    for (const wchar_t *name : names) {
+        select(name);
+        command(IDC_PLUG_UNINSTALL);
+        EXPECT_FALSE(exists(folder + L"\\" + name)) << name;
+    }
+    EXPECT_EQ(1, count()) << "the placeholder";
+    EXPECT_EQ(0, cfg_fault_caught);
+    test_remove_tree(source);
 }
 
 TEST_F(plug_dialog_fixture, UninstallAsksThenDeletesTheDllWithItsCompanions)

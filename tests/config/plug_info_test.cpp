@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "pipe_fixture.h"
 #include "plug_info.h"
+#include "plug_thread.h"
 #include "shortcut_fixture.h"
 #include "test_util.h"
 
@@ -51,6 +53,11 @@ TEST(PlugSize, OfFilesOnDisk)
     EXPECT_EQ(0u, fs_size_text((dir + L"\\missing.dll").c_str(), out));
     EXPECT_STREQ(L"", out);
     test_remove_tree(dir);
+}
+
+const unsigned char *bytes_at(const std::string &b, size_t at)
+{
+    return reinterpret_cast<const unsigned char *>(b.data()) + at;
 }
 
 struct describe_case {
@@ -138,6 +145,44 @@ TEST(PlugTable, ForwardedEntryPointsAreFollowedOnlyAFewSteps)
         plug_unload(m);
 }
 
+// A plug-in whose information call overflows the stack, or never returns, costs the thread the call ran
+// on: the caller goes on and lists it as no plug-in that answered (an overflow on the dialog's thread
+// ended Config). A call still running is not started a second time.
+TEST(PlugTable, AnOverflowOrACallThatNeverReturnsCostsOnlyItsThread)
+{
+    const struct {
+        const wchar_t *file;
+        int left_running; // threads still in the plug-in afterwards
+    } cases[] = {{L"recursive.dll", 0}, {L"hanging.dll", 1}};
+    for (const auto &c : cases) {
+        const int before = plug_jobs_running();
+        for (int again = 0; again < 2; ++again) {
+            plug_item_desc d;
+            plug_describe(standin(c.file).c_str(), &d);
+            EXPECT_FALSE(d.answered) << c.file;
+            EXPECT_EQ(PLUG_ICON_ERROR, d.icon) << c.file;
+            const std::wstring text = d.text;
+            EXPECT_TRUE(text == L"FILE IS NOT A VALID PLUG-IN!!!" || text.find(L"<<error retrieving name>>\n") == 0)
+                << c.file << ": " << text;
+            EXPECT_EQ(before + c.left_running, plug_jobs_running()) << c.file;
+        }
+    }
+    // The dialog entry points go the same way.
+    HWND w = CreateWindowW(L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(plug_run_dialog_entry(standin(L"recursive.dll").c_str(), "plg_About", w));
+    const int before = plug_jobs_running();
+    EXPECT_TRUE(plug_run_dialog_entry(standin(L"hanging.dll").c_str(), "plg_About", w));
+    EXPECT_EQ(before + 1, plug_jobs_running());
+    EXPECT_FALSE(plug_run_dialog_entry(standin(L"valid.dll").c_str(), "plg_Help", w)) << "no such entry point";
+    EXPECT_TRUE(plug_run_dialog_entry(standin(L"valid.dll").c_str(), "plg_About", w));
+    EXPECT_EQ((HANDLE)1, GetPropW(w, L"kds_plugin_about"));
+    DestroyWindow(w);
+    // And the calls after them are answered as ever.
+    plug_item_desc d;
+    plug_describe(standin(L"valid.dll").c_str(), &d);
+    EXPECT_EQ(0u, std::wstring(d.text).find(L"Sample Filter\n")) << d.text;
+}
+
 TEST(PlugTable, UnterminatedNameIsCutInsideTheRecord)
 {
     plug_item_desc d;
@@ -161,11 +206,17 @@ TEST(PlugTable, RelativePathIsNeverLoaded)
 
 TEST(PlugTable, FloatingPointStateSurvivesThePlugIn)
 {
+    // Called on this thread, where the guarded call itself must put the state back.
+    HMODULE m = plug_load(standin(L"hybrid.dll").c_str());
+    plg_get_info_fn get_info = (plg_get_info_fn)plug_find_entry(m, "plg_GetInfo");
+    ASSERT_NE(nullptr, get_info);
     const unsigned csr = _mm_getcsr();
     const unsigned cw = _controlfp(0, 0);
-    plug_item_desc d;
-    plug_describe(standin(L"hybrid.dll").c_str(), &d);
-    ASSERT_TRUE(d.answered);
+    plug_info info;
+    uint32_t type = 0;
+    ASSERT_EQ(1, plug_call_get_info(get_info, &info, &type));
+    EXPECT_EQ(8u, type);
+    plug_unload(m);
     EXPECT_EQ(csr & 0xFFC0u, _mm_getcsr() & 0xFFC0u) << "control bits of MXCSR";
     EXPECT_EQ(cw & (_MCW_RC | _MCW_EM), _controlfp(0, 0) & (_MCW_RC | _MCW_EM));
 }
@@ -193,13 +244,87 @@ TEST(PlugExports, ReadFromTheFileWithoutLoadingIt)
                  {L"text.dll", 0},
                  {L"missing.dll", 0},
                  {L"badexports.dll", 0},
-                 // Forwarded to its own module: no entry point at all. Forwarded to another module: the
-                 // list follows it once installed.
+                 // The first half of valid.dll: its export table is whole, the data of its last sections
+                 // is not there, and the loader refuses it.
+                 {L"halfvalid.dll", 0},
+                 // Forwarded to its own module, to each other, or to a module Config has not loaded: the
+                 // list would not find the entry point either.
                  {L"selfforward.dll", 0},
-                 {L"pairfirst.dll", 1},
-                 {L"chain5.dll", 1}};
+                 {L"pairfirst.dll", 0},
+                 {L"chain5.dll", 0}};
     for (auto c : cases)
         EXPECT_EQ(c.bits, plug_file_entry_points(standin(c.file).c_str())) << c.file;
+    // What the loader refuses in the cut copy is its sections' data, not its export table.
+    const std::string half = test_read_file(standin(L"halfvalid.dll"));
+    EXPECT_NE(std::string::npos, half.find(std::string("plg_GetInfo", 12)));
+    EXPECT_EQ(nullptr, LoadLibraryExW(standin(L"halfvalid.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+}
+
+// A forwarder's text taken apart as the loader reads it: chain5.dll's "valid.plg_GetInfo" rewritten in
+// place (its export directory keeps its size).
+TEST(PlugExports, ForwarderTextsAsTheLoaderReadsThem)
+{
+    const std::string dll = test_read_file(standin(L"chain5.dll"));
+    const size_t at = dll.find(std::string("valid.plg_GetInfo", 18));
+    ASSERT_NE(std::string::npos, at);
+    const struct {
+        const char *text; // at most 17 characters
+        plug_export_kind kind;
+        const char *module, *name;
+        int32_t ordinal;
+    } cases[] = {
+        {"valid.plg_GetInfo", PLUG_EXPORT_FORWARD, "valid.dll", "plg_GetInfo", -1},
+        {"valid.#7", PLUG_EXPORT_FORWARD, "valid.dll", "", 7},
+        {"a.b.plg_GetInfo", PLUG_EXPORT_FORWARD, "a.b", "plg_GetInfo", -1}, // the module has its extension
+        {"CHAIN5.plg_About", PLUG_EXPORT_NONE, "", "", -1},                 // its own name, in another case
+        {"chain5.dll.x", PLUG_EXPORT_NONE, "", "", -1},
+        {".plg_GetInfo", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid.", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid.#65536", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid.#", PLUG_EXPORT_NONE, "", "", -1},
+        {"valid", PLUG_EXPORT_NONE, "", "", -1},
+    };
+    for (const auto &c : cases) {
+        std::string bytes = dll;
+        const size_t len = strlen(c.text);
+        ASSERT_LE(len, 17u) << c.text;
+        bytes.replace(at, len, c.text);
+        bytes[at + len] = 0;
+        plug_pe pe;
+        ASSERT_TRUE(plug_pe_open(bytes_at(bytes, 0), bytes.size(), PLUG_PE_FILE, PLUG_MACHINE, &pe)) << c.text;
+        EXPECT_STREQ("chain5.dll", pe.own_name);
+        const plug_export e = plug_pe_export_by_name(&pe, "plg_GetInfo");
+        EXPECT_EQ(c.kind, e.kind) << c.text;
+        if (c.kind != PLUG_EXPORT_FORWARD)
+            continue;
+        EXPECT_STREQ(c.module, e.module) << c.text;
+        EXPECT_STREQ(c.name, e.name) << c.text;
+        EXPECT_EQ(c.ordinal, e.ordinal) << c.text;
+    }
+}
+
+// The install check and the list follow forwarders by one rule: whatever the list shows as no plug-in
+// is refused, with and without the modules they lead to loaded.
+TEST(PlugExports, TheInstallCheckRefusesWhatTheListRefuses)
+{
+    const wchar_t *files[] = {L"valid.dll",       L"chain1.dll",    L"chain2.dll",
+                              L"chain5.dll",      L"pairfirst.dll", L"pairsecond.dll",
+                              L"selfforward.dll", L"halfvalid.dll", L"badexports.dll"};
+    for (int held_round = 0; held_round < 2; ++held_round) {
+        std::vector<HMODULE> held;
+        if (held_round)
+            for (const wchar_t *name : {L"valid.dll", L"chain3.dll", L"chain4.dll", L"chain5.dll", L"pairsecond.dll"})
+                held.push_back(plug_load(standin(name).c_str()));
+        for (const wchar_t *file : files) {
+            plug_item_desc d;
+            plug_describe(standin(file).c_str(), &d);
+            const bool listed = d.loaded;
+            const bool installs = (plug_file_entry_points(standin(file).c_str()) & 1) != 0;
+            EXPECT_EQ(listed, installs) << file << (held_round ? " (targets loaded)" : "") << ": " << d.text;
+        }
+        for (HMODULE m : held)
+            plug_unload(m);
+    }
 }
 
 TEST(PlugExports, DamagedImagesAreRefusedWithoutReadingPastTheFile)
@@ -217,10 +342,19 @@ TEST(PlugExports, DamagedImagesAreRefusedWithoutReadingPastTheFile)
     test_remove_tree(dir);
 }
 
-uint32_t le32(const std::string &b, size_t at)
+// What the loader refuses although the export table reads well: a DLL for another machine, or one whose
+// section lies outside the image its headers state.
+TEST(PlugExports, HeadersTheLoaderRefusesAreRefused)
 {
-    return (uint32_t)(uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8 | (uint32_t)(uint8_t)b[at + 2] << 16 |
-           (uint32_t)(uint8_t)b[at + 3] << 24;
+    const std::string dll = test_read_file(standin(L"valid.dll"));
+    ASSERT_NE(0u, plug_bytes_entry_points(bytes_at(dll, 0), dll.size()));
+    const size_t nt = le_get32(bytes_at(dll, 0x3C));
+    std::string other_machine = dll, small_image = dll;
+    le_put16(reinterpret_cast<unsigned char *>(&other_machine[nt + 4]),
+             PLUG_MACHINE == PLUG_PE_MACHINE_AMD64 ? PLUG_PE_MACHINE_I386 : PLUG_PE_MACHINE_AMD64);
+    le_put32(reinterpret_cast<unsigned char *>(&small_image[nt + 24 + 56]), 0x2000); // SizeOfImage
+    EXPECT_EQ(0u, plug_bytes_entry_points(bytes_at(other_machine, 0), other_machine.size()));
+    EXPECT_EQ(0u, plug_bytes_entry_points(bytes_at(small_image, 0), small_image.size()));
 }
 
 TEST(PlugExports, ANameRunningPastItsSectionIsNotReadFromTheBytesAfterIt)
@@ -229,18 +363,18 @@ TEST(PlugExports, ANameRunningPastItsSectionIsNotReadFromTheBytesAfterIt)
     // rest of the name still follows in the file, but belongs to no section, so no whole name is left.
     std::string dll = test_read_file(standin(L"valid.dll"));
     ASSERT_GT(dll.size(), 1024u);
-    const size_t nt = le32(dll, 0x3C);
+    const size_t nt = le_get32(bytes_at(dll, 0x3C));
     ASSERT_EQ(0, dll.compare(nt, 4, std::string("PE\0\0", 4)));
-    const unsigned sections = (uint8_t)dll[nt + 6] | (uint8_t)dll[nt + 7] << 8;
-    const size_t table = nt + 24 + ((uint8_t)dll[nt + 20] | (uint8_t)dll[nt + 21] << 8);
+    const unsigned sections = le_get16(bytes_at(dll, nt + 6));
+    const size_t table = nt + 24 + le_get16(bytes_at(dll, nt + 20));
     size_t header = 0;
     for (unsigned i = 0; i < sections && !header; ++i)
         if (dll.compare(table + 40 * i, 7, ".edata\0", 7) == 0)
             header = table + 40 * i;
     ASSERT_NE(0u, header) << "no export section";
-    const size_t raw_offset = le32(dll, header + 20);
+    const size_t raw_offset = le_get32(bytes_at(dll, header + 20));
     const size_t name_at = dll.find(std::string("plg_GetInfo", 12), raw_offset);
-    ASSERT_LT(name_at, raw_offset + le32(dll, header + 16));
+    ASSERT_LT(name_at, raw_offset + le_get32(bytes_at(dll, header + 16)));
     const uint32_t cut_size = (uint32_t)(name_at - raw_offset + 5); // "plg_G"
     for (int k = 0; k < 4; ++k)
         dll[header + 16 + k] = (char)(cut_size >> 8 * k);
