@@ -21,17 +21,18 @@ findings=$dir/findings
 # The decoder's own limit on one allocation is 2 GB: a mutated size above it is refused (the allocator
 # answers null, as the decoder expects), not fatal.
 declare -A timeout=([develop]=60) rss=([develop]=2560) env=([develop]="allocator_may_return_null=1:max_allocation_size_mb=2100")
-# CI's runs per target, chosen so that all of them with fuzz_raw's fixed cases stay near 300 s here.
-declare -A ci_runs=([develop]=6000 [lang]=200000)
+# CI's runs per target, chosen so that all of them with fuzz_raw's fixed cases stay near 300 s here
+# (develop about 140 runs a second, lang 10,000, fuzz_raw 100 cases).
+declare -A ci_runs=([develop]=24000 [lang]=100000)
 ci_runs_default=50000
-raw_ci_cases=300
+raw_ci_cases=2000
 
 fuzz_build() {
     kds_setup
     kds_install clang-14 libclang-rt-14-dev libomp-14-dev
     kds_fetch_libraw
     # An older fuzz build was configured with g++: the compiler is chosen at the first configure only.
-    if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dir/CMakeCache.txt"; then
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -qs 'CMAKE_CXX_COMPILER_ID "Clang"' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake; then
         rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
     fi
     if [ ! -f "$dir/CMakeCache.txt" ]; then
@@ -87,7 +88,7 @@ run_target() {
     local kept
     kept=$(comm -13 <(echo "$existing") <(ls "$findings" | grep "^$name-" || true) | sed '/^$/d')
     if [ "$rc" -ne 0 ] || [ -n "$kept" ]; then
-        grep -E -A40 '^==[0-9]+==ERROR|runtime error:|^SUMMARY|ALARM|out-of-memory|timeout' "$log" | head -80 >&2 || tail -40 "$log" >&2
+        grep -E -A40 '^==[0-9]+== ?ERROR|runtime error:|^SUMMARY|ALARM|out-of-memory|timeout' "$log" | head -80 >&2 || tail -40 "$log" >&2
         for f in $kept; do echo "fuzz: finding of fuzz_$name kept as $findings/$f" >&2; done
         echo "fuzz: fuzz_$name failed (exit $rc; log $log)" >&2
         return 1
