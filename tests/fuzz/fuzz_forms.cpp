@@ -88,7 +88,7 @@ std::vector<uint8_t> tiff_file(const tiff_form &f, const std::vector<uint8_t> &d
 
 // A maker's TIFF whose compressed data (34713) is decoded through a curve and predictors kept in its
 // maker note: an Exif directory whose MakerNote holds a TIFF of its own (offsets from its own header)
-// with the curve's tag 0x96. The Exif directory and the note come before the pixel data.
+// with the curve's tag 0x96. The Exif directory and the note come after the pixel data.
 std::vector<uint8_t> maker_note_tiff()
 {
     const uint32_t w = form_width, h = form_height;
@@ -112,32 +112,20 @@ std::vector<uint8_t> maker_note_tiff()
 
     const std::vector<uint8_t> pixels = noise(34713 * 2, w * h);
     tiff_form n = {"NIKON CORPORATION", "NIKON Testbed", 34713, 12, 32803, 1, w, h, nullptr};
+    // The Exif directory follows the pixels; its place is known once the main directory's size is,
+    // the same both times.
     std::vector<uint8_t> file;
     size_t data_at = 0;
-    // The Exif directory's place is known once the main directory's size is: the same both times.
     for (int pass = 0; pass < 2; pass++) {
+        const uint32_t exif_at = (uint32_t)(data_at + pixels.size());
         std::vector<uint8_t> exif(2 + 12 + 4, 0);
         fuzz_put_le(exif, 0, 1, 2);
         fuzz_put_le(exif, 2, 37500, 2);
         fuzz_put_le(exif, 4, 7, 2);
         fuzz_put_le(exif, 6, (uint32_t)note.size(), 4);
-        fuzz_put_le(exif, 10, (uint32_t)(data_at + exif.size()), 4);
-        std::vector<uint8_t> data = join({exif, note});
-        const uint32_t pixels_at = (uint32_t)(data_at + data.size());
-        data.insert(data.end(), pixels.begin(), pixels.end());
-        std::vector<dng_entry> e = {dng_entry_long(34665, (uint32_t)data_at)};
-        e.push_back(dng_entry_long(256, n.width));
-        e.push_back(dng_entry_long(257, n.height));
-        e.push_back(dng_entry_shorts(258, {n.bits}));
-        e.push_back(dng_entry_shorts(259, {n.compression}));
-        e.push_back(dng_entry_shorts(262, {n.photometric}));
-        e.push_back(dng_entry_ascii(271, n.make));
-        e.push_back(dng_entry_ascii(272, n.model));
-        e.push_back(dng_entry_long(273, pixels_at));
-        e.push_back(dng_entry_shorts(277, {n.samples}));
-        e.push_back(dng_entry_long(278, n.height));
-        e.push_back(dng_entry_long(279, (uint32_t)pixels.size()));
-        file = dng_build_tiff(e, data, 42, 0, 0, &data_at);
+        fuzz_put_le(exif, 10, exif_at + (uint32_t)exif.size(), 4);
+        file = tiff_file(n, join({pixels, exif, note}), {dng_entry_long(34665, exif_at)});
+        data_at = file.size() - pixels.size() - exif.size() - note.size();
     }
     return file;
 }

@@ -87,20 +87,6 @@ void case_limit(unsigned cpu_seconds, unsigned wall_seconds)
     alarm(wall_seconds);
 }
 
-std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::vector<uint8_t> b;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return b;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        b.insert(b.end(), buf, buf + n);
-    fclose(f);
-    return b;
-}
-
 void run_case(const std::string &name, const std::vector<uint8_t> &bytes, const camera_options &opt)
 {
     write_file(findings_dir + "/current.name", name.data(), name.size());
@@ -137,7 +123,7 @@ int main(int argc, char **argv)
         while (dirent *e = readdir(d)) {
             if (e->d_name[0] == '.')
                 continue;
-            seeds.push_back({e->d_name, read_file(regressions + "/" + e->d_name)});
+            seeds.push_back({e->d_name, fuzz_read_file(regressions + "/" + e->d_name)});
             regression_count++;
         }
         closedir(d);

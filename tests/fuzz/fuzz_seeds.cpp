@@ -124,3 +124,17 @@ std::vector<std::string> fuzz_fields_missed(const std::vector<fuzz_seed> &seeds)
     }
     return missed;
 }
+
+std::vector<uint8_t> fuzz_read_file(const std::string &path)
+{
+    std::vector<uint8_t> b;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return b;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        b.insert(b.end(), buf, buf + n);
+    fclose(f);
+    return b;
+}

@@ -13,6 +13,9 @@ std::vector<fuzz_seed> fuzz_writer_seeds();
 // (named "be-" and the original's name): each parser reads both orders.
 std::vector<fuzz_seed> fuzz_all_seeds();
 
+// The bytes of the file at path; empty when it cannot be read.
+std::vector<uint8_t> fuzz_read_file(const std::string &path);
+
 // The seeds whose fields fuzz_fields does not find as their forms hold them (fuzz_seed::fields), one
 // line each naming the seed and the kind missed. Empty when it finds them all: the mutations of counts,
 // lengths and offsets then reach every form; a finder broken for one form would silently turn them off.

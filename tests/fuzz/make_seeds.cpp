@@ -7,19 +7,6 @@
 
 #include "fuzz_seeds.h"
 
-static std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::vector<uint8_t> b;
-    if (FILE *f = fopen(path.c_str(), "rb")) {
-        uint8_t buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            b.insert(b.end(), buf, buf + n);
-        fclose(f);
-    }
-    return b;
-}
-
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -28,7 +15,7 @@ int main(int argc, char **argv)
     }
     for (const fuzz_seed &s : fuzz_all_seeds()) {
         const std::string path = std::string(argv[1]) + "/" + s.name;
-        if (read_file(path) == s.bytes)
+        if (fuzz_read_file(path) == s.bytes)
             continue;
         FILE *f = fopen(path.c_str(), "wb");
         bool ok = f && (s.bytes.empty() || fwrite(s.bytes.data(), 1, s.bytes.size(), f) == s.bytes.size());
