@@ -4,6 +4,7 @@
 #include "file_util.h"
 #include "reg_read.h"
 #include "util_text.h"
+#include "xlat_parse.h"
 #include "xlat_table.h"
 
 int lang_read_registry_file(wchar_t *out)
@@ -52,10 +53,7 @@ static wchar_t *xlat_read_text(const wchar_t *path, bool whole, DWORD limit)
         return nullptr;
     }
 
-    DWORD probe = size < 256 ? size : 256, zeros = 0;
-    for (DWORD i = 0; i < probe; ++i)
-        zeros += bytes[i] == 0;
-    if (zeros >= 4)
+    if (xlat_bytes_are_utf16(bytes, size))
         return reinterpret_cast<wchar_t *>(bytes); // the 4 zero bytes after the data end the text
 
     wchar_t *wide = static_cast<wchar_t *>(GlobalAlloc(GPTR, ((SIZE_T)size + 4) * sizeof(wchar_t)));

@@ -41,6 +41,9 @@ inline uint32_t xlat_slot_of(uint32_t hash)
     return hash >> (32 - 17);
 }
 
+// Whether a[0..len) and b[0..len) are equal with A to Z folded.
+bool xlat_equal_folded(const wchar_t *a, const wchar_t *b, size_t len);
+
 // Entry number of the first key equal to s[0..len), or -1.
 int xlat_find_exact(const xlat_table &t, const wchar_t *s, size_t len, uint32_t hash);
 // Entry number of the first key that begins with `first` and equals s[0..len) with A to Z folded, or -1.

@@ -21,36 +21,6 @@ const wchar_t *const xlat_protected_names[] = {
     L"",
 };
 
-static bool equal_folded(const wchar_t *a, const wchar_t *b, size_t len)
-{
-    for (size_t i = 0; i < len; ++i)
-        if (text_fold_ascii(a[i]) != text_fold_ascii(b[i]))
-            return false;
-    return true;
-}
-
-int xlat_find_exact(const xlat_table &t, const wchar_t *s, size_t len, uint32_t hash)
-{
-    for (uint32_t i = xlat_slot_of(hash); t.exact[i].entry; i = (i + 1) & (XLAT_INDEX_SLOTS - 1)) {
-        const xlat_index_slot &slot = t.exact[i];
-        int e = (int)slot.entry - 1;
-        if (slot.hash == hash && t.key_len[e] == len && memcmp(t.keys[e], s, len * sizeof(wchar_t)) == 0)
-            return e;
-    }
-    return -1;
-}
-
-int xlat_find_nocase(const xlat_table &t, const wchar_t *s, size_t len, uint32_t fold_hash, wchar_t first)
-{
-    for (uint32_t i = xlat_slot_of(fold_hash); t.nocase[i].entry; i = (i + 1) & (XLAT_INDEX_SLOTS - 1)) {
-        const xlat_index_slot &slot = t.nocase[i];
-        int e = (int)slot.entry - 1;
-        if (slot.hash == fold_hash && t.key_len[e] == len && t.keys[e][0] == first && equal_folded(t.keys[e], s, len))
-            return e;
-    }
-    return -1;
-}
-
 static void copy_bounded(wchar_t *out, size_t cap, const wchar_t *s)
 {
     size_t i = 0;
@@ -85,7 +55,7 @@ int xlat_lookup(wchar_t *out, const wchar_t *phrase, int nocase)
 static const wchar_t *protected_name(const wchar_t *phrase, size_t len)
 {
     for (const wchar_t *const *n = xlat_protected_names; (*n)[0]; ++n)
-        if (wcslen(*n) == len && equal_folded(*n, phrase, len))
+        if (wcslen(*n) == len && xlat_equal_folded(*n, phrase, len))
             return *n;
     return nullptr;
 }

@@ -6,7 +6,6 @@
 
 #include "cfg_files.h"
 #include "xlat_table.h"
-#include "util_text.h"
 
 int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity)
 {
@@ -16,21 +15,7 @@ int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity)
     wchar_t *text = xlat_read_text_head(path);
     if (!text)
         return 0;
-    bool human = false;
-    if (const wchar_t *type = wcsstr(text, L"#TYPE="))
-        human = text_starts_nocase(wcschr(type, L'=') + 1, L"human");
-    int result = 0;
-    if (const wchar_t *line = wcsstr(text, L"#DESC=")) {
-        const wchar_t *value = wcschr(line, L'=') + 1;
-        size_t len = wcscspn(value, L"\r\n");
-        if (desc && capacity) {
-            if (len > capacity - 1)
-                len = capacity - 1;
-            wmemcpy(desc, value, len);
-            desc[len] = 0;
-        }
-        result = human ? 1 : -1;
-    }
+    const int result = lang_parse_header(text, desc, capacity);
     GlobalFree(text);
     return result;
 }

@@ -11,6 +11,11 @@ enum { LANG_DESC_LIST_CHARS = 512, LANG_ITEM_HEIGHT = 64 };
 // desc is empty on 0.
 int lang_read_header(const wchar_t *path, wchar_t *desc, size_t capacity);
 
+// The same over the file's text (zero-terminated UTF-16, as xlat_read_text_head gives it): the kind from
+// the first "#TYPE=", whose value is compared with "human" over 5 characters ignoring the case of A to Z,
+// and the description from the first "#DESC=". desc may be null or capacity 0 (the kind alone).
+int lang_parse_header(const wchar_t *text, wchar_t *desc, size_t capacity);
+
 // The name part of source after its last separator of either kind.
 const wchar_t *lang_name_part(const wchar_t *source);
 // Where a language file installed from source goes: folder joined with its name part, into out (FILE_PATH_CHARS

@@ -11,10 +11,10 @@ kds_build i686
 # The x86_64 programs once more without optimisation, so that what -O2 hides (a broken link, code
 # whose result depends on the optimiser) shows; their tests run as well.
 kds_build x86_64 Debug
-# The decoder's fuzz loop on a fixed run seed and a fixed number of cases (at most 300 s), so that a
-# run finds what the last one found on any machine (scripts/fuzz.sh runs it for longer, on new
-# seeds); a finding fails the run.
-bash "$KDS_ROOT/scripts/fuzz.sh" 300 1 2000
+# The fuzz runs on fixed seeds and fixed numbers of cases (about 300 s in all), so that a run finds
+# what the last one found on any machine: the decoder's fuzz loop and every libFuzzer target over its
+# corpus (scripts/fuzz.sh runs any of them for longer, on new seeds); a finding fails the run.
+bash "$KDS_ROOT/scripts/fuzz.sh" ci
 kds_wine_prefix "$KDS_BUILD/x86_64/wineprefix" null
 rm -rf "$KDS_BUILD/x86_64-Debug/wineprefix"
 cp -a "$KDS_BUILD/x86_64/wineprefix" "$KDS_BUILD/x86_64-Debug/wineprefix"

@@ -20,7 +20,9 @@ public:
     int scanf_one(const char *format, void *value) override;
     int eof() override { return pos_ >= size_; }
     void *make_jas_stream() override { return nullptr; }
+#ifdef LIBRAW_WIN32_UNICODEPATHS // the decoder asks for it on Windows only
     const wchar_t *wfname() override { return path_; }
+#endif
 
     unsigned char *data_ = nullptr; // size_ bytes and a terminating 0
     size_t size_ = 0, pos_ = 0;
@@ -44,7 +46,9 @@ int raw_stream_load(raw_memory_stream *stream, const wchar_t *path);
 // The largest file read: a camera file of the largest picture the program takes (100 megapixels)
 // stays far below it, and a huge file of another kind is refused without being read whole.
 static const uint64_t RAW_STREAM_MAX_BYTES = 1ull << 30;
-// Frees the bytes; the stream stays valid as an object and reads as empty.
+// Frees the bytes; the stream stays valid as an object and reads as empty. It lives beside the loader
+// (raw_stream_load.cpp), which owns how the bytes are allocated; the stream's reads (raw_stream.cpp)
+// make no system call, so the native fuzz build runs them with bytes of its own.
 void raw_stream_release(raw_memory_stream *stream);
 
 // Single bytes a bit reader may ask for at the end of data that ends at the end of the file

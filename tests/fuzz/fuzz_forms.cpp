@@ -12,6 +12,8 @@ namespace {
 
 const uint32_t form_width = 64, form_height = 48;
 
+std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts);
+
 // Noise: what compressed decoders read as codes.
 std::vector<uint8_t> noise(uint32_t seed, size_t size)
 {
@@ -82,6 +84,50 @@ std::vector<uint8_t> tiff_file(const tiff_form &f, const std::vector<uint8_t> &d
     if (f.software)
         e.push_back(dng_entry_ascii(305, f.software));
     return dng_build_tiff(e, data);
+}
+
+// A maker's TIFF whose compressed data (34713) is decoded through a curve and predictors kept in its
+// maker note: an Exif directory whose MakerNote holds a TIFF of its own (offsets from its own header)
+// with the curve's tag 0x96. The Exif directory and the note come after the pixel data.
+std::vector<uint8_t> maker_note_tiff()
+{
+    const uint32_t w = form_width, h = form_height;
+    // The curve's block: its version (lossless), the predictors' starts, a curve of 2 points.
+    std::vector<uint8_t> curve(2 + 8 + 2 + 4, 0);
+    curve[0] = 0x46, curve[1] = 0x30;
+    for (int i = 0; i < 4; i++)
+        fuzz_put_le(curve, 2 + 2 * i, 0x800, 2);
+    fuzz_put_le(curve, 10, 2, 2);
+    fuzz_put_le(curve, 12, 0, 2);
+    fuzz_put_le(curve, 14, 0xFFF, 2);
+    std::vector<uint8_t> note = {'N', 'i', 'k', 'o', 'n', 0, 2, 0x10, 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+    const size_t inner = 10, inner_dir = note.size();
+    note.resize(inner_dir + 2 + 12 + 4);
+    fuzz_put_le(note, inner_dir, 1, 2);
+    fuzz_put_le(note, inner_dir + 2, 0x96, 2);
+    fuzz_put_le(note, inner_dir + 4, 7, 2);
+    fuzz_put_le(note, inner_dir + 6, (uint32_t)curve.size(), 4);
+    fuzz_put_le(note, inner_dir + 10, (uint32_t)(note.size() - inner), 4);
+    note.insert(note.end(), curve.begin(), curve.end());
+
+    const std::vector<uint8_t> pixels = noise(34713 * 2, w * h);
+    tiff_form n = {"NIKON CORPORATION", "NIKON Testbed", 34713, 12, 32803, 1, w, h, nullptr};
+    // The Exif directory follows the pixels; its place is known once the main directory's size is,
+    // the same both times.
+    std::vector<uint8_t> file;
+    size_t data_at = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        const uint32_t exif_at = (uint32_t)(data_at + pixels.size());
+        std::vector<uint8_t> exif(2 + 12 + 4, 0);
+        fuzz_put_le(exif, 0, 1, 2);
+        fuzz_put_le(exif, 2, 37500, 2);
+        fuzz_put_le(exif, 4, 7, 2);
+        fuzz_put_le(exif, 6, (uint32_t)note.size(), 4);
+        fuzz_put_le(exif, 10, exif_at + (uint32_t)exif.size(), 4);
+        file = tiff_file(n, join({pixels, exif, note}), {dng_entry_long(34665, exif_at)});
+        data_at = file.size() - pixels.size() - exif.size() - note.size();
+    }
+    return file;
 }
 
 void add_tiff_forms(std::vector<fuzz_seed> &s)
@@ -193,6 +239,17 @@ void add_tiff_forms(std::vector<fuzz_seed> &s)
         s.push_back({"tiff-packed-14.raw", tiff_file(x, noise(14, px * 7 / 4))});
     }
 
+    // Lossless JPEG in vertical slices (tag 50752: the count of whole slices, their width, the last
+    // one's width), the layout a maker's lossless camera TIFFs carry.
+    {
+        tiff_form cr = {"Canon", "Canon EOS Testbed", 6, 12, 32803, 1, w, h, nullptr};
+        const uint16_t half = (uint16_t)(w / 2);
+        s.push_back({"tiff-lossless-jpeg-sliced.raw",
+                     tiff_file(cr, dng_ljpeg_encode(v.data(), w, h, w), {dng_entry_shorts(50752, {1, half, half})})});
+    }
+
+    s.push_back({"tiff-maker-note-curve.raw", maker_note_tiff()});
+
     // Lossless JPEG with the medium-format back's own difference coding.
     tiff_form hb = {"Hasselblad", "Testbed 8", 7, 12, 32803, 1, w, h, nullptr};
     s.push_back({"tiff-lossless-jpeg-paired.raw", tiff_file(hb, dng_ljpeg_encode(v.data(), w, h, w))});
@@ -301,7 +358,7 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         fuzz_put_le(b, table + 36, h, 4);
         fuzz_put_le(b, table + 40, 0x3f800000, 4); // square pixels (the float 1)
         fuzz_put_le(b, b.size() - 4, (uint32_t)(table - heap), 4);
-        s.push_back({"ciff-container.raw", b});
+        s.push_back({"ciff-container.raw", b, FUZZ_FIELDS_TABLE});
     }
 
     // A 46-byte header (big-endian sizes) before 10-bit samples packed four in five bytes.
@@ -425,7 +482,7 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         put_text(b, tiff + 56, model);
         std::vector<uint8_t> pixels = pack_msb(levels(w, h, 12), 12);
         memcpy(b.data() + data, pixels.data(), pixels.size());
-        s.push_back({"mrm-container.raw", b});
+        s.push_back({"mrm-container.raw", b, FUZZ_FIELDS_TIFF}); // its embedded TIFF
     }
 
     // Text lines of name=value ending in EOHD, then 10-bit samples.
@@ -480,13 +537,13 @@ void add_container_forms(std::vector<fuzz_seed> &s)
         }
         std::vector<uint8_t> pixels = noise(k.format, px * 2);
         memcpy(b.data() + data, pixels.data(), pixels.size());
-        s.push_back({k.name, b});
+        s.push_back({k.name, b, FUZZ_FIELDS_TABLE});
     }
 
     // Boxes of size and name (a file type, then the movie's track, its sample description with the
     // coder's header, the sample's size and place), then the media data: tile, plane and subband
     // headers before the four planes' wavelet-coded bits.
-    s.push_back({"box-container-wavelet.raw", box_container()});
+    s.push_back({"box-container-wavelet.raw", box_container(), FUZZ_FIELDS_TABLE});
 
     // Known by its size alone: a sensor dump of 256 x 244 bytes.
     s.push_back({"size-only-eight-bit.raw", noise(62464, 62464)});
@@ -510,6 +567,8 @@ std::vector<fuzz_seed> fuzz_form_seeds()
 {
     std::vector<fuzz_seed> s;
     add_tiff_forms(s);
+    for (fuzz_seed &f : s)
+        f.fields = FUZZ_FIELDS_TIFF;
     add_container_forms(s);
     return s;
 }

@@ -4,9 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_fields.h"
+
+// The kinds of field (bits 1 << fuzz_field_kind) a form holds: a TIFF's directories hold all three,
+// the other containers' tables counts and offsets.
+enum : unsigned {
+    FUZZ_FIELDS_TABLE = 1u << FUZZ_COUNT | 1u << FUZZ_OFFSET,
+    FUZZ_FIELDS_TIFF = FUZZ_FIELDS_TABLE | 1u << FUZZ_ENTRY,
+};
+
 struct fuzz_seed {
     std::string name;
     std::vector<uint8_t> bytes;
+    unsigned fields = 0; // what its maker wrote, which fuzz_fields must find in it
 };
 
 // `v` stored in `bytes` bytes at `at`, least significant first (put_le) or most significant first

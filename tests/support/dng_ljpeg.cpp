@@ -76,7 +76,7 @@ std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, u
         for (uint32_t x = 0; x < width; ++x) {
             // The left sample of the same component; the first column takes the one above, the
             // very first sample the middle of the range.
-            int pred = x >= 2 ? row[x - 2] : y ? row[x - stride] : 0x8000;
+            int pred = x >= 2 ? row[x - 2] : y ? (row - stride)[x] : 0x8000;
             int diff = (int16_t)(uint16_t)(row[x] - pred); // modulo 2^16, as the decoder adds
             uint32_t mag = (uint32_t)(diff < 0 ? -diff : diff);
             int cls = 0;

@@ -811,4 +811,45 @@ TEST_F(RawDevelop, OpeningTheDocumentsOwnPathAgain)
     EXPECT_STREQ(view_state.display_name, L"again.dng");
 }
 
+// Every file the fuzz runs keep as a regression (tests/fuzz/regressions, copied beside the test
+// programs) opens in the shipped build as the user opens it, or is refused with the decoder's text: no
+// fault, no hang (the deadline), and the document goes on working (a good file opens after each).
+TEST_F(RawDevelop, EveryFuzzRegressionFileOpensOrIsRefusedWithAText)
+{
+    const std::wstring good = write_small(L"good.dng");
+    const std::wstring folder = test_bin_dir() + L"\\fixtures\\regressions";
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+        while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    // The folder holds a file for each mend of the decoder: fewer means the copy did not reach here.
+    ASSERT_GE(names.size(), 20u) << "no regression files in " << std::string(folder.begin(), folder.end());
+    for (const std::wstring &name : names) {
+        const std::string narrow(name.begin(), name.end());
+        SCOPED_TRACE(narrow);
+        shown.clear();
+        const std::string what = "opening the fuzz regression file " + narrow;
+        test_deadline *deadline = test_deadline_start(what.c_str(), 60);
+        const int opened = doc_open_file((folder + L"\\" + name).c_str());
+        test_deadline_end(deadline);
+        ASSERT_FALSE(shown.empty());
+        if (opened) {
+            EXPECT_EQ(shown.back(), L"OPEN\nFile loaded successfully...");
+        } else {
+            ASSERT_GE(shown.size(), 2u);
+            EXPECT_EQ(shown.back(), L"LOADER\nLoading FAILED!!...");
+            const std::wstring &error = shown[shown.size() - 2];
+            EXPECT_EQ(error.compare(0, 10, L"RAW ERROR\n"), 0) << std::string(error.begin(), error.end());
+            EXPECT_GT(error.size(), 10u);
+        }
+        ASSERT_EQ(doc_open_file(good.c_str()), 1);
+    }
+}
+
 } // namespace
