@@ -835,9 +835,11 @@ TEST_F(RawDevelop, EveryFuzzRegressionFileOpensOrIsRefusedWithAText)
         SCOPED_TRACE(narrow);
         shown.clear();
         const std::string what = "opening the fuzz regression file " + narrow;
-        test_deadline *deadline = test_deadline_start(what.c_str(), 60);
-        const int opened = doc_open_file((folder + L"\\" + name).c_str());
-        test_deadline_end(deadline);
+        int opened;
+        {
+            test_process_deadline deadline(what.c_str(), 60);
+            opened = doc_open_file((folder + L"\\" + name).c_str());
+        }
         ASSERT_FALSE(shown.empty());
         if (opened) {
             EXPECT_EQ(shown.back(), L"OPEN\nFile loaded successfully...");
