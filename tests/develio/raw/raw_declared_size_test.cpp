@@ -16,14 +16,13 @@
 #include "raw_take.h"
 #include "seam_scope.h"
 #include "status_bar.h"
+#include "status_record.h"
 #include "test_util.h"
 #include "view_state.h"
 
 namespace {
 
 const wchar_t too_large[] = L"RAW ERROR\nImage too large (over 100 megapixels or 65536 pixels a side)";
-
-std::vector<std::wstring> *texts_seen;
 
 // One tiled form of the writer at a size.
 dng_options tiled(dng_compression form, uint32_t width, uint32_t height, uint32_t tile = 256)
@@ -45,15 +44,13 @@ const char *form_name(dng_compression form)
 class RawDeclaredSize : public ::testing::Test {
 protected:
     develio_resources resources; // the Mark-up window's template
-    seam_scope<status_observer_calls> observing{status_observer};
-    std::vector<std::wstring> texts;
+    status_record status;
+    std::vector<std::wstring> &texts = status.texts;
     std::wstring dir;
 
     void SetUp() override
     {
         dir = test_make_temp_dir(L"declared");
-        texts_seen = &texts;
-        status_observer.text = [](const wchar_t *t) { texts_seen->push_back(t); };
     }
     void TearDown() override
     {
