@@ -22,9 +22,10 @@ findings=$dir/findings
 # answers null, as the decoder expects), not fatal.
 declare -A timeout=([develop]=60) rss=([develop]=2560) env=([develop]="allocator_may_return_null=1:max_allocation_size_mb=2100")
 # CI's runs per target, chosen so that all of them with fuzz_raw's fixed cases stay near 300 s
-# (here develop takes about 115 runs a second, lang 16,000, fuzz_raw about 150 cases; the whole run with
-# develop at 24,000 took 235 s, which left too little for the parsers of the other programs).
-declare -A ci_runs=([develop]=20000 [lang]=100000)
+# (here develop takes about 115 runs a second, lang 16,000, picture 70,000, script 160,000,
+# plugin_exports 11,000, fuzz_raw about 150 cases; the whole run with develop at 24,000 took 235 s,
+# which left too little for the parsers of the other programs).
+declare -A ci_runs=([develop]=20000 [lang]=100000 [picture]=1000000 [script]=1000000 [plugin_exports]=200000)
 ci_runs_default=50000
 raw_ci_cases=2000
 
