@@ -36,7 +36,7 @@ kds_setup() {
     fi
     kds_install cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools \
         wine64 wine xvfb xauth googletest fonts-liberation fonts-crosextra-carlito dpkg-dev xz-utils \
-        libz-mingw-w64-dev python3 fp-utils g++ patch nasm zlib1g-dev
+        libz-mingw-w64-dev python3 openssl fp-utils g++ patch nasm zlib1g-dev
 }
 
 # deb-src entries made from the machine's own apt sources, so no host is written anywhere.
