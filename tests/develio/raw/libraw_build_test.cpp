@@ -8,6 +8,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "develop_fixture.h"
 #include "dng_writer.h"
 #include "fault_guard.h"
 #include "test_util.h"
@@ -21,9 +22,7 @@ protected:
 
     std::wstring write(const wchar_t *name, const std::vector<uint8_t> &bytes)
     {
-        std::wstring path = dir_ + L"\\" + name;
-        EXPECT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
-        return path;
+        return develop_write_file(dir_, name, bytes);
     }
 
     std::wstring dir_;

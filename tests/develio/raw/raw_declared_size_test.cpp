@@ -60,9 +60,7 @@ protected:
 
     std::wstring write(const wchar_t *name, const std::vector<uint8_t> &bytes)
     {
-        std::wstring path = dir + L"\\" + name;
-        EXPECT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
-        return path;
+        return develop_write_file(dir, name, bytes);
     }
     // The document holding a small picture, opened twice so that what the first development sets up
     // for the program's life (the decoder's tables, the runtime's first allocations) is in place:

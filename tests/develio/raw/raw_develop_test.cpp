@@ -89,9 +89,7 @@ protected:
 
     std::wstring write(const wchar_t *name, const std::vector<uint8_t> &bytes)
     {
-        std::wstring path = dir + L"\\" + name;
-        EXPECT_TRUE(test_write_file(path, bytes.data(), bytes.size()));
-        return path;
+        return develop_write_file(dir, name, bytes);
     }
     // The file made `length` bytes long by moving its end (sparse where the disk allows).
     static bool extend(const std::wstring &path, uint64_t length)

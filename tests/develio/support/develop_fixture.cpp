@@ -1,5 +1,6 @@
 // Develio's document open on a file, its pictures copied out and the document emptied again.
 #include "develop_fixture.h"
+#include <gtest/gtest.h>
 #include "libraw.h"
 #include <windows.h>
 #include <string.h>
@@ -12,6 +13,7 @@
 #include "markup_window.h"
 #include "raw_take.h"
 #include "rst_core.h"
+#include "test_util.h"
 #include "view_bubble.h"
 #include "view_state.h"
 
@@ -76,4 +78,11 @@ developed_picture develop_with_develio(const std::wstring &path)
 
     develop_close_windows();
     return out;
+}
+
+std::wstring develop_write_file(const std::wstring &dir, const wchar_t *name, const std::vector<uint8_t> &bytes)
+{
+    std::wstring path = dir + L"\\" + name;
+    EXPECT_TRUE(test_write_file(path, bytes.data(), bytes.size())) << "writing " << std::string(path.begin(), path.end());
+    return path;
 }

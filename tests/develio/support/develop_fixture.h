@@ -18,6 +18,9 @@ struct developed_picture {
 // program's resources loaded (develio_resources) for the Mark-up window the development opens.
 developed_picture develop_with_develio(const std::wstring &path);
 
+// Writes bytes as the file `name` in the folder dir and returns its path; a failed write fails the test.
+std::wstring develop_write_file(const std::wstring &dir, const wchar_t *name, const std::vector<uint8_t> &bytes);
+
 // Frees what the document holds (the 16-bit pixels, the decoder object, the display and histogram
 // images, the metadata block) and zeroes view_state: the one way tests start and leave a document.
 void develop_clear_document();
