@@ -29,6 +29,10 @@ void fault_copy_record(const EXCEPTION_RECORD *rec, fault_info *out)
 // or its lock held, so it may neither allocate nor wait: a compiler thread-local is made on first use by
 // calloc behind a once-lock, and the fault that follows there never reaches a report. TlsGetValue only
 // reads the thread's own block. The slot is taken on the first guarded call, before any filter can run.
+// The first 64 slots live in the thread's own block; a later one makes TlsSetValue allocate once per
+// thread, when a guard is first entered there (not in the filter). The process takes few slots, so
+// this one is among the first. A body must return or fault: jumping out of it past the guard would
+// leave the slot pointing at a record that is gone.
 static DWORD fault_slot = TLS_OUT_OF_INDEXES;
 
 static DWORD fault_slot_get()

@@ -23,8 +23,8 @@ inline size_t xlat_pool_chars(size_t text_chars)
 // Builds t from text (zero-terminated; its lines are cut in place) into pool (pool_chars characters,
 // zero-filled), which t then points into; t must be empty (xlat_table_clear). Returns 0 when the text
 // holds no "#XLAT_BEGIN" followed by a line feed, leaving t empty; otherwise 1 with the block's entries
-// (an empty table too), the lookup indexes built with the current xlat_hash_seed. t.pool is left to the
-// caller, whose presence says a language is loaded.
+// (an empty table too), the lookup indexes built with the current xlat_hash_seed, and t.pool set to
+// pool (its presence says a language is loaded; the caller still owns and frees it).
 int xlat_parse_text(xlat_table &t, wchar_t *text, wchar_t *pool, size_t pool_chars);
 
 // Empties t's entries and indexes; the pool is left to the caller.

@@ -103,10 +103,13 @@ static void plug_delete_found(const wchar_t *path, const wchar_t *, void *)
     wchar_t temp[MAX_PATH], moved[MAX_PATH];
     if (!GetTempPathW(MAX_PATH, temp) || !GetTempFileNameW(temp, L"kds", 0, moved))
         return;
-    if (MoveFileExW(path, moved, MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExW(path, moved, MOVEFILE_REPLACE_EXISTING)) {
         MoveFileExW(moved, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    else
-        DeleteFileW(moved);
+        return;
+    }
+    // The temporary folder on another volume: the DLL stays where it is until the system next starts.
+    DeleteFileW(moved);
+    MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 int plug_uninstall(const wchar_t *name, const wchar_t *folder)

@@ -340,7 +340,7 @@ struct plug_describe_job {
 
 void plug_describe(const wchar_t *full_path, plug_item_desc *out)
 {
-    plug_describe_job job;
+    plug_describe_job job = {};
     if (!full_path || wcslen(full_path) >= FILE_PATH_CHARS) {
         plug_describe_not_valid(out);
         return;

@@ -103,9 +103,11 @@ bool plug_wait(HANDLE thread)
 plug_job_end plug_job_run(const plug_job_spec *spec)
 {
     plug_sweep();
-    plug_running *slot = plug_free_slot();
-    if (!slot || plug_key_running(spec->key))
+    if (plug_key_running(spec->key))
         return PLUG_JOB_ABANDONED;
+    plug_running *slot = plug_free_slot();
+    if (!slot)
+        return PLUG_JOB_NOT_RUN;
     plug_job *job =
         static_cast<plug_job *>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(plug_job) + spec->size));
     if (!job)

@@ -10,10 +10,11 @@ enum { PLUG_JOB_DEADLINE_MS = 5000, PLUG_JOB_STACK_BYTES = 1 << 20 };
 
 // How a job ended, as its caller sees it.
 enum plug_job_end {
-    PLUG_JOB_DONE,      // it returned (a fault caught by the guard on its thread included)
-    PLUG_JOB_LOST,      // its thread ended without returning (the system ended it after a stack overflow)
+    PLUG_JOB_DONE,      // it returned
+    PLUG_JOB_LOST,      // it did not return: a fault caught by the guard on its thread, or its thread ended
+                        // (the system ended it after a stack overflow)
     PLUG_JOB_ABANDONED, // still running at the deadline, or a job of the same plug-in still running
-    PLUG_JOB_NOT_RUN,   // no thread could be started
+    PLUG_JOB_NOT_RUN,   // no thread could be started (none free while abandoned ones still run)
 };
 
 // One piece of work that runs plug-in code. `run` is called on the job's thread with a copy of the `size`

@@ -86,11 +86,12 @@ run_target() {
         "${dict[@]}" -artifact_prefix="$findings/$name-" -print_final_stats=1 \
         "$@" "$scratch" $corpus > "$log" 2>&1 || rc=$?
     grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done [0-9]+ runs|^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" |
-        sed "s/^/fuzz_$name: /"
+        sed "s/^/fuzz_$name: /" || true # a target that ended before its first line prints none
     local kept
     kept=$(comm -13 <(echo "$existing") <(ls "$findings" | grep "^$name-" || true) | sed '/^$/d')
     if [ "$rc" -ne 0 ] || [ -n "$kept" ]; then
-        grep -E -A40 '^==[0-9]+== ?ERROR|runtime error:|^SUMMARY|ALARM|out-of-memory|timeout' "$log" | head -80 >&2 || tail -40 "$log" >&2
+        { grep -E -A40 '^==[0-9]+== ?ERROR|runtime error:|^SUMMARY|ALARM|out-of-memory|timeout' "$log" ||
+            tail -40 "$log"; } | head -80 >&2 || true
         for f in $kept; do echo "fuzz: finding of fuzz_$name kept as $findings/$f" >&2; done
         echo "fuzz: fuzz_$name failed (exit $rc; log $log)" >&2
         return 1

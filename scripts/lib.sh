@@ -160,23 +160,27 @@ kds_fetch_source() {
         kds_log "$pkg source $newest"
         return 0
     fi
+    # Unpacked beside the source in use, which is replaced only once the new one is whole.
+    local new=$dest.new
     mkdir -p "$deps/dl"
-    rm -rf "$deps/dl"/* "$dest"
+    rm -rf "$deps/dl"/* "$new"
     kds_log "fetching $pkg $newest source"
     local why='' rc=0
     if ! (cd "$deps/dl" && apt-get source --download-only -q "$pkg=$newest" >fetch.log 2>&1 &&
-        dpkg-source -x ./*.dsc "$dest" >>fetch.log 2>&1); then
+        dpkg-source -x ./*.dsc "$new" >>fetch.log 2>&1); then
         # Its failure reason is what stderr gets; its progress lines go through.
-        { why=$(kds_assemble_source "$pkg" "$newest" "$dest" "$deps/dl" ${versions#"$newest"} 2>&1 1>&3 3>&-); } 3>&1 ||
+        { why=$(kds_assemble_source "$pkg" "$newest" "$new" "$deps/dl" ${versions#"$newest"} 2>&1 1>&3 3>&-); } 3>&1 ||
             rc=$?
         [ "$rc" -eq 0 ] || why=${why:-it could not be assembled}
     fi
-    if [ "$rc" -eq 0 ] && [ -f "$dest/$probe" ]; then
-        echo "$newest" >"$dest/.kds-version"
+    if [ "$rc" -eq 0 ] && [ -f "$new/$probe" ]; then
+        echo "$newest" >"$new/.kds-version"
+        rm -rf "$dest"
+        mv "$new" "$dest"
         kds_log "$pkg source $newest"
         return 0
     fi
-    rm -rf "$dest"
+    rm -rf "$new"
     echo "$pkg $newest, the newest listed source version, can be neither fetched nor assembled: ${why:-$probe is missing}" >&2
     echo "(no older version is taken in its place; see $deps/dl/fetch.log)" >&2
     return 1

@@ -66,11 +66,13 @@ upd_body_end upd_body_check(int count, int announced, int capacity)
         return UPD_BODY_BROKEN;
     if (count == 0)
         return UPD_BODY_EMPTY;
-    if (count >= capacity)
-        return UPD_BODY_WHOLE;
     // A reply cut short (the connection closed or was reset early) ends where whoever cut it chose: only
-    // the length the reply stated before its body shows where the body really ends.
+    // the length the reply stated before its body shows where the body really ends, also for a reply
+    // that happens to fill the buffer.
     if (announced < 0)
         return UPD_BODY_UNSIZED;
+    // Of a reply stated longer than the buffer, what the buffer holds is what is read of it.
+    if (announced > capacity && count >= capacity)
+        return UPD_BODY_WHOLE;
     return count == announced ? UPD_BODY_WHOLE : UPD_BODY_SHORT;
 }

@@ -33,8 +33,8 @@ void upd_inet_release(upd_inet *inet);
 // is confirmed: the library did not report it broken (a count below 0) and it holds exactly the length
 // its reply stated (announced, from inet_GetSize). A reply without a stated length (announced below 0: a
 // chunked or close-delimited body, or a library without inet_GetSize) cannot tell its own end from a
-// connection that was cut, so it is never whole. A body that fills the buffer is whole as far as it is
-// read.
+// connection that was cut, so it is never whole. Of a reply stated longer than the buffer, a body that
+// fills the buffer is whole as far as it is read.
 enum upd_body_end { UPD_BODY_EMPTY, UPD_BODY_BROKEN, UPD_BODY_UNSIZED, UPD_BODY_SHORT, UPD_BODY_WHOLE };
 upd_body_end upd_body_check(int count, int announced, int capacity);
 

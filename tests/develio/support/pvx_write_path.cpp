@@ -1,5 +1,6 @@
 // The pvx writer by file name, over the handle writer.
 #include "pvx_write_path.h"
+#include "file_safe.h"
 
 int pvx_test_write_path(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options)
 {
@@ -16,8 +17,7 @@ int pvx_test_write_path(const pvx_layer_desc *layers, const wchar_t *path, pvx_s
     if (end.QuadPart > 0) {
         SetEndOfFile(file); // what an older, longer file held beyond the new one goes
     } else if (!existed) {
-        FILE_DISPOSITION_INFO gone = {TRUE};
-        SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+        file_delete_by_handle(file);
     }
     CloseHandle(file);
     return written;
