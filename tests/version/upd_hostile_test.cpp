@@ -2,6 +2,8 @@
 // the tests' server, with a short fetch deadline, its boxes answered through the message-box seam.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -106,9 +108,10 @@ check_seen run_check()
 
 // What every run must show: it ended by itself, with the error box (box; or a box whose text begins with
 // box and goes on to say what failed, when box_starts_only) or else the notice, with or without its
-// picture.
+// picture. A reset may also land before the reply's headers were read (the client's system drops what it
+// had not read yet), where the check finds no server: or_box, when given, is then the box's whole text.
 void expect_outcome(const check_seen &seen, const modal_answers &answers, const wchar_t *box, bool picture,
-                    const char *name, bool box_starts_only = false)
+                    const char *name, bool box_starts_only = false, const wchar_t *or_box = nullptr)
 {
     EXPECT_EQ(box ? -99 : 0, seen.result) << name;
     EXPECT_EQ(box == nullptr, seen.notice) << name;
@@ -116,6 +119,8 @@ void expect_outcome(const check_seen &seen, const modal_answers &answers, const 
     if (box) {
         ASSERT_EQ(1u, answers.boxes.size()) << name;
         const std::wstring text = answers.boxes[0].text;
+        if (or_box && text == or_box)
+            return;
         if (box_starts_only)
             EXPECT_TRUE(text.rfind(std::wstring(box) + L": ", 0) == 0 && text.size() > wcslen(box) + 2)
                 << name << ": " << narrow(text);
@@ -210,12 +215,12 @@ TEST(UpdHostile, RepliesAndAddressesFromAHostileServer)
 // Runs the forced check and expects its outcome (see expect_outcome): only a whole script hands its
 // address to the browser, and only the whole address.
 void check_and_expect_address(const char *name, const wchar_t *box, bool box_starts_only, bool picture,
-                              const std::string &whole_file)
+                              const std::string &whole_file, const wchar_t *or_box = nullptr)
 {
     check_scope scope;
     modal_answers answers;
     check_seen seen = run_check();
-    expect_outcome(seen, answers, box, picture, name, box_starts_only);
+    expect_outcome(seen, answers, box, picture, name, box_starts_only, or_box);
     std::string log = scope.browser_log(box ? 500 : 10000);
     if (box)
         EXPECT_EQ("", log) << name;
@@ -300,7 +305,8 @@ TEST(UpdHostile, RepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
             picture.missing_bytes = 4096; // a whole picture file, and a reply that announced more
         server.serve("/info/" + name, picture);
 
-        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file);
+        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file,
+                                 c.box && strstr(c.name, "reset") ? L"Error finding update server" : nullptr);
     }
 }
 
@@ -343,7 +349,8 @@ TEST(UpdHostile, HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
         const std::string endpoint = tls.base() + "/" + c.script_form;
         endpoint_settings endpoints(std::wstring(endpoint.begin(), endpoint.end()),
                                     L"http://127.0.0.1:" + std::to_wstring(down.port));
-        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file);
+        check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file,
+                                 c.box && strstr(c.name, "reset") ? L"Error finding update server" : nullptr);
     }
 }
 
