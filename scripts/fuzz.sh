@@ -56,7 +56,9 @@ run_raw() {
         "$dir/fuzz_raw" "$1" "$KDS_ROOT/tests/fuzz/regressions" "$findings" ${2:+"$2"} ${3:+"$3"} || rc=$?
     if [ "$rc" -ne 0 ]; then
         if [ -f "$findings/current" ]; then
-            local kept
+            # A slow unit is only libFuzzer's notice of a case over 10 s, which machine load alone brings about; a
+    # case over the time-out is the finding.
+    local kept
             kept=$findings/raw-$(cat "$findings/current.name" 2>/dev/null || echo case)
             mv "$findings/current" "$kept"
             rm -f "$findings/current.name"
@@ -88,7 +90,7 @@ run_target() {
     grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done [0-9]+ runs|^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" |
         sed "s/^/fuzz_$name: /" || true # a target that ended before its first line prints none
     local kept
-    kept=$(comm -13 <(echo "$existing") <(ls "$findings" | grep "^$name-" || true) | sed '/^$/d')
+    kept=$(comm -13 <(echo "$existing") <(ls "$findings" | grep "^$name-" | grep -v -e '-slow-unit-' || true) | sed '/^$/d')
     if [ "$rc" -ne 0 ] || [ -n "$kept" ]; then
         { grep -E -A40 '^==[0-9]+== ?ERROR|runtime error:|^SUMMARY|ALARM|out-of-memory|timeout' "$log" ||
             tail -40 "$log"; } | head -80 >&2 || true
