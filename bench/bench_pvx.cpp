@@ -3,7 +3,7 @@
 #include "timing.h"
 
 #include "pvx_layer.h"
-#include "pvx_write_path.h"
+#include "pvx_writer.h"
 #include "rst_core.h"
 #include "test_util.h"
 
@@ -89,7 +89,7 @@ void run_write(void *arg)
 {
     write_job *j = (write_job *)arg;
     pvx_save_options opt = {};
-    j->result = pvx_test_write_path(j->layer, j->path, &opt);
+    j->result = pvx_write_file(j->layer, j->path, &opt);
 }
 
 struct zlib_job {

@@ -40,6 +40,17 @@ struct pvx_save_options {
 // value (the program's 0) run-length, delta run-length and rank codes in groups of 4.
 extern uint8_t pvx_codec_level;
 
+// Writes the first layer of `layers` (the only one read) as the pvx file `path` (UTF-16, shorter than
+// FILE_PATH_CHARS), replacing any file there. The file is written under a new temporary name beside path,
+// through the handle that made and checked it, flushed, and only then renamed over path (a link at path
+// is replaced, not followed). Returns the number of layers written (1), or 0 with options->status:
+// 1 when `layers` is null (no file is made), 2 when the (temporary) file cannot be created, 3 for a
+// later failure (a refusal of pvx_write_handle, a write, the flush or the rename). On every failure path
+// is as it was and no temporary file is left; GetLastError() right after a failed call gives the
+// system's error code of the step that failed (ERROR_GEN_FAILURE when it gave none).
+int pvx_write_file(const pvx_layer_desc *layers, const wchar_t *path, pvx_save_options *options);
+
+// The write beneath pvx_write_file.
 // Writes the first layer of `layers` (the only one read) into a file the caller has made and checked,
 // open for writing at its start: the file is written through that handle alone (never opened again by
 // name) and left open for the caller to flush and close. Returns the number of layers written (1), or 0

@@ -61,5 +61,8 @@ int doc_open_file(const wchar_t *path)
     doc_set_name_and_title(path);
     view_state.save_path[0] = 0;
     doc_show_status(L"OPEN\nFile loaded successfully...");
+    // A dark frame or dead-pixel file that was not applied stays the last word the user sees.
+    if (raw_unapplied_text[0])
+        doc_show_status(raw_unapplied_text);
     return 1;
 }

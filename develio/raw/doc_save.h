@@ -20,9 +20,10 @@ int doc_open_dialog(wchar_t *path, HWND owner);
 int doc_save_dialog(wchar_t *path, HWND owner);
 
 // Saves the display image with the document's metadata block as a one-layer pvx file. path is made to
-// end in ".pvx" in place first. The file is written beside the target under a temporary name and put
-// in the target's place only once it is whole, so a failed save leaves any previous file as it was.
-// The temporary name is short enough for every target path that fits FILE_PATH_CHARS.
+// end in ".pvx" in place first. The file is written by pvx_write_file: beside the target under a
+// temporary name and put in the target's place only once it is whole, so a failed save leaves any
+// previous file as it was. The temporary name is short enough for every target path that fits
+// FILE_PATH_CHARS.
 // Returns 1 and sets view_state.save_path, or 0 (save_path unchanged); both are shown as status texts,
 // a failure with its reason (doc_save_error_text).
 int doc_save_pvx(wchar_t *path);

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include "adj_curves.h"
 #include "adj_render.h"
+#include "camera_options.h"
+#include "file_util.h"
 #include "meta_block.h"
 #include "raw_metadata.h"
 #include "raw_params.h"
@@ -17,10 +19,16 @@
 #include "view_bubble.h"
 #include "view_state.h"
 
+// The steps that apply the user's dark frame and dead-pixel file which the decoder finished in this
+// development (LIBRAW_PROGRESS_DARK_FRAME, LIBRAW_PROGRESS_BAD_PIXELS): it reports a step's end only
+// when it applied the file.
+static unsigned raw_file_steps_done;
+
 int doc_raw_progress(void *data, enum LibRaw_progress stage, int iteration, int expected)
 {
     (void)data;
-    (void)stage;
+    if ((stage == LIBRAW_PROGRESS_DARK_FRAME || stage == LIBRAW_PROGRESS_BAD_PIXELS) && iteration > 0)
+        raw_file_steps_done |= (unsigned)stage;
     status_set_progress(iteration, expected);
     return 0;
 }
@@ -44,6 +52,7 @@ static void raw_show_error(int code)
     doc_show_status(text);
 }
 
+wchar_t raw_unapplied_text[RAW_UNAPPLIED_CHARS];
 double raw_decoder_seconds;
 int (*raw_markup_hook)();
 static uint64_t raw_decoder_entered;
@@ -77,6 +86,52 @@ static bool raw_met_data_error()
         return false;
     raw_show_error(LIBRAW_DATA_ERROR);
     return true;
+}
+
+// True when the user named a file at path that is there in some form: a file the development could
+// not open is not applied and is told; a missing one is passed over in silence.
+static bool raw_named_file_present(const wchar_t *path)
+{
+    if (!path[0])
+        return false;
+    int status = file_disk_status(path);
+    // A device name is never asked for its attributes: it is there, and it cannot be read as a file.
+    return status != FILE_OPEN_MISSING || GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Appends to text (RAW_UNAPPLIED_CHARS) that the file named at path, `what`, was not applied, and why.
+static void raw_append_unapplied(wchar_t *text, const wchar_t *what, const wchar_t *path, const wchar_t *why)
+{
+    size_t n = wcslen(text);
+    if (n == 0)
+        n = (size_t)swprintf(text, RAW_UNAPPLIED_CHARS, L"RAW WARNING\n");
+    swprintf(text + n, RAW_UNAPPLIED_CHARS - n, L"%ls%ls \"%ls\" not applied: %ls.", text[n - 1] == L'\n' ? L"" : L" ",
+             what, path, why);
+}
+
+// The status text for the dark frame and the dead-pixel file of the camera options that the decoder
+// did not apply, or an empty text when it applied every one named. The decoder skips such a file and
+// goes on (a warning in process_warnings at most; a dark frame that is no 16-bit PGM picture not even
+// that), so the picture lacks what the user asked for while the development succeeds.
+static void raw_unapplied_files(const LibRaw *lr, wchar_t *text)
+{
+    text[0] = 0;
+    const camera_options *o = &view_state.camera_options;
+    const libraw_output_params_t *p = &lr->imgdata.params;
+    const unsigned warnings = lr->imgdata.process_warnings;
+    if (raw_named_file_present(o->dark_frame_path) && !(raw_file_steps_done & LIBRAW_PROGRESS_DARK_FRAME)) {
+        const wchar_t *why = L"the file cannot be read";
+        if (p->dark_frame && !(warnings & LIBRAW_WARN_BAD_DARKFRAME_FILE))
+            why = warnings & LIBRAW_WARN_BAD_DARKFRAME_DIM ? L"it is not a 16-bit picture of the camera's size"
+                                                           : L"it is not a 16-bit PGM picture";
+        raw_append_unapplied(text, L"Dark frame", o->dark_frame_path, why);
+    }
+    if (raw_named_file_present(o->dead_pixels_path) && !(raw_file_steps_done & LIBRAW_PROGRESS_BAD_PIXELS)) {
+        const wchar_t *why = L"the file cannot be read";
+        if (p->bad_pixels && !(warnings & LIBRAW_WARN_NO_BADPIXELMAP))
+            why = L"the picture has no colour filter pattern";
+        raw_append_unapplied(text, L"Dead-pixel file", o->dead_pixels_path, why);
+    }
 }
 
 // The previous development's pixel block, detached from the record at the start of a development
@@ -116,7 +171,7 @@ static void raw_build_metadata(LibRaw *lr)
 // After the decoder has processed the file: the 16-bit image, the metadata block and the display
 // image. The processed picture is written straight into the 16-bit image's block; the decoder's own
 // buffers are released before the display image is made, so the two never stand side by side.
-static int raw_finish(raw_decoder *lr)
+static int raw_finish(raw_decoder *lr, const wchar_t *unapplied)
 {
     doc_show_status(L"RAW\nGenerating final image... ");
     // Written by the program's own banded copy: its time is the program's, not the decoder's.
@@ -145,6 +200,9 @@ static int raw_finish(raw_decoder *lr)
 
     doc_show_status(L"RAW\nRAW file loaded successfully... ");
     status_set_progress(0, 0);
+    wcscpy(raw_unapplied_text, unapplied);
+    if (unapplied[0])
+        doc_show_status(unapplied);
     if (app_main_window)
         ShowOwnedPopups(app_main_window, TRUE);
     if (raw_markup_hook)
@@ -184,11 +242,13 @@ static int raw_process(raw_decoder *lr)
     }
     if (raw_met_data_error())
         return 0;
+    wchar_t unapplied[RAW_UNAPPLIED_CHARS];
+    raw_unapplied_files(lr, unapplied);
 
     // Nothing reads the file after processing: its bytes go before the 16-bit image is made.
     raw_stream_release(&raw_document_stream);
     doc_show_status(L"RAW\nProcessing 48-bit image... ");
-    return raw_finish(lr);
+    return raw_finish(lr, unapplied);
 }
 
 // Set while a development runs. Found set when the next one starts, it says that a fault cut the
@@ -224,6 +284,11 @@ static int raw_develop_steps(raw_decoder *lr)
     lr->set_progress_handler(doc_raw_progress, nullptr);
     lr->set_dataerror_handler(raw_count_data_error, nullptr);
     raw_data_errors = 0;
+    raw_unapplied_text[0] = 0;
+    // The decoder only ever adds to its warnings: those of an earlier development must not be read
+    // as this one's.
+    lr->imgdata.process_warnings = 0;
+    raw_file_steps_done = 0;
     raw_set_params(&lr->imgdata.params, &view_state.camera_options);
 
     // Read through the disk-only opener, never by the decoder from the path: a device or pipe name

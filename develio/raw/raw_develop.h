@@ -11,6 +11,14 @@
 // last development short, the document first gets a new decoder object.
 int raw_develop();
 
+// What the last development said of the camera options' dark frame and dead-pixel file that the decoder
+// did not apply ("RAW WARNING\n", then for each such file its name and why: it cannot be read, it is
+// not a 16-bit picture of the camera's size, ...). Shown as the development's last status text, after
+// the success text (the picture is kept, the development succeeds); empty when every file named was
+// applied (a named file that is missing is passed over in silence) and after a failed development.
+enum { RAW_UNAPPLIED_CHARS = 1024 };
+extern wchar_t raw_unapplied_text[RAW_UNAPPLIED_CHARS];
+
 // Called at the end of every development that succeeded, to show the document's mark-up text: the
 // windows layer installs the Mark-up window's opener here (markup_install); while none is installed,
 // nothing is shown.

@@ -20,7 +20,10 @@ char *raw_format_date(time_t timestamp, char *out)
     return out;
 }
 
-// A terminated, trimmed copy of a decoder text field.
+// A terminated, trimmed copy of a decoder text field. The text comes from the camera file and becomes
+// the value of one key=value line: a line break in it would start lines of the file's choosing (a second
+// "exif.make=" ahead of the real one), so every control character left inside becomes a blank. Bytes
+// from 0x80 on stay, and with them UTF-8.
 static void raw_copy_trimmed(char *dst, size_t dst_bytes, const char *src, size_t src_chars)
 {
     size_t n = 0;
@@ -31,6 +34,9 @@ static void raw_copy_trimmed(char *dst, size_t dst_bytes, const char *src, size_
         memcpy(dst, src, n);
     dst[n] = 0;
     text_trim_ascii(dst);
+    for (char *c = dst; *c; ++c)
+        if ((unsigned char)*c < 0x20 || (unsigned char)*c == 0x7F)
+            *c = ' ';
 }
 
 int raw_format_metadata(const raw_shot_info *shot, char *out, size_t out_bytes)

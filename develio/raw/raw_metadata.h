@@ -22,5 +22,7 @@ enum { RAW_DATE_CHARS = 32 };
 char *raw_format_date(time_t timestamp, char *out);
 
 // The eleven key=value lines, each ended by CR LF, into out (zero-filled first, at most
-// out_bytes - 1 characters). Returns the characters written.
+// out_bytes - 1 characters). The three texts are trimmed of blanks, tabs, CR and LF at both ends, and
+// every control character (below 0x20, and 0x7F) left inside becomes a blank, so each stays on its own
+// line. Returns the characters written.
 int raw_format_metadata(const raw_shot_info *shot, char *out, size_t out_bytes);

@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -49,6 +50,22 @@ void test_remove_tree(const std::wstring &dir)
         FindClose(h);
     }
     RemoveDirectoryW(dir.c_str());
+}
+
+std::vector<std::wstring> test_list_dir(const std::wstring &dir)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
+            names.push_back(fd.cFileName);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool test_write_file(const std::wstring &path, const void *data, size_t size)

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <stdint.h>
 #include <string>
+#include <vector>
 
 // Folder of the running test program (the build's bin folder), without a trailing separator.
 std::wstring test_bin_dir();
@@ -10,6 +11,9 @@ std::wstring test_bin_dir();
 // A new empty folder under the temporary folder, removed with its files by test_remove_tree.
 std::wstring test_make_temp_dir(const wchar_t *tag);
 void test_remove_tree(const std::wstring &dir);
+
+// Names of the entries in dir ("." and ".." left out), sorted; empty when dir cannot be listed.
+std::vector<std::wstring> test_list_dir(const std::wstring &dir);
 
 // Whole-file helpers.
 bool test_write_file(const std::wstring &path, const void *data, size_t size);

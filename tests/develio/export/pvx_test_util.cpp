@@ -50,7 +50,7 @@ int pvx_test_write_case(const char *name, const pvx_layer_desc &layer, pvx_save_
                         const std::string &expect)
 {
     std::wstring base = pvx_test_case_dir() + L"\\" + pvx_test_widen(name);
-    int result = pvx_test_write_path(&layer, (base + L".pvx").c_str(), options);
+    int result = pvx_write_file(&layer, (base + L".pvx").c_str(), options);
     pvx_test_write_expectation(name, layer, expect);
     return result;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pvx_write_path.h"
+#include "pvx_writer.h"
 
 // Pixels of a plain-memory image; rows are `stride` words apart, the padding filled with junk so that
 // a writer that reads it shows.
@@ -23,9 +23,9 @@ pvx_layer_desc pvx_test_layer(pvx_test_image &img);
 // checks every case in it after the test program ended.
 std::wstring pvx_test_case_dir();
 
-// Writes CASE.pvx through pvx_test_write_path and, beside it, what the reader must find: CASE.pixels
+// Writes CASE.pvx through pvx_write_file and, beside it, what the reader must find: CASE.pixels
 // (tight pixel words), CASE.meta and CASE.expect (the given key=value lines). Returns
-// pvx_test_write_path's result.
+// pvx_write_file's result.
 int pvx_test_write_case(const char *name, const pvx_layer_desc &layer, pvx_save_options *options,
                         const std::string &expect);
 

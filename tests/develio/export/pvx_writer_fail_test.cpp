@@ -1,5 +1,6 @@
-// The pvx writer's failures: statuses, what is left on disk, and every buffer, section and lock released
-// exactly once; the page-file stand-in for the stream buffer.
+// The pvx writer's failures: statuses, what is left on disk (by name: the old file as it was and no
+// temporary file; through a handle: what was written up to the failure), the system's error code, and
+// every buffer, section and lock released exactly once; the page-file stand-in for the stream buffer.
 #include <gtest/gtest.h>
 
 #include "pvx_test_util.h"
@@ -103,6 +104,28 @@ protected:
         dir = test_make_temp_dir(L"pvxfail");
     }
     void TearDown() override { test_remove_tree(dir); }
+    // Sets the failures of one case and zeroes the counts.
+    void arm(int alloc, int section, int map, int write, int lock)
+    {
+        memset(&seam.allocs, 0, sizeof seam - offsetof(seam_state, allocs));
+        seam.fail_alloc = alloc;
+        seam.fail_section = section;
+        seam.fail_map = map;
+        seam.fail_write = write;
+        seam.fail_lock = lock;
+    }
+    // The write beneath the one by name, into a new file at path: its result, and the file's bytes in *left.
+    static int write_through_handle(const pvx_layer_desc &layer, const std::wstring &path, pvx_save_options *opt,
+                                    std::string *left)
+    {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        int result = pvx_write_handle(&layer, h, opt);
+        CloseHandle(h);
+        *left = test_read_file(path);
+        DeleteFileW(path.c_str());
+        return result;
+    }
     void expect_all_released()
     {
         EXPECT_EQ(seam.frees, seam.allocs) << "fixed memory blocks";
@@ -148,29 +171,39 @@ TEST_F(PvxWriterFailures, EachFailureStopsCleanly)
     // A run that succeeds gives the sizes of the seven writes to compare with.
     std::wstring good = dir + L"\\good.pvx";
     pvx_save_options opt = {};
-    ASSERT_EQ(pvx_test_write_path(&layer, good.c_str(), &opt), 1);
+    ASSERT_EQ(pvx_write_file(&layer, good.c_str(), &opt), 1);
+    EXPECT_EQ(opt.status, 1u);
     ASSERT_EQ(seam.writes, 7);
     expect_all_released();
     std::string whole = test_read_file(good);
     size_t note_end = header_and_note(whole);
     size_t chunk_end = note_end + 92 + 28;
     const size_t ends[7] = {0, 16, 20, note_end, note_end + 92, chunk_end, whole.size() - 4};
+    const std::string before = "a picture saved earlier";
 
     for (const fail_case &c : cases) {
         SCOPED_TRACE(c.what);
-        memset(&seam.allocs, 0, sizeof seam - offsetof(seam_state, allocs));
-        seam.fail_alloc = c.alloc;
-        seam.fail_section = c.section;
-        seam.fail_map = c.map;
-        seam.fail_write = c.write;
-        seam.fail_lock = c.lock;
+        // By name: the file saved earlier stays as it was, and nothing else is left beside it.
         std::wstring path = dir + L"\\fail.pvx";
-        DeleteFileW(path.c_str()); // the last case's file, which a failure before the first byte would leave
+        ASSERT_TRUE(test_write_file(path, before.data(), before.size()));
+        arm(c.alloc, c.section, c.map, c.write, c.lock);
         opt.status = 0;
-        EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+        EXPECT_NE(GetLastError(), (DWORD)ERROR_SUCCESS);
         EXPECT_EQ(opt.status, 3u);
         expect_all_released();
-        std::string left = test_read_file(path);
+        EXPECT_EQ(test_read_file(path), before);
+        EXPECT_EQ(test_list_dir(dir), (std::vector<std::wstring>{L"fail.pvx", L"good.pvx"}));
+        DeleteFileW(path.c_str());
+
+        // The write beneath it stops where the failure came: the file holds what was written up to it.
+        arm(c.alloc, c.section, c.map, c.write, c.lock);
+        opt.status = 0;
+        std::string left;
+        EXPECT_EQ(write_through_handle(layer, path, &opt, &left), 0);
+        EXPECT_EQ(opt.status, 3u);
+        expect_all_released();
         size_t expected = c.stop < 0 ? note_end : ends[c.stop];
         EXPECT_EQ(left.size(), expected);
         EXPECT_EQ(left, whole.substr(0, left.size())) << "the file holds what was written up to the failure";
@@ -211,21 +244,57 @@ TEST_F(PvxWriterFailures, NoFileWhenItCannotBeCreated)
     pvx_layer_desc layer = pvx_test_layer(img);
     pvx_save_options opt = {};
     std::wstring path = dir + L"\\missing folder\\x.pvx";
-    EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
+    EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND) << "the system's code stays for the caller";
     EXPECT_EQ(opt.status, 2u);
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(seam.allocs + seam.locks + seam.writes, 0);
 
     opt.status = 0;
-    EXPECT_EQ(pvx_test_write_path(nullptr, (dir + L"\\none.pvx").c_str(), &opt), 0);
+    EXPECT_EQ(pvx_write_file(nullptr, (dir + L"\\none.pvx").c_str(), &opt), 0);
     EXPECT_EQ(opt.status, 1u);
-    EXPECT_EQ(GetFileAttributesW((dir + L"\\none.pvx").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(test_list_dir(dir).empty());
+}
+
+// The last step, putting the whole file in place, can fail too: a folder of that name, or a file held
+// open by another program without sharing. The target stays as it was and the temporary file goes.
+TEST_F(PvxWriterFailures, AFailedRenameLeavesTheTargetAndNoTemporaryFile)
+{
+    pvx_test_image img = pvx_test_make_image(6, 5);
+    pvx_layer_desc layer = pvx_test_layer(img);
+    pvx_save_options opt = {};
+
+    std::wstring folder = dir + L"\\taken.pvx";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(test_write_file(folder + L"\\inside", "x", 1));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(pvx_write_file(&layer, folder.c_str(), &opt), 0);
+    EXPECT_NE(GetLastError(), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(opt.status, 3u);
+    EXPECT_EQ(seam.writes, 7) << "the file was written whole before the rename failed";
+    EXPECT_NE(GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(test_read_file(folder + L"\\inside"), "x");
+    EXPECT_EQ(test_list_dir(dir), std::vector<std::wstring>{L"taken.pvx"});
+
+    std::wstring held = dir + L"\\held.pvx";
+    const std::string before = "a picture saved earlier";
+    ASSERT_TRUE(test_write_file(held, before.data(), before.size()));
+    HANDLE other = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    opt.status = 0;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(pvx_write_file(&layer, held.c_str(), &opt), 0);
+    EXPECT_NE(GetLastError(), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(opt.status, 3u);
+    CloseHandle(other);
+    EXPECT_EQ(test_read_file(held), before);
+    EXPECT_EQ(test_list_dir(dir), (std::vector<std::wstring>{L"held.pvx", L"taken.pvx"}));
 }
 
 // Images the format cannot describe, pixels or a metadata block that cannot be read, are refused with
-// status 3. What the record and the block show is refused before the file is created: a file already
-// at the path keeps its bytes. What only the lock shows (the pixels) is refused before the layer
-// chunk: the file holds the header and the creator note only.
+// status 3, and a file already at the path keeps its bytes. Beneath, what the record and the block show
+// is refused before the first byte is written; what only the lock shows (the pixels) before the layer
+// chunk, after the header and the creator note.
 TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
 {
     static uint32_t row[65536 + 16];
@@ -238,7 +307,7 @@ TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
         uint32_t *pixels;
         const void *meta;
         uint32_t meta_size;
-        bool before_creating;
+        bool before_writing;
     } cases[] = {
         {"all-zero record", 0, 0, 0, 0, nullptr, nullptr, 0, true},
         {"plain memory without pixels", 16, 16, 16, RST_KIND_MEM, nullptr, nullptr, 0, false},
@@ -267,15 +336,20 @@ TEST_F(PvxWriterFailures, ImagesTheFormatCannotHold)
         std::wstring path = dir + L"\\refused.pvx";
         const std::string before = "a picture saved earlier";
         ASSERT_TRUE(test_write_file(path, before.data(), before.size()));
-        EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
+        EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
         EXPECT_EQ(opt.status, 3u);
-        std::string left = test_read_file(path);
-        if (c.before_creating) {
-            EXPECT_EQ(before, left);
-            // Nor is a file made where there was none.
-            DeleteFileW(path.c_str());
-            EXPECT_EQ(pvx_test_write_path(&layer, path.c_str(), &opt), 0);
-            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+        EXPECT_EQ(test_read_file(path), before);
+        EXPECT_EQ(test_list_dir(dir), std::vector<std::wstring>{L"refused.pvx"});
+        // Nor is a file made where there was none.
+        DeleteFileW(path.c_str());
+        EXPECT_EQ(pvx_write_file(&layer, path.c_str(), &opt), 0);
+        EXPECT_TRUE(test_list_dir(dir).empty());
+
+        std::string left;
+        EXPECT_EQ(write_through_handle(layer, path, &opt, &left), 0);
+        EXPECT_EQ(opt.status, 3u);
+        if (c.before_writing) {
+            EXPECT_EQ(left.size(), 0u);
         } else {
             EXPECT_EQ(left.size(), header_and_note(left));
             EXPECT_GT(left.size(), 20u);

@@ -38,21 +38,6 @@
 
 namespace {
 
-std::vector<std::wstring> list_dir(const std::wstring &dir)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
-            names.push_back(fd.cFileName);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return names;
-}
-
 // Copies `choice` into the dialog's file buffer and says OK.
 std::function<BOOL(OPENFILENAMEW *)> choose(const std::wstring &choice)
 {
@@ -357,7 +342,7 @@ TEST_F(DocFiles, SaveWritesTheDocumentAndReplacesTheOldFile)
     ASSERT_GE(bytes.size(), 16u);
     EXPECT_EQ("_PVX", bytes.substr(0, 4));
     EXPECT_NE(std::string::npos, bytes.find("Title=first")); // too short for the codecs to change it
-    EXPECT_EQ(std::vector<std::wstring>{L"out.pvx"}, list_dir(dir));
+    EXPECT_EQ(std::vector<std::wstring>{L"out.pvx"}, test_list_dir(dir));
     EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, status.texts);
     EXPECT_EQ(L"SAVE\nImage saved successfully...", std::wstring(view_bubble_text));
 }
@@ -397,7 +382,7 @@ TEST_F(DocFiles, SaveWritesThroughTheHandleItMadeTheTemporaryFileWith)
     EXPECT_EQ(L"~", std::wstring(path_filename(written_name.c_str())).substr(0, 1)) << written_name;
     EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), other_open_error) << written_name;
     EXPECT_NE(std::string::npos, test_read_file(target).find("Title=held"));
-    EXPECT_EQ(std::vector<std::wstring>{L"held.pvx"}, list_dir(dir));
+    EXPECT_EQ(std::vector<std::wstring>{L"held.pvx"}, test_list_dir(dir));
 }
 
 // Gives the writer's file only its first `budget` bytes, then fails, as a full disk does.
@@ -441,7 +426,7 @@ TEST_F(DocFiles, AFailedSaveLeavesTheOldFileAndSavePath)
         EXPECT_EQ(0, doc_save_pvx(path)) << c.what;
         EXPECT_EQ("previous file", test_read_file(target)) << c.what;
         EXPECT_EQ(target, std::wstring(view_state.save_path)) << c.what;
-        EXPECT_EQ(std::vector<std::wstring>{L"kept.pvx"}, list_dir(dir)) << c.what; // no temporary file left
+        EXPECT_EQ(std::vector<std::wstring>{L"kept.pvx"}, test_list_dir(dir)) << c.what; // no temporary file left
         EXPECT_EQ(std::vector<std::wstring>{c.text}, status.texts) << c.what;
         EXPECT_EQ(c.text, std::wstring(view_bubble_text)) << c.what;
         rst_image_free(&view_state.display_image);
@@ -496,12 +481,12 @@ TEST_F(DocFiles, LongFolderPathsAreSavedAndRefusalsSayWhy)
             EXPECT_EQ(1, doc_save_pvx(path));
             EXPECT_EQ(saved, std::wstring(view_state.save_path));
             EXPECT_EQ("_PVX", test_read_file(saved).substr(0, 4));
-            EXPECT_EQ(std::vector<std::wstring>{c.saved_as}, list_dir(folder)); // no temporary file left
+            EXPECT_EQ(std::vector<std::wstring>{c.saved_as}, test_list_dir(folder)); // no temporary file left
             EXPECT_EQ(std::vector<std::wstring>{L"SAVE\nImage saved successfully..."}, status.texts);
         } else {
             EXPECT_EQ(0, doc_save_pvx(path));
             EXPECT_EQ(L"", std::wstring(view_state.save_path));
-            EXPECT_TRUE(list_dir(folder).empty());
+            EXPECT_TRUE(test_list_dir(folder).empty());
             EXPECT_EQ(std::vector<std::wstring>{c.refusal}, status.texts);
         }
     }

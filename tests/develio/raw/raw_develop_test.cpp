@@ -1,6 +1,6 @@
 // Opening and developing generated DNG files end to end: every status step, the 16-bit and
-// display images, the metadata text, the title; the failure table with damaged files; grey
-// images; paths the ANSI code page cannot carry.
+// display images, the metadata text (a camera text cannot add lines), the title; the failure table
+// with damaged files; grey images; paths the ANSI code page cannot carry.
 #include <gtest/gtest.h>
 #include "libraw.h"
 #include <windows.h>
@@ -201,6 +201,28 @@ TEST_F(RawDevelop, OpensAGeneratedDngThroughEveryStep)
     GetDlgItemTextW(app_markup_window, IDC_MU_TEXT, shown_text, 1024);
     const std::string block_text = markup_text(); // ASCII here
     EXPECT_EQ(std::wstring(shown_text), std::wstring(block_text.begin(), block_text.end()));
+}
+
+// An artist text with line breaks of its own stays one value on one line: the lines it carries never
+// stand beside the real ones, and the text is otherwise kept.
+TEST_F(RawDevelop, ACameraTextCannotAddMetadataLines)
+{
+    dng_options opt = dng_options_default();
+    opt.width = 64;
+    opt.height = 48;
+    opt.artist = "x;\r\nexif.make=FORGED;\r\nexif.date_time=1999";
+    ASSERT_EQ(doc_open_file(write(L"forged.dng", dng_build(opt)).c_str()), 1);
+    EXPECT_EQ(markup_text(), "exif.make=Kaldris;\r\n"
+                             "exif.model=Testbed 1;\r\n"
+                             "exif.artist=x;  exif.make=FORGED;  exif.date_time=1999;\r\n"
+                             "exif.date_time=2024:05:17 14:32:08;\r\n"
+                             "exif.date_time_original=2024:05:17 14:32:08;\r\n"
+                             "exif.date_time_digitized=2024:05:17 14:32:08;\r\n"
+                             "exif.exposure_time=1/125 sec;\r\n"
+                             "exif.exposure_index=ISO-200;\r\n"
+                             "exif.f_number=f/5.6;\r\n"
+                             "exif.aperture=5.6;\r\n"
+                             "exif.color_space=1 (sRGB);\r\n");
 }
 
 TEST_F(RawDevelop, FailuresKeepThePreviousDocument)

@@ -106,6 +106,66 @@ TEST(RawMetadata, UnterminatedFieldsAreReadOnlyWithinTheirArrays)
     EXPECT_STREQ(guard, "XYZ");
 }
 
+// Lines that start with key, e.g. "exif.make=": each line of the text is looked at on its own.
+int lines_starting(const std::string &text, const char *key)
+{
+    int n = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        n += line.compare(0, strlen(key), key) == 0;
+        at = end + 1;
+    }
+    return n;
+}
+
+// A camera text is one value on one line, whatever the file put in it: line breaks and the other
+// control characters inside become blanks (after the ends are trimmed), the rest stays byte for byte.
+TEST(RawMetadata, CameraTextsStayOnTheirOwnLine)
+{
+    struct {
+        const char *what, *make, *model, *artist;
+        const char *field; // the line that shows the text
+        const char *line;
+    } cases[] = {
+        {"forged lines in the artist", "Kaldris", "Testbed 1", "x;\r\nexif.make=FORGED;\r\nexif.date_time=1999",
+         "exif.artist=", "exif.artist=x;  exif.make=FORGED;  exif.date_time=1999;"},
+        {"forged line in the make", "Kaldris\nexif.date_time=1999", "Testbed 1", "",
+         "exif.make=", "exif.make=Kaldris exif.date_time=1999;"},
+        {"bare CR in the model", "Kaldris", "Testbed\rexif.make=X", "",
+         "exif.model=", "exif.model=Testbed exif.make=X;"},
+        {"tab, escape, DEL and 0x1F inside; trimmed ends", "Kaldris", "Testbed 1", " \t\r\nA\tB\x1b\x7f\x1f C\r\n ",
+         "exif.artist=", "exif.artist=A B    C;"},
+        {"UTF-8 kept", "Kaldris", "Testbed 1", "J\xc3\xbcrgen \xe5\x86\x99\xe7\x9c\x9f",
+         "exif.artist=", "exif.artist=J\xc3\xbcrgen \xe5\x86\x99\xe7\x9c\x9f;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        raw_shot_info s = shot_with(1.0f / 125);
+        s.make = c.make;
+        s.model = c.model;
+        s.artist = c.artist;
+        char out[4092];
+        raw_format_metadata(&s, out, sizeof(out));
+        const std::string text(out);
+        EXPECT_EQ(line_of(text, c.field), c.line);
+        // Still the eleven lines, each key once.
+        for (const char *key : {"exif.make=", "exif.model=", "exif.artist=", "exif.date_time=", "exif.color_space="})
+            EXPECT_EQ(lines_starting(text, key), 1) << key;
+        int breaks = 0;
+        for (size_t i = 0; i < text.size(); i++) {
+            unsigned char b = (unsigned char)text[i];
+            if (b == '\n' || b == '\r')
+                breaks++;
+            else
+                EXPECT_FALSE(b < 0x20 || b == 0x7F) << "control byte " << (int)b << " at " << i;
+        }
+        EXPECT_EQ(breaks, 22);
+    }
+}
+
 TEST(RawMetadata, DatesTheRuntimeRejectsGiveAFixedText)
 {
     char out[RAW_DATE_CHARS];
