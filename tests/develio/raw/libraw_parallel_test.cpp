@@ -187,13 +187,12 @@ TEST(RawParallel, APictureOfManyTilesDecodesAndGivesBackEveryBlock)
         LibRaw *lr = new LibRaw;
         ASSERT_EQ(lr->open_buffer((void *)file.data(), file.size()), LIBRAW_SUCCESS); // only read
         EXPECT_EQ(lr->unpack(), LIBRAW_SUCCESS);
-        ASSERT_NE(lr->imgdata.rawdata.raw_image, nullptr);
         EXPECT_EQ(lr->imgdata.sizes.raw_width, 14 * 44);
         EXPECT_EQ(lr->imgdata.sizes.raw_height, 13 * 44);
         // Empty sub-bands are a picture of one level throughout.
         const ushort *raw = lr->imgdata.rawdata.raw_image;
         const size_t n = (size_t)lr->imgdata.sizes.raw_width * lr->imgdata.sizes.raw_height;
-        EXPECT_EQ((size_t)std::count(raw, raw + n, raw[0]), n);
+        EXPECT_TRUE(raw && (size_t)std::count(raw, raw + n, raw[0]) == n) << "no picture, or not one level";
         delete lr;
     }
 #ifdef KDS_LIBRAW_OPENMP
