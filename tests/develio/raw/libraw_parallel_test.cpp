@@ -150,8 +150,9 @@ TEST(RawParallel, OneThreadAndManyGiveTheSamePicture)
 // their buffers from one memory pool of the picture; a block that two planes registered in the pool
 // at the same moment lost its entry and stayed behind. Whether two planes meet there is up to the
 // threads, so the file is decoded many times on as many threads as planes and more, and the blocks
-// in use must not rise. (Without a lock on the pool a run of this test loses a block in about one
-// run of three here; the picture of many tiles below loses blocks on every run.)
+// in use must not rise. Under Wine the planes' threads seldom meet at that moment: without a lock on
+// the pool only some runs of this test lose a block. The picture of many tiles below loses blocks
+// from the same pool on every run.
 TEST(RawParallel, FailedPlanesGiveBackTheirBuffersOnAnyNumberOfThreads)
 {
     const std::string file = read_plane_leak_file();
