@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #include "test_util.h"
 
+#include <malloc.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -149,4 +150,17 @@ size_t test_private_committed_bytes()
         at = next;
     }
     return total;
+}
+
+size_t test_heap_live_blocks()
+{
+    _HEAPINFO entry;
+    entry._pentry = nullptr;
+    size_t used = 0;
+    int status;
+    while ((status = _heapwalk(&entry)) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY)
+            used++;
+    // A walk that did not reach the heap's end counted only part of it: no count at all.
+    return status == _HEAPEND ? used : SIZE_MAX;
 }

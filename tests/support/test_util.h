@@ -31,6 +31,11 @@ void test_remove_symlink(const std::wstring &link);
 // when freed, so a buffer held or given back shows here.
 size_t test_private_committed_bytes();
 
+// Blocks the C runtime's heap holds in use at this moment (malloc, calloc, new), walked one by one:
+// a single small block lost shows here, where committed bytes would not move. The count is only
+// meaningful while no other thread allocates.
+size_t test_heap_live_blocks();
+
 // A xorshift generator for test pictures and blocks: the same sequence on every run and build.
 struct test_xorshift {
     uint32_t s;
