@@ -2,6 +2,8 @@
 // stuffing, and the stream's markers.
 #include "dng_ljpeg.h"
 
+#include <algorithm>
+
 namespace {
 
 // Huffman code lengths by difference class 0..16: fourteen 4-bit codes, two 5-bit codes and one
@@ -93,4 +95,40 @@ std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, u
         ljpeg_put(bits, 0xFF, 8 - bits.count); // padded with ones
     ljpeg_marker(out, 0xD9, {});
     return out;
+}
+
+bool dng_ljpeg_declare(std::vector<uint8_t> &stream, uint32_t width, uint32_t rows)
+{
+    if (width < 2 || width % 2 || width / 2 > 0xFFFF || rows < 1 || rows > 0xFFFF)
+        return false;
+    static const uint8_t sof[] = {0xFF, 0xC3};
+    auto at = std::search(stream.begin(), stream.end(), sof, sof + 2);
+    if (stream.end() - at < 9)
+        return false;
+    // After the marker: the segment's length, the precision, rows, then columns of each component.
+    at[5] = (uint8_t)(rows >> 8);
+    at[6] = (uint8_t)rows;
+    at[7] = (uint8_t)(width / 2 >> 8);
+    at[8] = (uint8_t)(width / 2);
+    return true;
+}
+
+bool dng_jpeg_end_midway(uint8_t *stream, size_t size)
+{
+    uint8_t *end = stream + size;
+    static const uint8_t sos[] = {0xFF, 0xDA};
+    uint8_t *at = std::search(stream, end, sos, sos + 2);
+    if (end - at < 4)
+        return false;
+    const size_t segment = 2 + ((size_t)at[2] << 8 | at[3]);
+    if ((size_t)(end - at) < segment + 4)
+        return false;
+    uint8_t *data = at + segment;
+    uint8_t *mid = data + (end - data) / 2;
+    // A data byte 0xFF is followed by a stuffed 0: the marker goes where it cannot pair with one.
+    if (mid[-1] == 0xFF)
+        ++mid;
+    mid[0] = 0xFF;
+    mid[1] = 0xD9;
+    return true;
 }
