@@ -688,6 +688,21 @@ std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage d
             !dng_jpeg_end_midway(file.data() + get32(offset_table + 4 * n), get32(count_table + 4 * n)))
             return {};
         break;
+    case DNG_TILE_POINT_TRANSFORM:
+        if (opt.compression != DNG_LOSSLESS_JPEG || n > 15)
+            return {};
+        for (uint32_t t = 0; t < tiles; ++t) {
+            uint8_t *stream = file.data() + get32(offset_table + 4 * t);
+            uint8_t *end = stream + get32(count_table + 4 * t);
+            static const uint8_t sof[] = {0xFF, 0xC3}, sos[] = {0xFF, 0xDA};
+            uint8_t *frame = std::search(stream, end, sof, sof + 2), *scan = std::search(stream, end, sos, sos + 2);
+            if (end - frame < 5 || end - scan < 4)
+                return {};
+            frame[4] = 2; // after the marker and the segment's length: the precision
+            // The scan segment's last byte: the successive approximation, its low half the point transform.
+            scan[1 + ((size_t)scan[2] << 8 | scan[3])] = (uint8_t)n;
+        }
+        break;
     case DNG_TILE_SHORT_STREAMS:
         if (opt.compression != DNG_LOSSLESS_JPEG || n == 0 || n > 0xFFFF)
             return {};

@@ -150,6 +150,8 @@ enum dng_tile_damage {
                              // rows (their data stays): the rest of those tiles is never written
     DNG_TILE_STREAM_ENDS,    // tile n's coded data (lossless or lossy JPEG) holds an end-of-image
                              // marker halfway through; its bytes after the marker stay
+    DNG_TILE_POINT_TRANSFORM, // every lossless-JPEG stream's frame has a precision of 2 bits and its
+                              // scan a point transform of `n` (0..15) bits; the coded data stays
 };
 // dng_build(opt) of a tiled form with that damage. Empty when opt makes no file of two tiles or more.
 std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage damage, uint32_t n);

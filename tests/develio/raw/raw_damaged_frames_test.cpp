@@ -141,6 +141,10 @@ TEST_F(RawDamagedFrames, ALosslessFrameThatHoldsLessThanItsAreaIsDamagedData)
          dng_damaged_tiles(tiled(DNG_LOSSLESS_JPEG, 120, 80, 32), DNG_TILE_STREAM_ENDS, 5)},
         {"DNG, the last tile ending at a marker halfway",
          dng_damaged_tiles(tiled(DNG_LOSSLESS_JPEG, 120, 80, 32), DNG_TILE_STREAM_ENDS, 11)},
+        // A point transform past the frame's precision left fewer than no bits, and the decoder
+        // shifted by that (the sanitizer build reports it on the regression file).
+        {"DNG, a point transform of 5 bits off a precision of 2",
+         dng_damaged_tiles(tiled(DNG_LOSSLESS_JPEG, 120, 80, 32), DNG_TILE_POINT_TRANSFORM, 5)},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
