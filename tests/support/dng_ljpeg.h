@@ -9,7 +9,11 @@
 // components of width / 2 columns (the even and the odd columns of each row), predictor 1 (the
 // left neighbour of the same component; the first column from the row above), one Huffman table
 // for every difference class, no restart markers. Width must be even and at least 2.
-std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, uint32_t height, size_t stride);
+// With restart_rows set, the stream restarts every restart_rows rows (a restart interval of that
+// many rows, then the markers RST0..RST7 in turn, each interval's first column predicted from the
+// middle of the range again, as after the start).
+std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, uint32_t height, size_t stride,
+                                      uint32_t restart_rows = 0);
 
 // Rewrites the frame header of a stream of dng_ljpeg_encode to declare `rows` rows of `width`
 // samples (two components of width / 2 columns) while its coded data stays: a damaged stream whose

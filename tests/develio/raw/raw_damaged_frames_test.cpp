@@ -4,6 +4,7 @@
 #include "libraw.h"
 #include <windows.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,26 @@ std::vector<uint8_t> ljpeg_block(const dng_options &opt, uint32_t width, uint32_
     return dng_ljpeg_encode(samples.data(), width, rows, width);
 }
 
+// The same block restarting every 8 rows; with `end_at` set, the restart marker RST<end_at - 1>
+// is an end-of-image marker instead (the data of the later intervals stays).
+std::vector<uint8_t> ljpeg_restarting(const dng_options &opt, uint32_t width, uint32_t rows, int end_at = 0)
+{
+    std::vector<uint16_t> samples((size_t)width * rows);
+    for (uint32_t y = 0; y < rows; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            samples[(size_t)y * width + x] = dng_pattern_sample(opt, x, y);
+    std::vector<uint8_t> stream = dng_ljpeg_encode(samples.data(), width, rows, width, 8);
+    if (end_at) {
+        // Coded data never holds 0xFF followed by anything but 0, so this is the marker itself.
+        const uint8_t rst[] = {0xFF, (uint8_t)(0xD0 + end_at - 1)};
+        auto at = std::search(stream.begin(), stream.end(), rst, rst + 2);
+        if (at == stream.end())
+            return {};
+        at[1] = 0xD9;
+    }
+    return stream;
+}
+
 dng_options camera(uint32_t width, uint32_t height)
 {
     dng_options opt = dng_options_default();
@@ -133,10 +154,12 @@ TEST_F(RawDamagedFrames, ALosslessFrameThatHoldsLessThanItsAreaIsDamagedData)
         {"64 x 48 sliced TIFF, slices one row short",
          dng_sliced_tiff_around(small, ljpeg_block(small, 64, 47), 2, 16, 32)},
         {"64 x 48 TIFF, an end marker halfway", dng_sliced_tiff_around(small, small_marker)},
+        {"64 x 48 TIFF restarting every 8 rows, an end marker in place of the third restart",
+         dng_sliced_tiff_around(small, ljpeg_restarting(small, 64, 48, 3))},
         {"DNG tiles one row short", dng_build(tile_row_short)},
         {"DNG tiles two columns short", dng_build(tile_column_short)},
-        {"DNG, the first row of tiles declaring 8 rows", dng_damaged_tiles(tiled(DNG_LOSSLESS_JPEG, 120, 80, 32),
-                                                                           DNG_TILE_SHORT_STREAMS, 8)},
+        {"DNG, the first row of tiles declaring 8 rows",
+         dng_damaged_tiles(tiled(DNG_LOSSLESS_JPEG, 120, 80, 32), DNG_TILE_SHORT_STREAMS, 8)},
         {"DNG, tile 5 ending at a marker halfway",
          dng_damaged_tiles(tiled(DNG_LOSSLESS_JPEG, 120, 80, 32), DNG_TILE_STREAM_ENDS, 5)},
         {"DNG, the last tile ending at a marker halfway",
@@ -152,9 +175,9 @@ TEST_F(RawDamagedFrames, ALosslessFrameThatHoldsLessThanItsAreaIsDamagedData)
     }
 }
 
-// The same builders with frames that fill their areas open, to the picture of the writer's own
-// file: the refusals above come from the shortfall alone. A frame larger than its tile is no
-// shortfall.
+// The same builders with frames that fill their areas (and a stream that restarts between its
+// intervals) open, to the picture of the writer's own file: the refusals above come from the
+// shortfall alone.
 TEST_F(RawDamagedFrames, FramesThatFillTheirAreasOpen)
 {
     const dng_options small = camera(64, 48);
@@ -163,6 +186,11 @@ TEST_F(RawDamagedFrames, FramesThatFillTheirAreasOpen)
     const std::vector<uint8_t> tiff((const uint8_t *)r.pixels, (const uint8_t *)r.pixels + (size_t)r.stride * r.height);
     EXPECT_EQ(doc_open_file(write(L"around.tif", dng_sliced_tiff_around(small, ljpeg_block(small, 64, 48))).c_str()),
               1);
+    ASSERT_EQ(r.width * r.height, 64u * 48u);
+    EXPECT_EQ(memcmp(r.pixels, tiff.data(), tiff.size()), 0);
+    EXPECT_EQ(
+        doc_open_file(write(L"restarts.tif", dng_sliced_tiff_around(small, ljpeg_restarting(small, 64, 48))).c_str()),
+        1);
     ASSERT_EQ(r.width * r.height, 64u * 48u);
     EXPECT_EQ(memcmp(r.pixels, tiff.data(), tiff.size()), 0);
 
@@ -198,8 +226,8 @@ TEST_F(RawDamagedFrames, LossyAndDeflateTilesThatHoldLessThanTheirTilesAreDamage
     } cases[] = {
         {"lossy tiles half as tall", dng_build(lossy_rows)},
         {"lossy tiles half as wide", dng_build(lossy_columns)},
-        {"lossy, tile 5 ending at a marker halfway", dng_damaged_tiles(tiled(DNG_LOSSY, 120, 80, 32),
-                                                                       DNG_TILE_STREAM_ENDS, 5)},
+        {"lossy, tile 5 ending at a marker halfway",
+         dng_damaged_tiles(tiled(DNG_LOSSY, 120, 80, 32), DNG_TILE_STREAM_ENDS, 5)},
         {"deflate tiles one row short", dng_build(deflate_rows)},
     };
     for (auto &c : cases) {
