@@ -2,6 +2,8 @@
 // stuffing, and the stream's markers.
 #include "dng_ljpeg.h"
 
+#include <algorithm>
+
 namespace {
 
 // Huffman code lengths by difference class 0..16: fourteen 4-bit codes, two 5-bit codes and one
@@ -42,10 +44,12 @@ void ljpeg_marker(std::vector<uint8_t> &out, uint8_t marker, const std::vector<u
 
 } // namespace
 
-std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, uint32_t height, size_t stride)
+std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, uint32_t height, size_t stride,
+                                      uint32_t restart_rows)
 {
     std::vector<uint8_t> out;
-    if (width < 2 || width % 2 || height < 1 || width / 2 > 0xFFFF || height > 0xFFFF)
+    if (width < 2 || width % 2 || height < 1 || width / 2 > 0xFFFF || height > 0xFFFF ||
+        (uint64_t)restart_rows * (width / 2) > 0xFFFF)
         return out;
     uint16_t codes[17];
     for (uint32_t cls = 0, code = 0; cls < 17; ++cls) {
@@ -67,16 +71,28 @@ std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, u
     ljpeg_marker(
         out, 0xC3,
         {16, (uint8_t)(height >> 8), (uint8_t)height, (uint8_t)(half >> 8), (uint8_t)half, 2, 0, 0x11, 0, 1, 0x11, 0});
+    if (restart_rows) { // the interval counts columns of a component (one unit of both components each)
+        const uint32_t interval = restart_rows * half;
+        ljpeg_marker(out, 0xDD, {(uint8_t)(interval >> 8), (uint8_t)interval});
+    }
     ljpeg_marker(out, 0xDA, {2, 0, 0x00, 1, 0x00, 1, 0, 0}); // both components, table 0, predictor 1
 
     ljpeg_bits bits;
     bits.out = &out;
     for (uint32_t y = 0; y < height; ++y) {
         const uint16_t *row = samples + y * stride;
+        const bool restarts = restart_rows && y && y % restart_rows == 0;
+        if (restarts) {
+            // The interval's bits end on a byte (padded with ones), then its marker.
+            if (bits.count)
+                ljpeg_put(bits, 0xFF, 8 - bits.count);
+            out.push_back(0xFF);
+            out.push_back((uint8_t)(0xD0 + (y / restart_rows - 1) % 8));
+        }
         for (uint32_t x = 0; x < width; ++x) {
             // The left sample of the same component; the first column takes the one above, the
-            // very first sample the middle of the range.
-            int pred = x >= 2 ? row[x - 2] : y ? (row - stride)[x] : 0x8000;
+            // very first sample of the stream or of an interval the middle of the range.
+            int pred = x >= 2 ? row[x - 2] : y && !restarts ? (row - stride)[x] : 0x8000;
             int diff = (int16_t)(uint16_t)(row[x] - pred); // modulo 2^16, as the decoder adds
             uint32_t mag = (uint32_t)(diff < 0 ? -diff : diff);
             int cls = 0;
@@ -93,4 +109,40 @@ std::vector<uint8_t> dng_ljpeg_encode(const uint16_t *samples, uint32_t width, u
         ljpeg_put(bits, 0xFF, 8 - bits.count); // padded with ones
     ljpeg_marker(out, 0xD9, {});
     return out;
+}
+
+bool dng_ljpeg_declare(std::vector<uint8_t> &stream, uint32_t width, uint32_t rows)
+{
+    if (width < 2 || width % 2 || width / 2 > 0xFFFF || rows < 1 || rows > 0xFFFF)
+        return false;
+    static const uint8_t sof[] = {0xFF, 0xC3};
+    auto at = std::search(stream.begin(), stream.end(), sof, sof + 2);
+    if (stream.end() - at < 9)
+        return false;
+    // After the marker: the segment's length, the precision, rows, then columns of each component.
+    at[5] = (uint8_t)(rows >> 8);
+    at[6] = (uint8_t)rows;
+    at[7] = (uint8_t)(width / 2 >> 8);
+    at[8] = (uint8_t)(width / 2);
+    return true;
+}
+
+bool dng_jpeg_end_midway(uint8_t *stream, size_t size)
+{
+    uint8_t *end = stream + size;
+    static const uint8_t sos[] = {0xFF, 0xDA};
+    uint8_t *at = std::search(stream, end, sos, sos + 2);
+    if (end - at < 4)
+        return false;
+    const size_t segment = 2 + ((size_t)at[2] << 8 | at[3]);
+    if ((size_t)(end - at) < segment + 4)
+        return false;
+    uint8_t *data = at + segment;
+    uint8_t *mid = data + (end - data) / 2;
+    // A data byte 0xFF is followed by a stuffed 0: the marker goes where it cannot pair with one.
+    if (mid[-1] == 0xFF)
+        ++mid;
+    mid[0] = 0xFF;
+    mid[1] = 0xD9;
+    return true;
 }

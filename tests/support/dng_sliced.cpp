@@ -35,7 +35,15 @@ std::vector<uint8_t> dng_build_sliced_tiff(const dng_options &opt, uint16_t slic
     const std::vector<uint8_t> data = dng_ljpeg_encode(stream.data(), (uint32_t)layout, h, (size_t)layout);
     if (data.empty())
         return {};
+    return dng_sliced_tiff_around(opt, data, slices, slice_width, last_width);
+}
 
+std::vector<uint8_t> dng_sliced_tiff_around(const dng_options &opt, const std::vector<uint8_t> &data,
+                                            uint16_t slices, uint16_t slice_width, uint16_t last_width)
+{
+    const uint32_t w = opt.width, h = opt.height;
+    if (w < 1 || h < 1 || data.empty() || !opt.make || !opt.model)
+        return {};
     std::vector<dng_entry> e;
     e.push_back(dng_entry_long(256, w));
     e.push_back(dng_entry_long(257, h));

@@ -16,3 +16,9 @@ struct dng_options;
 // number of columns from 2 to 65534 wide, or the options make no file.
 std::vector<uint8_t> dng_build_sliced_tiff(const dng_options &opt, uint16_t slices, uint16_t slice_width,
                                            uint16_t last_width);
+
+// The same TIFF around a stream of the caller's (a damaged one: a frame that holds fewer samples
+// than the picture, data that ends early), with the layout tag when `slices` is not 0. Empty when the
+// options make no file.
+std::vector<uint8_t> dng_sliced_tiff_around(const dng_options &opt, const std::vector<uint8_t> &stream,
+                                            uint16_t slices = 0, uint16_t slice_width = 0, uint16_t last_width = 0);

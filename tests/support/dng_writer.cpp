@@ -173,6 +173,7 @@ dng_options dng_options_default()
     o.opcode_list_bytes = 0;
     o.active_area = nullptr;
     o.default_scale[0] = o.default_scale[1] = 0;
+    o.frame_width = o.frame_height = 0;
     return o;
 }
 
@@ -376,15 +377,25 @@ static std::vector<std::vector<uint8_t>> build_tiles(const dng_options &opt, siz
                 for (uint32_t x = 0; x < tw; ++x)
                     memcpy(&tile[((size_t)r * tw + x) * spp], &band[((size_t)r * w + std::min(x0 + x, w - 1)) * spp],
                            spp * 2);
+            // The coded part: the whole tile, or its top left frame_width x frame_height pixels
+            // packed as a picture of their own.
+            uint32_t fw = tw, fl = tl;
+            if (opt.frame_width && opt.frame_height) {
+                fw = std::min(opt.frame_width, tw);
+                fl = std::min(opt.frame_height, tl);
+                for (uint32_t r = 0; r < fl; ++r)
+                    memmove(&tile[(size_t)r * fw * spp], &tile[(size_t)r * tw * spp], (size_t)fw * spp * 2);
+            }
             if (opt.compression == DNG_LOSSLESS_JPEG) {
-                tiles.push_back(dng_ljpeg_encode(tile.data(), tw, tl, tw));
+                tiles.push_back(dng_ljpeg_encode(tile.data(), fw, fl, fw));
             } else if (opt.compression == DNG_LOSSY) {
-                rgb.resize(tile.size());
-                for (size_t i = 0; i < tile.size(); ++i)
+                const size_t n = (size_t)fw * fl * spp;
+                rgb.resize(n);
+                for (size_t i = 0; i < n; ++i)
                     rgb[i] = dng_srgb_encode(tile[i]);
-                tiles.push_back(dng_tile_jpeg(rgb.data(), tw, tl, opt.jpeg_quality));
+                tiles.push_back(dng_tile_jpeg(rgb.data(), fw, fl, opt.jpeg_quality));
             } else {
-                tiles.push_back(dng_tile_deflate(tile.data(), tw, tl, spp, opt.float_bits, opt.predictor));
+                tiles.push_back(dng_tile_deflate(tile.data(), fw, fl, spp, opt.float_bits, opt.predictor));
             }
             if (tiles.back().empty())
                 return {};
@@ -671,6 +682,26 @@ std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage d
         if (n >= tiles)
             return {};
         put32(count_table + 4 * n, (uint32_t)(file.size() - get32(offset_table + 4 * n) + 1));
+        break;
+    case DNG_TILE_STREAM_ENDS:
+        if ((opt.compression != DNG_LOSSLESS_JPEG && opt.compression != DNG_LOSSY) || n >= tiles ||
+            !dng_jpeg_end_midway(file.data() + get32(offset_table + 4 * n), get32(count_table + 4 * n)))
+            return {};
+        break;
+    case DNG_TILE_POINT_TRANSFORM:
+        if (opt.compression != DNG_LOSSLESS_JPEG || n > 15)
+            return {};
+        for (uint32_t t = 0; t < tiles; ++t) {
+            uint8_t *stream = file.data() + get32(offset_table + 4 * t);
+            uint8_t *end = stream + get32(count_table + 4 * t);
+            static const uint8_t sof[] = {0xFF, 0xC3}, sos[] = {0xFF, 0xDA};
+            uint8_t *frame = std::search(stream, end, sof, sof + 2), *scan = std::search(stream, end, sos, sos + 2);
+            if (end - frame < 5 || end - scan < 4)
+                return {};
+            frame[4] = 2; // after the marker and the segment's length: the precision
+            // The scan segment's last byte: the successive approximation, its low half the point transform.
+            scan[1 + ((size_t)scan[2] << 8 | scan[3])] = (uint8_t)n;
+        }
         break;
     case DNG_TILE_SHORT_STREAMS:
         if (opt.compression != DNG_LOSSLESS_JPEG || n == 0 || n > 0xFFFF)

@@ -89,6 +89,11 @@ struct dng_options {
     // a pixel of the picture is (a picture whose pixels are twice as tall as wide: 1, 2), written
     // when set. 0, 0 by default.
     double default_scale[2];
+
+    // The part of each tile that its lossless-JPEG, lossy or deflate data codes, from the tile's
+    // top left corner: a damaged file's tile whose frame holds fewer pixels than the tile. 0, 0 (the
+    // whole tile) by default; an even width for lossless JPEG.
+    uint32_t frame_width, frame_height;
 };
 
 dng_options dng_options_default();
@@ -143,6 +148,10 @@ enum dng_tile_damage {
     DNG_TILE_COUNT_OUTSIDE,  // tile n's byte count one more than the file holds after its start
     DNG_TILE_SHORT_STREAMS,  // the lossless-JPEG streams of the first row of tiles say they hold `n`
                              // rows (their data stays): the rest of those tiles is never written
+    DNG_TILE_STREAM_ENDS,    // tile n's coded data (lossless or lossy JPEG) holds an end-of-image
+                             // marker halfway through; its bytes after the marker stay
+    DNG_TILE_POINT_TRANSFORM, // every lossless-JPEG stream's frame has a precision of 2 bits and its
+                              // scan a point transform of `n` (0..15) bits; the coded data stays
 };
 // dng_build(opt) of a tiled form with that damage. Empty when opt makes no file of two tiles or more.
 std::vector<uint8_t> dng_damaged_tiles(const dng_options &opt, dng_tile_damage damage, uint32_t n);

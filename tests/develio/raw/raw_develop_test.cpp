@@ -460,10 +460,12 @@ TEST_F(RawDevelop, SlicesWiderThanThePictureAreDamagedData)
     }
 }
 
-// Pixels the decoder does not write are black, not what an earlier file left in the memory: the
-// streams of the first row of tiles say they hold 8 of their 32 rows, so rows 8 to 31 are never
-// written; a bright picture of the same size is developed just before.
-TEST_F(RawDevelop, UnwrittenPixelsAreBlack)
+// Tiles whose streams say they hold 8 of their 32 rows left rows 8 to 31 unwritten (black, thanks to
+// the zeroed raw buffer, not what an earlier file left in the memory). Such a tile holds less than
+// its place and is refused as damaged data, also right after a bright picture of the same size
+// whose buffers the decoder could reuse: the document then holds no picture, and the bright one
+// develops as before.
+TEST_F(RawDevelop, TilesThatLeaveRowsUnwrittenAreRefused)
 {
     dng_options opt = dng_options_default();
     opt.width = 120;
@@ -477,12 +479,11 @@ TEST_F(RawDevelop, UnwrittenPixelsAreBlack)
         SCOPED_TRACE(round);
         ASSERT_EQ(doc_open_file(write(L"bright.dng", dng_build(opt)).c_str()), 1);
         ASSERT_GT(raw_px(60, 20)[1], 30000);
-        ASSERT_EQ(doc_open_file(write(L"short.dng", short_tiles).c_str()), 1);
-        // Away from the written rows, which the demosaic reads a few pixels into its neighbours.
-        for (uint32_t y = 14; y < 26; ++y)
-            for (uint32_t x = 4; x < 116; ++x)
-                ASSERT_EQ(raw_px(x, y)[0] | raw_px(x, y)[1] | raw_px(x, y)[2], 0) << x << ", " << y;
-        EXPECT_GT(raw_px(60, 4)[1], 0); // the rows the streams hold
+        shown.clear();
+        ASSERT_EQ(doc_open_file(write(L"short.dng", short_tiles).c_str()), 0);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2], L"RAW ERROR\nCorrupted data or unexpected EOF");
+        EXPECT_EQ(view_state.raw48_image.pixels, nullptr);
     }
 }
 
