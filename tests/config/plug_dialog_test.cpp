@@ -331,10 +331,14 @@ TEST_F(plug_dialog_fixture, MessagesSentWhileACallWaitsStartNoOtherCall)
         for (int waited = 0; waited < 4000 && !plug_job_waiting(); waited += 10)
             Sleep(10);
         seen_waiting = plug_job_waiting();
+        // Bounded: a send still waiting once the manager's call has ended would wait for this thread's join.
         const ULONGLONG start = GetTickCount64();
-        SendMessageW(list(), LB_SETCURSEL, 1, 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLUG_ABOUT, BN_CLICKED), 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLUG_LIST, LBN_DBLCLK), (LPARAM)list());
+        DWORD_PTR result;
+        SendMessageTimeoutW(list(), LB_SETCURSEL, 1, 0, SMTO_NORMAL, 2 * PLUG_JOB_DEADLINE_MS, &result);
+        SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLUG_ABOUT, BN_CLICKED), 0, SMTO_NORMAL,
+                            2 * PLUG_JOB_DEADLINE_MS, &result);
+        SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLUG_LIST, LBN_DBLCLK), (LPARAM)list(), SMTO_NORMAL,
+                            2 * PLUG_JOB_DEADLINE_MS, &result);
         sends_ms = GetTickCount64() - start;
     });
     command(IDC_PLUG_ABOUT); // a_hang.dll's About never returns: the wait ends at its deadline
