@@ -100,7 +100,7 @@ plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder
 static void plug_delete_found(const wchar_t *path, const wchar_t *, void *arg)
 {
     plug_removal *removal = static_cast<plug_removal *>(arg);
-    if (DeleteFileW(path)) {
+    if (DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND) {
         ++removal->deleted;
         return;
     }
