@@ -12,6 +12,7 @@
 #include "config_res.h"
 #include "font_util.h"
 #include "plug_info.h"
+#include "plug_thread.h"
 #include "util_modal.h"
 #include "util_window.h"
 #include "xlat_ui.h"
@@ -52,13 +53,29 @@ static bool plug_selected_name(HWND dialog, wchar_t *name)
     return plug_item_name(list, (int)SendMessageW(list, LB_GETCURSEL, 0, 0), name);
 }
 
-// Calls the plug-in's About, Configure or Help; beeps when the plug-in or the entry point is missing.
+// Calls the plug-in's About, Configure or Help; beeps when the plug-in or the entry point is missing, and
+// says so when the plug-in could not be asked.
 static void plug_run_entry(HWND dialog, const char *entry)
 {
     wchar_t name[FILE_PATH_CHARS], path[FILE_PATH_CHARS];
-    if (!plug_selected_name(dialog, name) || !cfg_join_name(cfg_plugins_folder, name, path) ||
-        !plug_run_dialog_entry(path, entry, dialog))
+    if (!plug_selected_name(dialog, name) || !cfg_join_name(cfg_plugins_folder, name, path)) {
         MessageBeep(MB_OK);
+        return;
+    }
+    switch (plug_run_dialog_entry(path, entry, dialog)) {
+    case PLUG_ENTRY_CALLED:
+        break;
+    case PLUG_ENTRY_MISSING:
+        MessageBeep(MB_OK);
+        break;
+    case PLUG_ENTRY_NOT_ASKED:
+        xlat_message_box(dialog, MB_ICONWARNING, L"Plug-in Not Asked",
+                         L"The plug-in was not asked: plug-in calls that never returned hold every place for "
+                         L"another call.\nClose Config and open it again to use this plug-in.");
+        break;
+    case PLUG_ENTRY_WAITING: // commands are put off while a call waits (plug_dialog_proc)
+        break;
+    }
 }
 
 static void plug_install(HWND dialog, const wchar_t *path)
@@ -102,11 +119,29 @@ static void plug_uninstall_selected(HWND dialog)
     text[PLUG_DESC_CHARS - 1] = 0;
     if (xlat_message_box(dialog, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, L"Plug-in Uninstallation", text) != IDYES)
         return;
-    if (plug_uninstall(name, cfg_plugins_folder) > 0) {
-        wchar_t done[FILE_PATH_CHARS];
-        _snwprintf(done, FILE_PATH_CHARS - 1, L"The following plugin has been deleted:\n\"%s\"", name);
-        done[FILE_PATH_CHARS - 1] = 0;
-        xlat_message_box(dialog, MB_ICONINFORMATION, L"File Deleted", done);
+    plug_removal removal;
+    if (plug_uninstall(name, cfg_plugins_folder, &removal) > 0) {
+        // Only files that are gone are called deleted.
+        wchar_t done[PLUG_DESC_CHARS];
+        if (removal.left) {
+            _snwprintf(done, PLUG_DESC_CHARS - 1,
+                       L"The following plugin is in use and could not be removed:\n\"%s\"\nClose Config and open it "
+                       L"again, then uninstall it.",
+                       name);
+            done[PLUG_DESC_CHARS - 1] = 0;
+            xlat_message_box(dialog, MB_ICONWARNING, L"Plug-in Uninstallation", done);
+        } else if (removal.set_aside) {
+            _snwprintf(done, PLUG_DESC_CHARS - 1,
+                       L"The following plugin has been removed:\n\"%s\"\nIt is still in use: its file will be "
+                       L"deleted when Windows next starts.",
+                       name);
+            done[PLUG_DESC_CHARS - 1] = 0;
+            xlat_message_box(dialog, MB_ICONINFORMATION, L"Plug-in Uninstallation", done);
+        } else {
+            _snwprintf(done, FILE_PATH_CHARS - 1, L"The following plugin has been deleted:\n\"%s\"", name);
+            done[FILE_PATH_CHARS - 1] = 0;
+            xlat_message_box(dialog, MB_ICONINFORMATION, L"File Deleted", done);
+        }
     }
     SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
 }
@@ -144,6 +179,12 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
     plug_item_desc desc;
     if (real && cfg_join_name(cfg_plugins_folder, name, path)) {
         plug_describe(path, &desc);
+        // Drawn during another plug-in call's wait (a selection sent from elsewhere): the plug-in is asked
+        // when the item is painted again, after that wait.
+        if (desc.asked == PLUG_NOT_ASKED_WAITING) {
+            RECT item = dis->rcItem;
+            InvalidateRect(dis->hwndItem, &item, FALSE);
+        }
     } else {
         memset(&desc, 0, sizeof(desc));
         desc.icon = PLUG_ICON_ERROR;
@@ -156,15 +197,16 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     HDC dc = nullptr;
     if (rst_get_dc(&plug_item_image, &dc)) {
-        if (real) {
+        if (real && desc.asked != PLUG_NOT_ASKED_WAITING) {
             bool owned = false;
             HICON icon = plug_item_icon(desc, path, &owned);
             if (icon)
                 DrawIconEx(dc, 4, 8, icon, 32, 32, 0, nullptr, DI_NORMAL);
             if (owned)
                 DestroyIcon(icon);
-            cfg_item_draw_number(&plug_item_fonts, dc, dis, 24);
         }
+        if (real)
+            cfg_item_draw_number(&plug_item_fonts, dc, dis, 24);
         cfg_item_text(&plug_item_fonts, dc, 40, 4, w - 4, 24, name,
                       {font_ui_face(), selected ? 17 : 15, CFG_FONT_BOLD | CFG_FONT_CLEARTYPE},
                       selected ? 0x000000 : 0xC08080, DT_NOPREFIX | DT_EXPANDTABS);
@@ -174,6 +216,17 @@ static void plug_draw_item(const DRAWITEMSTRUCT *dis)
     }
     cfg_item_draw_gloss(&plug_item_image, dis);
     cfg_item_copy_to_screen(&plug_item_image, dis);
+}
+
+// While a plug-in call waits, the dialog answers messages sent to it (by the plug-in, or by another program
+// as automation tools do), but starts nothing of them: a command or a drop is posted again and done after
+// the wait, and an item drawn meanwhile is drawn again then. True when the message was put off.
+static bool plug_put_off(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (!plug_job_waiting())
+        return false;
+    PostMessageW(dialog, msg, wp, lp);
+    return true;
 }
 
 INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
@@ -206,6 +259,8 @@ INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_DROPFILES: {
+        if (plug_put_off(dialog, msg, wp, lp))
+            return FALSE;
         wchar_t file[FILE_PATH_CHARS];
         if (cfg_dropped_file((HDROP)wp, file) &&
             xlat_message_box(dialog, MB_YESNO, L"Install Plug-in?",
@@ -219,6 +274,8 @@ INT_PTR CALLBACK plug_dialog_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         cfg_item_fonts_free(&plug_item_fonts);
         return FALSE;
     case WM_COMMAND:
+        if (plug_put_off(dialog, msg, wp, lp))
+            return TRUE;
         switch (LOWORD(wp)) {
         case IDOK:
         case IDCANCEL:

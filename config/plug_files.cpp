@@ -93,28 +93,41 @@ plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder
     return job.dll_copied ? PLUG_INSTALL_DONE : PLUG_INSTALL_NOTHING;
 }
 
-static void plug_delete_found(const wchar_t *path, const wchar_t *, void *)
+// Deletes one file of a plug-in. A DLL still mapped by a plug-in call that never returned cannot be deleted
+// while Config runs, but it can be renamed on its own volume: it is given a unique name beside it, and that
+// name is booked for deletion when the system next starts. Its own name is then free at once, so that a
+// plug-in installed there again is not deleted at that start.
+static void plug_delete_found(const wchar_t *path, const wchar_t *, void *arg)
 {
-    if (DeleteFileW(path))
-        return;
-    // A DLL still mapped by a plug-in call that never returned cannot be deleted while Config runs, but it
-    // can be moved: out of the plug-ins folder into the temporary folder, to be deleted there when the
-    // system next starts.
-    wchar_t temp[MAX_PATH], moved[MAX_PATH];
-    if (!GetTempPathW(MAX_PATH, temp) || !GetTempFileNameW(temp, L"kds", 0, moved))
-        return;
-    if (MoveFileExW(path, moved, MOVEFILE_REPLACE_EXISTING)) {
-        MoveFileExW(moved, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    plug_removal *removal = static_cast<plug_removal *>(arg);
+    if (DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND) {
+        ++removal->deleted;
         return;
     }
-    // The temporary folder on another volume: the DLL stays where it is until the system next starts.
-    DeleteFileW(moved);
-    MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    wchar_t folder[FILE_PATH_CHARS], moved[MAX_PATH];
+    wcscpy(folder, path);
+    // GetTempFileNameW makes the unique name as an empty file; the move replaces it.
+    if (path_dirname(folder, nullptr) && folder[0] && wcslen(folder) < MAX_PATH - 14 &&
+        GetTempFileNameW(folder, PLUG_SET_ASIDE_PREFIX, 0, moved)) {
+        if (MoveFileExW(path, moved, MOVEFILE_REPLACE_EXISTING)) {
+            MoveFileExW(moved, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+            ++removal->set_aside;
+            return;
+        }
+        DeleteFileW(moved);
+    }
+    ++removal->left;
 }
 
-int plug_uninstall(const wchar_t *name, const wchar_t *folder)
+int plug_uninstall(const wchar_t *name, const wchar_t *folder, plug_removal *out)
 {
+    plug_removal removal = {};
+    if (out)
+        *out = removal;
     if (!name || !name[0] || wcspbrk(name, L"\\/:*?\"<>|"))
         return 0;
-    return plug_for_each_companion(folder, name, plug_stem_len(name), plug_delete_found, nullptr);
+    const int found = plug_for_each_companion(folder, name, plug_stem_len(name), plug_delete_found, &removal);
+    if (out)
+        *out = removal;
+    return found;
 }

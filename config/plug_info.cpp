@@ -285,6 +285,19 @@ static void plug_describe_not_valid(plug_item_desc *out)
     wcscpy(out->text, L"FILE IS NOT A VALID PLUG-IN!!!");
 }
 
+const wchar_t PLUG_NOT_ASKED_TEXT[] = L"NOT ASKED: plug-in calls that never returned hold every place for another "
+                                      L"call.\nClose Config and open it again to ask this plug-in.";
+
+// Nothing is known of a plug-in that was not asked: it is not called invalid.
+static void plug_describe_not_asked(plug_ask why, plug_item_desc *out)
+{
+    memset(out, 0, sizeof(*out));
+    out->asked = why;
+    out->icon = PLUG_ICON_WARNING;
+    if (why == PLUG_NOT_ASKED_NO_SLOT)
+        wcscpy(out->text, PLUG_NOT_ASKED_TEXT);
+}
+
 // What plug_describe shows, found on the calling thread with the fault guard around the plug-in's code;
 // the module is kept in *held while it is loaded.
 static void plug_describe_module(const wchar_t *full_path, HMODULE *held, plug_item_desc *out)
@@ -352,10 +365,21 @@ void plug_describe(const wchar_t *full_path, plug_item_desc *out)
                                 },
                                 &job, sizeof(job), full_path,
                                 [](void *arg) { plug_unload(static_cast<plug_describe_job *>(arg)->module); }};
-    if (plug_job_run(&spec) == PLUG_JOB_DONE)
+    switch (plug_job_run(&spec)) {
+    case PLUG_JOB_DONE:
         *out = job.desc;
-    else
+        break;
+    case PLUG_JOB_NOT_RUN:
+        plug_describe_not_asked(PLUG_NOT_ASKED_NO_SLOT, out);
+        break;
+    case PLUG_JOB_WAITING:
+        plug_describe_not_asked(PLUG_NOT_ASKED_WAITING, out);
+        break;
+    case PLUG_JOB_LOST:
+    case PLUG_JOB_ABANDONED:
         plug_describe_not_valid(out);
+        break;
+    }
 }
 
 struct plug_entry_job {
@@ -366,11 +390,11 @@ struct plug_entry_job {
     bool found;
 };
 
-bool plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dialog)
+plug_entry_result plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dialog)
 {
     plug_entry_job job = {};
     if (!full_path || wcslen(full_path) >= FILE_PATH_CHARS || strlen(entry) >= sizeof(job.entry))
-        return false;
+        return PLUG_ENTRY_MISSING;
     wcscpy(job.path, full_path);
     strcpy(job.entry, entry);
     job.dialog = dialog;
@@ -389,12 +413,14 @@ bool plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dia
                                 [](void *arg) { plug_unload(static_cast<plug_entry_job *>(arg)->module); }};
     switch (plug_job_run(&spec)) {
     case PLUG_JOB_DONE:
-        return job.found;
+        return job.found ? PLUG_ENTRY_CALLED : PLUG_ENTRY_MISSING;
     case PLUG_JOB_LOST:      // it was called and ended its thread
     case PLUG_JOB_ABANDONED: // still running: a plug-in's own dialog may well stay open this long
-        return true;
+        return PLUG_ENTRY_CALLED;
     case PLUG_JOB_NOT_RUN:
+        return PLUG_ENTRY_NOT_ASKED;
+    case PLUG_JOB_WAITING:
         break;
     }
-    return false;
+    return PLUG_ENTRY_WAITING;
 }

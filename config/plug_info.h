@@ -62,10 +62,21 @@ enum { PLUG_FORWARD_STEPS = 4 };
 // Which icon an item shows.
 enum plug_icon_kind { PLUG_ICON_OWN, PLUG_ICON_WARNING, PLUG_ICON_ERROR };
 
+// Whether a plug-in could be asked at all.
+enum plug_ask {
+    PLUG_ASKED,             // its code ran (or it has none to run: no plug-in)
+    PLUG_NOT_ASKED_NO_SLOT, // every job slot is held by calls that never returned
+    PLUG_NOT_ASKED_WAITING, // another plug-in call was still being waited for: ask again after it
+};
+
+// The description of a plug-in that could not be asked because every job slot is held.
+extern const wchar_t PLUG_NOT_ASKED_TEXT[];
+
 // What the list shows of one installed plug-in.
 struct plug_item_desc {
     wchar_t text[PLUG_DESC_CHARS]; // name line, "Info: ..." line, "Interface: ..." line
     plug_icon_kind icon;
+    plug_ask asked;
     bool loaded;   // the DLL loaded and has plg_GetInfo
     bool answered; // plg_GetInfo returned without a fault
     uint32_t type;
@@ -73,12 +84,19 @@ struct plug_item_desc {
 };
 // Loads the DLL at full_path (a full path; anything else is refused), asks it for its information and
 // frees it again, on a thread of its own (see plug_thread.h): a plug-in that overflows the stack, faults
-// or never returns is described as no valid plug-in.
+// or never returns is described as no valid plug-in; one whose job could not start is not asked, and
+// out->asked says why.
 void plug_describe(const wchar_t *full_path, plug_item_desc *out);
+// Outcome of a call of a dialog entry point.
+enum plug_entry_result {
+    PLUG_ENTRY_MISSING,   // the DLL or the entry point is missing
+    PLUG_ENTRY_CALLED,    // it was called, also when it faulted or is still running at the deadline
+    PLUG_ENTRY_NOT_ASKED, // every job slot is held by calls that never returned: nothing was loaded
+    PLUG_ENTRY_WAITING,   // another plug-in call was still being waited for: nothing was loaded
+};
 // Loads the DLL at full_path and calls its dialog entry point `entry` (plg_About, plg_Configure or
-// plg_Help) with dialog, on a thread of its own like plug_describe. False when the DLL or the entry
-// point is missing; true when it was called, also when it faulted or is still running at the deadline.
-bool plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dialog);
+// plg_Help) with dialog, on a thread of its own like plug_describe.
+plug_entry_result plug_run_dialog_entry(const wchar_t *full_path, const char *entry, HWND dialog);
 
 // Reads the export table of the DLL file at path without loading it: bit i set when PLUG_ENTRY_NAMES[i] is
 // exported by name and leads to code under the forwarder rule. 0 for no such export, a file the loader
@@ -102,6 +120,15 @@ enum plug_install_result {
 // with the same base name, each under its own name, overwriting. PLUG_INSTALL_DONE only when the DLL
 // itself was copied.
 plug_install_result plug_install_file(const wchar_t *path, const wchar_t *folder);
-// Deletes from folder the plug-in named name (a file-name part) and every file with the same base name.
-// Returns how many files were found.
-int plug_uninstall(const wchar_t *name, const wchar_t *folder);
+// What became of the files of an uninstalled plug-in.
+struct plug_removal {
+    int deleted;   // gone
+    int set_aside; // in use: renamed beside their old name (PLUG_SET_ASIDE_PREFIX, ".tmp") and booked for
+                   // deletion when the system next starts
+    int left;      // in use and could not be renamed either: still there under their own name
+};
+// The first letters of the name a file in use is set aside under.
+#define PLUG_SET_ASIDE_PREFIX L"~pd"
+// Deletes from folder the plug-in named name (a file-name part) and every file with the same base name,
+// telling in *out (when given) what became of them. Returns how many files were found.
+int plug_uninstall(const wchar_t *name, const wchar_t *folder, plug_removal *out = nullptr);

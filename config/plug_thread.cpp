@@ -22,14 +22,16 @@ struct plug_job {
     volatile LONG done; // run returned without a fault
 };
 
-// Jobs left running: bounded, so that a plug-in that never returns costs one thread per repaint at most
-// until the table is full, and none after that.
-enum { PLUG_JOBS_MAX = 16 };
+// Jobs left running, PLUG_JOB_SLOTS at most.
 struct plug_running {
     HANDLE thread;
     plug_job *job;
 };
-plug_running plug_left[PLUG_JOBS_MAX];
+plug_running plug_left[PLUG_JOB_SLOTS];
+
+// Set while plug_job_run waits: a job asked for by a message answered during that wait is not started,
+// so that one plug-in that never returns holds one thread, not one per message.
+bool plug_in_wait;
 
 void plug_job_free(plug_job *job)
 {
@@ -102,6 +104,8 @@ bool plug_wait(HANDLE thread)
 
 plug_job_end plug_job_run(const plug_job_spec *spec)
 {
+    if (plug_in_wait)
+        return PLUG_JOB_WAITING;
     plug_sweep();
     if (plug_key_running(spec->key))
         return PLUG_JOB_ABANDONED;
@@ -124,7 +128,10 @@ plug_job_end plug_job_run(const plug_job_spec *spec)
         plug_job_free(job);
         return PLUG_JOB_NOT_RUN;
     }
-    if (!plug_wait(thread)) {
+    plug_in_wait = true;
+    const bool ended = plug_wait(thread);
+    plug_in_wait = false;
+    if (!ended) {
         *slot = {thread, job};
         return PLUG_JOB_ABANDONED;
     }
@@ -145,4 +152,9 @@ int plug_jobs_running(void)
     for (const plug_running &r : plug_left)
         n += r.thread != nullptr;
     return n;
+}
+
+bool plug_job_waiting(void)
+{
+    return plug_in_wait;
 }

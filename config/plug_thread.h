@@ -8,13 +8,20 @@
 // process (the heap's, the loader's) that would then never be released.
 enum { PLUG_JOB_DEADLINE_MS = 5000, PLUG_JOB_STACK_BYTES = 1 << 20 };
 
+// Jobs that may be left running past their deadline at once: a plug-in that never returns costs one
+// thread per call until they are all held, and none after that.
+enum { PLUG_JOB_SLOTS = 16 };
+
 // How a job ended, as its caller sees it.
 enum plug_job_end {
     PLUG_JOB_DONE,      // it returned
     PLUG_JOB_LOST,      // it did not return: a fault caught by the guard on its thread, or its thread ended
                         // (the system ended it after a stack overflow)
     PLUG_JOB_ABANDONED, // still running at the deadline, or a job of the same plug-in still running
-    PLUG_JOB_NOT_RUN,   // no thread could be started (none free while abandoned ones still run)
+    PLUG_JOB_NOT_RUN,   // no thread could be started (every slot held by a job left running, or the
+                        // system gave none): the plug-in was not asked
+    PLUG_JOB_WAITING,   // not started: another job is still being waited for (a message sent to the
+                        // dialog during that wait asked for it); ask again once plug_job_waiting is false
 };
 
 // One piece of work that runs plug-in code. `run` is called on the job's thread with a copy of the `size`
@@ -33,8 +40,13 @@ struct plug_job_spec {
 
 // Runs the job on its own thread and waits, serving messages sent from that thread (a plug-in that
 // disables its owner window, or sends to it, needs the dialog's thread to answer), until it is done or
-// PLUG_JOB_DEADLINE_MS has passed. Called from one thread only (the dialog's).
+// PLUG_JOB_DEADLINE_MS has passed. Called from one thread only (the dialog's). A message sent during the
+// wait (from the plug-in, or from another program, as automation does) is answered, but no job it asks
+// for is started: PLUG_JOB_WAITING.
 plug_job_end plug_job_run(const plug_job_spec *spec);
+
+// True while plug_job_run waits for a job: what the dialog is asked to do meanwhile waits for its end.
+bool plug_job_waiting(void);
 
 // Jobs left running past their deadline and not yet ended.
 int plug_jobs_running(void);

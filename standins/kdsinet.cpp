@@ -3,7 +3,8 @@
 // the size asked for has arrived or the body has ended. The bound is KDS_INET_TIMEOUT_MS milliseconds
 // (15000 when unset); it also bounds the wait for the reply's headers as a whole, which are limited in
 // size as well. A read during which the connection failed reports the body broken: -1. inet_GetSize gives
-// the length the reply stated, or -1 when it stated none that frames the body: WinHTTP ends a chunked
+// the length the reply stated, or -1 when it stated none that frames the body (none, or lengths that
+// disagree, which HTTP makes a framing error that nothing of the reply survives): WinHTTP ends a chunked
 // body that stops without its last chunk, or inside a chunk, as it ends a whole one, and a body read to
 // the connection's close cannot tell its end from a cut either, so only a stated length shows whether
 // the body arrived whole.
@@ -197,6 +198,37 @@ extern "C" __declspec(dllexport) int WINAPI inet_ReadFile(void *handle, void *bu
     return done;
 }
 
+// The length a Content-Length value states: decimal digits, or a list of them separated by commas (a
+// header repeated by a proxy) that all agree, blanks allowed around each. -1 for anything else.
+static long long inet_stated_length(const wchar_t *value)
+{
+    long long length = -1;
+    for (const wchar_t *p = value;;) {
+        while (*p == L' ' || *p == L'\t')
+            ++p;
+        if (*p < L'0' || *p > L'9')
+            return -1;
+        long long n = 0;
+        for (; *p >= L'0' && *p <= L'9'; ++p)
+            if ((n = n * 10 + (*p - L'0')) > 0x7FFFFFFFFFFFLL)
+                return -1;
+        while (*p == L' ' || *p == L'\t')
+            ++p;
+        if (length >= 0 && n != length)
+            return -1;
+        length = n;
+        if (!*p)
+            return length;
+        if (*p++ != L',')
+            return -1;
+    }
+}
+
+static int inet_length_int(long long length)
+{
+    return length < 0 ? -1 : length > 0x7FFFFFFF ? 0x7FFFFFFF : (int)length;
+}
+
 extern "C" __declspec(dllexport) int WINAPI inet_GetSize(void *handle)
 {
     inet_connection *c = static_cast<inet_connection *>(handle);
@@ -209,11 +241,23 @@ extern "C" __declspec(dllexport) int WINAPI inet_GetSize(void *handle)
                             &coding_size, WINHTTP_NO_HEADER_INDEX) ||
         GetLastError() == ERROR_INSUFFICIENT_BUFFER)
         return -1;
-    DWORD length = 0, size = sizeof length;
-    if (!WinHttpQueryHeaders(c->request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX))
-        return -1;
-    return length > 0x7FFFFFFF ? 0x7FFFFFFF : (int)length;
+    // Every Content-Length the reply holds must state one and the same length: lengths that disagree
+    // (WinHTTP answers with the first and may read the body by another) frame no body at all.
+    long long length = -1;
+    for (DWORD index = 0;;) {
+        wchar_t value[64];
+        DWORD value_size = sizeof value;
+        const DWORD asked = index;
+        if (!WinHttpQueryHeaders(c->request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, value,
+                                 &value_size, &index))
+            return GetLastError() == ERROR_WINHTTP_HEADER_NOT_FOUND ? inet_length_int(length) : -1;
+        const long long stated = inet_stated_length(value);
+        if (stated < 0 || (length >= 0 && stated != length))
+            return -1;
+        length = stated;
+        if (index <= asked) // a WinHTTP that does not step through repeated headers
+            return inet_length_int(length);
+    }
 }
 
 extern "C" __declspec(dllexport) int WINAPI inet_Disconnect(void *handle)

@@ -8,8 +8,9 @@
 //   an entry point missing                -> "Error in internet services DLL: kdsinet.dll", -99
 //   no endpoint answers within            -> "Error finding update server", -99
 //   UPD_FETCH_DEADLINE_MS
-//   nothing read, a reply cut short or    -> "Could not read update definition script: " and what failed, -99
-//   without a stated length, or a reply
+//   nothing read, a reply cut short, one  -> "Could not read update definition script: " and what failed, -99
+//   without a stated length (or with
+//   lengths that disagree), or a reply
 //   still arriving at the deadline
 //   a key missing                         -> "Error parsing update definition script", -99
 //   up to date                            -> "You already have the latest version ..." ("Auto-Update Results"), 0
@@ -105,8 +106,8 @@ static const wchar_t *upd_unread_script_text(upd_body_end end)
     case UPD_BODY_BROKEN:
         return L"Could not read update definition script: the connection failed while it was read";
     case UPD_BODY_UNSIZED:
-        return L"Could not read update definition script: the reply stated no length, so its end could not be "
-               L"confirmed";
+        return L"Could not read update definition script: the reply stated no length, or lengths that disagree, so "
+               L"its end could not be confirmed";
     case UPD_BODY_SHORT:
         return L"Could not read update definition script: the reply did not hold the length it stated";
     case UPD_BODY_WHOLE:
@@ -184,7 +185,9 @@ int upd_run(HINSTANCE instance, const wchar_t *command_line)
         return upd_fail(forced, L"Error in internet services DLL: kdsinet.dll");
     if (!connected)
         return upd_fail(forced, L"Error finding update server");
-    // A script cut short is no script: its last line would be taken as whole.
+    // Only a reply whose stated length arrived is a script: in one cut short, its last line would be taken
+    // as whole. A reply stated longer than the buffer is read as far as the buffer holds, and that part
+    // is the script (what one read delivers).
     if (count <= 0 || count > UPD_SCRIPT_BYTES || end != UPD_BODY_WHOLE)
         return upd_fail(forced, upd_unread_script_text(end));
 

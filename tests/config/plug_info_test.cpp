@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "byte_order.h"
+#include "guarded_bytes.h"
 #include "pipe_fixture.h"
 #include "plug_info.h"
 #include "plug_thread.h"
@@ -169,12 +170,13 @@ TEST(PlugTable, AnOverflowOrACallThatNeverReturnsCostsOnlyItsThread)
     }
     // The dialog entry points go the same way.
     HWND w = CreateWindowW(L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(plug_run_dialog_entry(standin(L"recursive.dll").c_str(), "plg_About", w));
+    EXPECT_EQ(PLUG_ENTRY_CALLED, plug_run_dialog_entry(standin(L"recursive.dll").c_str(), "plg_About", w));
     const int before = plug_jobs_running();
-    EXPECT_TRUE(plug_run_dialog_entry(standin(L"hanging.dll").c_str(), "plg_About", w));
+    EXPECT_EQ(PLUG_ENTRY_CALLED, plug_run_dialog_entry(standin(L"hanging.dll").c_str(), "plg_About", w));
     EXPECT_EQ(before + 1, plug_jobs_running());
-    EXPECT_FALSE(plug_run_dialog_entry(standin(L"valid.dll").c_str(), "plg_Help", w)) << "no such entry point";
-    EXPECT_TRUE(plug_run_dialog_entry(standin(L"valid.dll").c_str(), "plg_About", w));
+    EXPECT_EQ(PLUG_ENTRY_MISSING, plug_run_dialog_entry(standin(L"valid.dll").c_str(), "plg_Help", w))
+        << "no such entry point";
+    EXPECT_EQ(PLUG_ENTRY_CALLED, plug_run_dialog_entry(standin(L"valid.dll").c_str(), "plg_About", w));
     EXPECT_EQ((HANDLE)1, GetPropW(w, L"kds_plugin_about"));
     DestroyWindow(w);
     // And the calls after them are answered as ever.
@@ -357,20 +359,28 @@ TEST(PlugExports, HeadersTheLoaderRefusesAreRefused)
     EXPECT_EQ(0u, plug_bytes_entry_points(bytes_at(small_image, 0), small_image.size()));
 }
 
+// Where the section header of the export section (".edata") of a DLL file lies, or 0.
+size_t export_section_header(const std::string &dll)
+{
+    if (dll.size() < 1024)
+        return 0;
+    const size_t nt = le_get32(bytes_at(dll, 0x3C));
+    if (dll.compare(nt, 4, std::string("PE\0\0", 4)) != 0)
+        return 0;
+    const unsigned sections = le_get16(bytes_at(dll, nt + 6));
+    const size_t table = nt + 24 + le_get16(bytes_at(dll, nt + 20));
+    for (unsigned i = 0; i < sections; ++i)
+        if (dll.compare(table + 40 * i, 7, ".edata\0", 7) == 0)
+            return table + 40 * i;
+    return 0;
+}
+
 TEST(PlugExports, ANameRunningPastItsSectionIsNotReadFromTheBytesAfterIt)
 {
     // valid.dll with the raw size of its export section cut in the middle of the name "plg_GetInfo": the
     // rest of the name still follows in the file, but belongs to no section, so no whole name is left.
     std::string dll = test_read_file(standin(L"valid.dll"));
-    ASSERT_GT(dll.size(), 1024u);
-    const size_t nt = le_get32(bytes_at(dll, 0x3C));
-    ASSERT_EQ(0, dll.compare(nt, 4, std::string("PE\0\0", 4)));
-    const unsigned sections = le_get16(bytes_at(dll, nt + 6));
-    const size_t table = nt + 24 + le_get16(bytes_at(dll, nt + 20));
-    size_t header = 0;
-    for (unsigned i = 0; i < sections && !header; ++i)
-        if (dll.compare(table + 40 * i, 7, ".edata\0", 7) == 0)
-            header = table + 40 * i;
+    const size_t header = export_section_header(dll);
     ASSERT_NE(0u, header) << "no export section";
     const size_t raw_offset = le_get32(bytes_at(dll, header + 20));
     const size_t name_at = dll.find(std::string("plg_GetInfo", 12), raw_offset);
@@ -382,6 +392,24 @@ TEST(PlugExports, ANameRunningPastItsSectionIsNotReadFromTheBytesAfterIt)
     ASSERT_TRUE(test_write_file(dir + L"\\cutname.dll", dll.data(), dll.size()));
     EXPECT_EQ(0u, plug_file_entry_points((dir + L"\\cutname.dll").c_str()));
     test_remove_tree(dir);
+}
+
+TEST(PlugExports, AFileCutInsideItsExportDataIsRefusedWithoutReadingPastItsEnd)
+{
+    // valid.dll cut at every byte of its export section's data, each copy ending where a page without
+    // access begins: the section's data lies past the end of what is there, as the loader would find it.
+    const std::string dll = test_read_file(standin(L"valid.dll"));
+    const size_t header = export_section_header(dll);
+    ASSERT_NE(0u, header) << "no export section";
+    const size_t raw_offset = le_get32(bytes_at(dll, header + 20)), raw_size = le_get32(bytes_at(dll, header + 16));
+    ASSERT_LE(raw_offset + raw_size, dll.size());
+    ASSERT_NE(0u, plug_bytes_entry_points(bytes_at(dll, 0), dll.size())) << "the whole file is a plug-in";
+    for (size_t n = raw_offset + 1; n < raw_offset + raw_size; ++n) {
+        guarded_bytes cut(dll.substr(0, n));
+        plug_pe pe;
+        EXPECT_FALSE(plug_pe_open(cut.data, n, PLUG_PE_FILE, PLUG_MACHINE, &pe)) << "cut at " << n;
+        EXPECT_EQ(0u, plug_bytes_entry_points(cut.data, n)) << "cut at " << n;
+    }
 }
 
 bool exists(const std::wstring &p)

@@ -208,7 +208,8 @@ void test_http_server::handle(uintptr_t socket)
         framing = "Content-Length: " + std::to_string(length) + "\r\n";
     else if (reply.framing == http_framing::chunked)
         framing = "Transfer-Encoding: chunked\r\n";
-    std::string head = framing + "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    std::string head =
+        framing + reply.extra_headers + "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     bool ok = !stop_ && send_all(status.data(), status.size());
     if (reply.header_flood_ms > 0) {
         const std::string line = "X-Filler: " + std::string(1000, 'h') + "\r\n";

@@ -34,6 +34,9 @@ struct http_reply {
     bool last_chunk = true;
     // The connection is reset (RST) after what was sent, rather than closed.
     bool reset = false;
+    // Header lines (each ending in CR LF) sent right after the framing line, such as a second
+    // Content-Length.
+    std::string extra_headers;
 };
 
 struct test_http_server {

@@ -51,11 +51,15 @@ def serve(raw):
         name = 'script.txt' if path.endswith('/version/kaldris_draw_kds.txt') else 'picture.bin'
         with open(os.path.join(d, name), 'rb') as f:
             body = f.read()
-        if form not in ('length', 'chunked'):
+        whole = ('length', 'chunked', 'length-twice', 'length-same')
+        if form not in whole:
             body = body[:-9]
         head = b'HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n'
         if form in ('length', 'length-short'):
             head += b'Content-Length: %d\r\n' % (len(body) + (9 if form == 'length-short' else 0))
+        elif form in ('length-twice', 'length-same'):
+            first = len(body) - (9 if form == 'length-twice' else 0)
+            head += b'Content-Length: %d\r\nContent-Length: %d\r\n' % (first, len(body))
         elif form.startswith('chunked'):
             head += b'Transfer-Encoding: chunked\r\n'
         elif form not in ('close', 'close-notify'):
@@ -73,7 +77,7 @@ def serve(raw):
         else:
             out += body
         conn.sendall(out)
-        if form in ('length', 'chunked', 'close-notify'):
+        if form in whole + ('close-notify',):
             # TLS's close, then the connection's, without waiting long for the client's own close.
             conn.settimeout(0.5)
             try:

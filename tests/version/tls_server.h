@@ -15,7 +15,10 @@
 //   chunked-reset   chunks without the last chunk, then a reset
 //   close           no length, the body, then the TCP close without TLS's
 //   close-notify    no length, the body, then the TLS close
-// Every form but length and chunked drops the last 9 bytes of the file.
+//   length-twice    two Content-Length headers, the first 9 bytes short of the second, which is the
+//                   file's; the whole file, then the TLS close
+//   length-same     the same Content-Length twice; the whole file, then the TLS close
+// Every form but length, chunked and the two above drops the last 9 bytes of the file.
 struct test_tls_server {
     explicit test_tls_server(const std::string &picture);
     ~test_tls_server();

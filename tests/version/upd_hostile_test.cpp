@@ -262,7 +262,8 @@ TEST(UpdHostile, RepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
         chunked_reset{http_framing::chunked, 0, false, true}, close_delimited{http_framing::close, 0, true, false};
     const wchar_t *const unread = L"Could not read update definition script";
     const wchar_t *const unsized =
-        L"Could not read update definition script: the reply stated no length, so its end could not be confirmed";
+        L"Could not read update definition script: the reply stated no length, or lengths that disagree, so "
+        L"its end could not be confirmed";
     const wchar_t *const short_reply =
         L"Could not read update definition script: the reply did not hold the length it stated";
     struct cut_case {
@@ -320,7 +321,8 @@ TEST(UpdHostile, HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
     const std::string whole_file = "https://dl.test/setup.exe.sig-checked-by-server";
     const wchar_t *const unread = L"Could not read update definition script";
     const wchar_t *const unsized =
-        L"Could not read update definition script: the reply stated no length, so its end could not be confirmed";
+        L"Could not read update definition script: the reply stated no length, or lengths that disagree, so "
+        L"its end could not be confirmed";
     struct tls_case {
         const char *name;
         const char *script_form, *picture_form; // see test_tls_server
@@ -338,6 +340,9 @@ TEST(UpdHostile, HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
         {"the script without a length, ended with TLS's close", "close-notify", "length", unsized, false, false},
         {"the picture chunked without its last chunk", "length", "chunked-no-last", nullptr, false, false},
         {"the picture without a length, ended without TLS's close", "length", "close", nullptr, false, false},
+        // WinHTTP reads the body by the first of two lengths: 9 bytes short here.
+        {"the script with two lengths that disagree", "length-twice", "length", unsized, false, false},
+        {"the script with its length stated twice", "length-same", "length", nullptr, false, true},
     };
     browser_registration browser;
     closed_port down;
@@ -351,6 +356,45 @@ TEST(UpdHostile, HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture)
                                     L"http://127.0.0.1:" + std::to_wstring(down.port));
         check_and_expect_address(c.name, c.box, c.box_starts_only, c.picture_shown, whole_file,
                                  c.box && strstr(c.name, "reset") ? L"Error finding update server" : nullptr);
+    }
+}
+
+// A reply with two stated lengths that disagree has no frame that HTTP accepts: it is no script (the body
+// was read by the first length, and a cut download address was handed on). The same length stated twice
+// frames the body as once. The same over https: HttpsRepliesWhoseEndIsNotConfirmedAreNoScriptAndNoPicture.
+TEST(UpdHostile, TwoStatedLengthsThatDisagreeAreNoScript)
+{
+    hostile_server hostile;
+    test_http_server &server = hostile.server;
+    ASSERT_TRUE(server.running());
+    const std::string whole_file = hostile.base + "/dl/setup.exe.sig-checked-by-server";
+    // The download address comes last, so that a body cut by the shorter length keeps every key.
+    const std::string body =
+        "this=3.67\r\nlast=3.66\r\nbeta=0\r\ninfo=" + hostile.base + "/info/d\r\nfile=" + whole_file + "\r\n";
+    const std::string whole = std::to_string(body.size()), cut = std::to_string(body.size() - 9);
+    const wchar_t *const unsized =
+        L"Could not read update definition script: the reply stated no length, or lengths that disagree, so "
+        L"its end could not be confirmed";
+    struct length_case {
+        const char *name;
+        std::string headers;
+        const wchar_t *box; // the error box, or null: the notice comes
+    } cases[] = {
+        {"the first length short", "Content-Length: " + cut + "\r\nContent-Length: " + whole + "\r\n", unsized},
+        {"the second length short", "Content-Length: " + whole + "\r\nContent-Length: " + cut + "\r\n", unsized},
+        {"one header listing two lengths", "Content-Length: " + cut + ", " + whole + "\r\n", unsized},
+        {"the same length twice", "Content-Length: " + whole + "\r\nContent-Length: " + whole + "\r\n", nullptr},
+    };
+    http_reply picture;
+    picture.body = bmp_file(8, 6);
+    server.serve("/info/d", picture);
+    for (const length_case &c : cases) {
+        http_reply script;
+        script.framing = http_framing::close; // the case's own lines state the lengths
+        script.extra_headers = c.headers;
+        script.body = body;
+        server.serve("/version/kaldris_draw_kds.txt", script);
+        check_and_expect_address(c.name, c.box, false, c.box == nullptr, whole_file);
     }
 }
 
