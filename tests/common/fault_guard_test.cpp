@@ -34,9 +34,7 @@ void returns_normally(void *out)
 {
     *static_cast<int *>(out) = 42;
 }
-void does_nothing(void *)
-{
-}
+void does_nothing(void *) {}
 
 struct guard_case {
     const char *name;

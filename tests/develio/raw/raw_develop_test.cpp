@@ -420,9 +420,8 @@ TEST_F(RawDevelop, SlicesWiderThanThePictureAreDamagedData)
     // then 0 wide. From 600 columns on, the writes ran past the end of the raw buffer itself:
     // {1, 600, 600} is the fuzz loop's regression file.
     const layout misplaced[] = {
-        {1, 66, 66}, {1, 96, 96}, {1, 128, 128}, {1, 600, 600}, {1, 1000, 1000}, {1, 64, 2}, {2, 32, 2},
-        {4, 16, 16}, {3, 30, 2},  {32, 2, 2},    {1, 2, 64},    {1, 64, 1},      {1, 32, 33}, {21, 3, 2},
-        {1, 0, 64},  {1, 64, 0},
+        {1, 66, 66}, {1, 96, 96}, {1, 128, 128}, {1, 600, 600}, {1, 1000, 1000}, {1, 64, 2}, {2, 32, 2}, {4, 16, 16},
+        {3, 30, 2},  {32, 2, 2},  {1, 2, 64},    {1, 64, 1},    {1, 32, 33},     {21, 3, 2}, {1, 0, 64}, {1, 64, 0},
     };
     for (const layout &l : misplaced) {
         SCOPED_TRACE(testing::Message() << "damaged: " << l.slices << " x " << l.width << " + " << l.last);
