@@ -19,12 +19,12 @@ for p in "${programs[@]}"; do
         fi
         name=$suite${line#  }
         wine "bin/$p.exe" --gtest_filter="$name" --gtest_color=no > /tmp/kds-alone.$$ 2>&1 ||
-            { failed+=("$p $name"); tail -20 /tmp/kds-alone.$$; }
+            { rc=$?; failed+=("$p $name (exit code $rc)"); tr -d '\r' < /tmp/kds-alone.$$ | tail -20; }
     done < <(wine "bin/$p.exe" --gtest_list_tests | tr -d '\r')
     kds_log "$p alone: done"
     seed=$((RANDOM + 1))
     wine "bin/$p.exe" --gtest_shuffle --gtest_random_seed=$seed --gtest_color=no > /tmp/kds-alone.$$ 2>&1 ||
-        { failed+=("$p shuffled (seed $seed)"); grep -E -A6 ': Failure$|^\[  FAILED' /tmp/kds-alone.$$; }
+        { failed+=("$p shuffled (seed $seed)"); tr -d '\r' < /tmp/kds-alone.$$ | grep -E -A6 ': Failure$|^\[  FAILED'; }
 done
 rm -f /tmp/kds-alone.$$
 if [ ${#failed[@]} -gt 0 ]; then

@@ -34,6 +34,7 @@ void returns_normally(void *out)
 {
     *static_cast<int *>(out) = 42;
 }
+void does_nothing(void *) {}
 
 struct guard_case {
     const char *name;
@@ -109,6 +110,58 @@ TEST(FaultGuard, NestedGuards)
     int inner = -1;
     EXPECT_EQ(1, fault_call_guarded(nested_guard, &inner, nullptr));
     EXPECT_EQ(0, inner);
+}
+
+namespace {
+
+// An inner guard that has returned, then a fault of the outer body's own.
+struct inner_then_fault {
+    fault_body inner_body;
+    int inner_result;
+    fault_info inner_info;
+};
+
+void raise_after_inner(void *arg)
+{
+    inner_then_fault *t = static_cast<inner_then_fault *>(arg);
+    t->inner_result = fault_call_guarded(t->inner_body, nullptr, &t->inner_info);
+    RaiseException(0xE0515151u, 0, 0, nullptr);
+}
+
+} // namespace
+
+// Once an inner guard has returned, the outer guard is the innermost again: a fault in its body after
+// that is described in the outer guard's record, not in the record of the inner one, which is gone
+// with its frame. Whether the inner body faulted or returned makes no difference.
+TEST(FaultGuard, OuterGuardDescribesItsFaultAfterAnInnerGuardReturned)
+{
+    const struct {
+        const char *name;
+        fault_body inner;
+        int inner_result;
+        uint32_t inner_code;
+    } cases[] = {
+        {"inner body faulted", null_write, 0, (uint32_t)EXCEPTION_ACCESS_VIOLATION},
+        {"inner body returned", does_nothing, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        inner_then_fault t = {c.inner, -1, {}};
+        fault_info outer;
+        memset(&outer, 0xCC, sizeof outer);
+        EXPECT_EQ(0, fault_call_guarded(raise_after_inner, &t, &outer));
+        EXPECT_EQ(c.inner_result, t.inner_result);
+        if (c.inner_result == 0) {
+            EXPECT_EQ(c.inner_code, t.inner_info.code);
+        }
+        EXPECT_EQ(0xE0515151u, outer.code);
+        EXPECT_NE(nullptr, outer.address);
+        // A plain guard afterwards still describes its own fault.
+        fault_info after = {};
+        int sink = 0;
+        EXPECT_EQ(0, fault_call_guarded(divide_by_zero, &sink, &after));
+        EXPECT_EQ((uint32_t)EXCEPTION_INT_DIVIDE_BY_ZERO, after.code);
+    }
 }
 
 TEST(FaultGuard, FaultInsideSendMessage)

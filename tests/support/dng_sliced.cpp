@@ -11,8 +11,8 @@ std::vector<uint8_t> dng_build_sliced_tiff(const dng_options &opt, uint16_t slic
 {
     const uint32_t w = opt.width, h = opt.height;
     const uint64_t layout = slices ? (uint64_t)slices * slice_width + last_width : w;
-    if (w < 1 || h < 1 || h > 0xFFFF || opt.monochrome || opt.linear_rgb || !opt.make || !opt.model || layout < 2 ||
-        layout > 0xFFFE || layout % 2)
+    if (w < 1 || h < 1 || h > 0xFFFF || opt.monochrome || opt.linear_rgb || !opt.make || !opt.model || layout < 1 ||
+        layout > 0xFFFF || (layout % 2 && h % 2))
         return {};
     std::vector<uint16_t> picture((size_t)w * h);
     for (uint32_t y = 0; y < h; ++y)
@@ -32,7 +32,12 @@ std::vector<uint8_t> dng_build_sliced_tiff(const dng_options &opt, uint16_t slic
                     stream.push_back(sample(x, y));
         }
     }
-    const std::vector<uint8_t> data = dng_ljpeg_encode(stream.data(), (uint32_t)layout, h, (size_t)layout);
+    // The decoder places samples by their count from the stream's start, whatever the frame's shape, so a
+    // layout an odd number of columns wide goes into frame rows of two of its rows each: the frame's two
+    // components need an even width.
+    const uint32_t frame_width = (uint32_t)(layout % 2 ? layout * 2 : layout);
+    const uint32_t frame_height = layout % 2 ? h / 2 : h;
+    const std::vector<uint8_t> data = dng_ljpeg_encode(stream.data(), frame_width, frame_height, frame_width);
     if (data.empty())
         return {};
     return dng_sliced_tiff_around(opt, data, slices, slice_width, last_width);

@@ -12,8 +12,9 @@ struct dng_options;
 // slices one after the other, each row by row, and every sample the layout names: (slices x
 // slice_width + last_width) x height, columns past the picture's right edge repeating its last one,
 // so a layout wider than the picture holds more samples than the picture has. With slices 0 there is
-// no layout tag and the stream's rows are the picture's rows. Empty when the layout is not an even
-// number of columns from 2 to 65534 wide, or the options make no file.
+// no layout tag and the stream's rows are the picture's rows. A layout an odd number of columns wide
+// needs an even height (the stream's frame rows then hold two of its rows each). Empty when the layout
+// is 0 or over 65535 columns wide, odd in both width and height, or the options make no file.
 std::vector<uint8_t> dng_build_sliced_tiff(const dng_options &opt, uint16_t slices, uint16_t slice_width,
                                            uint16_t last_width);
 

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <vector>
 
@@ -21,9 +22,13 @@ std::wstring test_bin_dir()
 
 std::wstring test_make_temp_dir(const wchar_t *tag)
 {
+    // A name is never given twice in one process: a program a test started (a browser, a viewer)
+    // may write into its test's folder after that test has ended, and a later test given the same
+    // name would read it as its own.
+    static std::atomic<unsigned> next{0};
     wchar_t tmp[FILE_PATH_CHARS];
     GetTempPathW(FILE_PATH_CHARS, tmp);
-    for (unsigned i = 0;; ++i) {
+    for (unsigned i = next++;; i = next++) {
         wchar_t name[FILE_PATH_CHARS * 2];
         swprintf(name, FILE_PATH_CHARS * 2, L"%lskds_%ls_%lu_%u", tmp, tag, GetCurrentProcessId(), i);
         if (CreateDirectoryW(name, nullptr))

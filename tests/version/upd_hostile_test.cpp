@@ -437,6 +437,13 @@ TEST(UpdHostile, HeaderLinesWithoutEndAreCutOffWithTheirConnection)
         // The transfer ended with the check's wait: the client closed the flooded connection, and nothing
         // goes on receiving (and keeping) header lines.
         EXPECT_EQ(0, server.wait_connections_closed(5000)) << c.name;
+        // The notice came without its picture and was answered DOWNLOAD: the browser has the address
+        // before the case ends, so that it does not start during the next one.
+        std::string log = scope.browser_log(c.box ? 500 : 10000);
+        if (c.box)
+            EXPECT_EQ("", log) << c.name;
+        else
+            EXPECT_NE(std::string::npos, log.find(base + "/dl/setup.exe")) << c.name << ": " << log;
     }
 }
 

@@ -136,6 +136,10 @@ TEST_F(RawDeclaredSize, TheDeclaredSizeIsCheckedAgainstTheLimit)
 {
     // The image's part of a raw picture with a margin of 10 rows above it.
     static const uint32_t below_margin[4] = {10, 0, 10010, 10000};
+    // Areas that run 5 rows past the raw picture's bottom, or 5 columns past its right edge: the
+    // decoder keeps the raw sides as declared, and unpacking widens the buffer by the margin.
+    static const uint32_t past_bottom[4] = {10, 0, 10005, 10000};
+    static const uint32_t past_right[4] = {0, 10, 10000, 10005};
     struct {
         uint32_t width, height;
         const uint32_t *active_area;
@@ -149,14 +153,21 @@ TEST_F(RawDeclaredSize, TheDeclaredSizeIsCheckedAgainstTheLimit)
         {600, 400, nullptr, 0, 400, RAW_TAKE_OK},
         // The picture made is at the limit, but unpacking fills the whole raw picture.
         {10000, 10010, below_margin, 0, 10000, RAW_TAKE_TOO_LARGE},
+        // Raw sides and picture within the limit, the widened buffer over it.
+        {10000, 10000, past_bottom, 0, 9995, RAW_TAKE_TOO_LARGE},
+        {10000, 10000, past_right, 0, 10000, RAW_TAKE_TOO_LARGE},
         // 60 megapixels unpacked, stretched to twice their height by processing.
         {10000, 6000, nullptr, 2, 6000, RAW_TAKE_TOO_LARGE},
         {10000, 5000, nullptr, 2, 5000, RAW_TAKE_OK},
     };
     LibRaw lr;
     for (auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.active_area ? " with a margin" : "")
-                                        << (c.stretch ? " stretched" : ""));
+        testing::Message trace;
+        trace << c.width << " x " << c.height;
+        if (c.active_area)
+            trace << " with the area " << c.active_area[0] << ", " << c.active_area[1] << ", " << c.active_area[2]
+                  << ", " << c.active_area[3];
+        SCOPED_TRACE(trace << (c.stretch ? " stretched" : ""));
         dng_options opt = tiled(DNG_LOSSLESS_JPEG, c.width, c.height);
         opt.active_area = c.active_area;
         if (c.stretch) {

@@ -428,7 +428,7 @@ TEST_F(RawDevelop, SlicesWiderThanThePictureAreDamagedData)
     struct layout {
         uint16_t slices, width, last;
     };
-    const layout fitting[] = {{1, 32, 32}, {2, 20, 24}, {3, 16, 16}, {1, 2, 62}, {31, 2, 2}};
+    const layout fitting[] = {{1, 32, 32}, {2, 20, 24}, {3, 16, 16}, {1, 2, 62}, {31, 2, 2}, {1, 31, 33}, {3, 21, 1}};
     for (const layout &l : fitting) {
         SCOPED_TRACE(testing::Message() << "fits: " << l.slices << " x " << l.width << " + " << l.last);
         ASSERT_EQ(doc_open_file(write(L"sliced.tif", dng_build_sliced_tiff(opt, l.slices, l.width, l.last)).c_str()),
@@ -438,13 +438,12 @@ TEST_F(RawDevelop, SlicesWiderThanThePictureAreDamagedData)
         EXPECT_EQ(memcmp(r.pixels, unsliced.data(), unsliced.size()), 0);
     }
 
-    // Wider than the picture by one slice or by many, by its last slice, by a column; then 0 wide.
-    // From 600 columns on, the writes ran past the end of the raw buffer itself: {1, 600, 600} is
-    // the fuzz loop's regression file.
+    // Wider than the picture by one slice or by many, by its last slice, by two columns and by one;
+    // then 0 wide. From 600 columns on, the writes ran past the end of the raw buffer itself:
+    // {1, 600, 600} is the fuzz loop's regression file.
     const layout misplaced[] = {
-        {1, 66, 66}, {1, 96, 96}, {1, 128, 128}, {1, 600, 600}, {1, 1000, 1000}, {1, 64, 2},
-        {2, 32, 2},  {4, 16, 16}, {3, 30, 2},    {32, 2, 2},    {1, 2, 64},      {1, 0, 64},
-        {1, 64, 0},
+        {1, 66, 66}, {1, 96, 96}, {1, 128, 128}, {1, 600, 600}, {1, 1000, 1000}, {1, 64, 2}, {2, 32, 2}, {4, 16, 16},
+        {3, 30, 2},  {32, 2, 2},  {1, 2, 64},    {1, 64, 1},    {1, 32, 33},     {21, 3, 2}, {1, 0, 64}, {1, 64, 0},
     };
     for (const layout &l : misplaced) {
         SCOPED_TRACE(testing::Message() << "damaged: " << l.slices << " x " << l.width << " + " << l.last);
