@@ -112,7 +112,8 @@ static void raw_append_unapplied(wchar_t *text, const wchar_t *what, const wchar
 // The status text for the dark frame and the dead-pixel file of the camera options that the decoder
 // did not apply, or an empty text when it applied every one named. The decoder skips such a file and
 // goes on (a warning in process_warnings at most; a dark frame that is no 16-bit PGM picture not even
-// that), so the picture lacks what the user asked for while the development succeeds.
+// that), so the picture lacks what the user asked for while the development succeeds. A dark frame whose
+// data is cut short is skipped whole, never applied in part.
 static void raw_unapplied_files(const LibRaw *lr, wchar_t *text)
 {
     text[0] = 0;
@@ -121,9 +122,15 @@ static void raw_unapplied_files(const LibRaw *lr, wchar_t *text)
     const unsigned warnings = lr->imgdata.process_warnings;
     if (raw_named_file_present(o->dark_frame_path) && !(raw_file_steps_done & LIBRAW_PROGRESS_DARK_FRAME)) {
         const wchar_t *why = L"the file cannot be read";
-        if (p->dark_frame && !(warnings & LIBRAW_WARN_BAD_DARKFRAME_FILE))
+        if (p->dark_frame && (warnings & LIBRAW_WARN_BAD_DARKFRAME_FILE)) {
+            // The decoder gives one warning for a file it cannot open and for one whose picture data ends
+            // before the last row: a file that opens now was opened, and it was its data that fell short.
+            if (file_exists(o->dark_frame_path))
+                why = L"its picture data is cut short";
+        } else if (p->dark_frame) {
             why = warnings & LIBRAW_WARN_BAD_DARKFRAME_DIM ? L"it is not a 16-bit picture of the camera's size"
                                                            : L"it is not a 16-bit PGM picture";
+        }
         raw_append_unapplied(text, L"Dark frame", o->dark_frame_path, why);
     }
     if (raw_named_file_present(o->dead_pixels_path) && !(raw_file_steps_done & LIBRAW_PROGRESS_BAD_PIXELS)) {

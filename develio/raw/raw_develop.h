@@ -13,9 +13,10 @@ int raw_develop();
 
 // What the last development said of the camera options' dark frame and dead-pixel file that the decoder
 // did not apply ("RAW WARNING\n", then for each such file its name and why: it cannot be read, it is
-// not a 16-bit picture of the camera's size, ...). Shown as the development's last status text, after
-// the success text (the picture is kept, the development succeeds); empty when every file named was
-// applied (a named file that is missing is passed over in silence) and after a failed development.
+// not a 16-bit picture of the camera's size, its picture data is cut short, ...). Shown as the
+// development's last status text, after the success text (the picture is kept, the development
+// succeeds); empty when every file named was applied (a named file that is missing is passed over in
+// silence) and after a failed development.
 enum { RAW_UNAPPLIED_CHARS = 1024 };
 extern wchar_t raw_unapplied_text[RAW_UNAPPLIED_CHARS];
 

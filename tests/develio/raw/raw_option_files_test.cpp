@@ -1,7 +1,7 @@
 // The camera options' dark frame and dead-pixel file in real developments: a file that is applied
 // changes the picture and is not mentioned; one the decoder skips (cannot be read, the wrong size, not
-// a 16-bit PGM picture, a picture without a colour filter) is named in a warning status text while the
-// development succeeds with the picture it would have without the file.
+// a 16-bit PGM picture, data cut short, a picture without a colour filter) is named in a warning status
+// text while the development succeeds with the picture it would have without the file.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <stdio.h>
@@ -74,6 +74,7 @@ std::wstring warning(const std::wstring &dark, const wchar_t *dark_why, const st
 const wchar_t *const cannot_be_read = L"the file cannot be read";
 const wchar_t *const wrong_size = L"it is not a 16-bit picture of the camera's size";
 const wchar_t *const not_pgm = L"it is not a 16-bit PGM picture";
+const wchar_t *const cut_short = L"its picture data is cut short";
 const wchar_t *const no_pattern = L"the picture has no colour filter pattern";
 
 class RawOptionFiles : public ::testing::Test {
@@ -130,9 +131,27 @@ TEST_F(RawOptionFiles, FilesNotAppliedAreNamedWithTheirReason)
     const std::wstring dark_held = write(L"held.pgm", pgm(shot_width, shot_height, 65535, 3000));
     const std::wstring dark_wide_name = write(L"dark \x4E2D.pgm", pgm(shot_width, shot_height, 65535, 3000));
     const std::wstring dark_missing = dir + L"\\missing.pgm";
+    // Right headers, data cut short: by half the rows, and by the last sample's low byte.
+    std::vector<uint8_t> cut = pgm(shot_width, shot_height, 65535, 3000);
+    cut.resize(cut.size() - shot_width * shot_height);
+    const std::wstring dark_half = write(L"half.pgm", cut);
+    cut = pgm(shot_width, shot_height, 65535, 3000);
+    cut.pop_back();
+    const std::wstring dark_byte_short = write(L"byte short.pgm", cut);
     const std::vector<uint8_t> dead_list = {'1', '0', ' ', '1', '1', ' ', '0', '\n', '3', ' ', '7', ' ', '0', '\n'};
     const std::wstring dead = write(L"dead.txt", dead_list);
     const std::wstring dead_held = write(L"dead held.txt", dead_list);
+    // Comment lines longer than a read of 127 characters that end in what reads as an entry: the whole
+    // line is comment, so nothing is mended.
+    std::string long_comment;
+    for (const char *entry : {" 10 11 0\n", " 3 7 0\n"})
+        long_comment += "# " + std::string(125, 'x') + entry;
+    const std::wstring dead_long_comment =
+        write(L"dead comment.txt", std::vector<uint8_t>(long_comment.begin(), long_comment.end()));
+    // A comment holding the byte that ends a file read in text mode, ahead of the entries.
+    const std::string after_eof = "# \x1A\r\n" + std::string(dead_list.begin(), dead_list.end());
+    const std::wstring dead_after_eof =
+        write(L"dead eof.txt", std::vector<uint8_t>(after_eof.begin(), after_eof.end()));
     const wchar_t *const wide_name_why = ansi_cannot_carry(dark_wide_name) ? cannot_be_read : nullptr;
 
     std::vector<uint8_t> plain_colour, plain_grey;
@@ -155,9 +174,15 @@ TEST_F(RawOptionFiles, FilesNotAppliedAreNamedWithTheirReason)
         {"a dark frame the code page cannot name", false, dark_wide_name, L"", wide_name_why, nullptr,
          wide_name_why == nullptr},
         {"a missing dark frame", false, dark_missing, L"", nullptr, nullptr, false},
+        {"a dark frame cut short by half its rows", false, dark_half, L"", cut_short, nullptr, false},
+        {"a dark frame one byte short", false, dark_byte_short, L"", cut_short, nullptr, false},
         {"a dead-pixel file", false, L"", dead, nullptr, nullptr, true},
         {"a dead-pixel file another program holds", false, L"", dead_held, nullptr, cannot_be_read, false},
         {"a dead-pixel file for a grey picture", true, L"", dead, nullptr, no_pattern, false},
+        {"a dead-pixel file whose long comments end in numbers", false, L"", dead_long_comment, nullptr, nullptr,
+         false},
+        {"a dead-pixel file with an end-of-file byte ahead of its entries", false, L"", dead_after_eof, nullptr,
+         nullptr, true},
         {"both files not applied", false, dark_narrow, dead_held, wrong_size, cannot_be_read, false},
     };
     for (const auto &c : cases) {
