@@ -3,11 +3,14 @@
 // makes. Any report ends the run.
 //
 // fuzz_raw SECONDS REGRESSION_DIR FINDINGS_DIR [SEED [CASES]]
-// Every seed and regression file is run first, unchanged; then mutations until SECONDS have passed
-// or, when CASES is given, that many were run (a fixed set of cases, whatever the machine's speed).
-// A case that a sanitizer stops, or that takes more processor time than a case may, ends the run with
-// a non-zero exit and stays in FINDINGS_DIR/current (its name in current.name); a clean run exits with
-// 0. A field finder that misses a field a seed holds ends the run before any case, with exit 2.
+// Every seed and regression file is run first, unchanged, on one thread and on several; then
+// mutations until SECONDS have passed or, when CASES is given, that many were run (a fixed set of
+// cases, whatever the machine's speed). A mutated case is a file with the trailer that chooses its
+// options and threads (fuzz_case.h), drawn like the rest from the run's seed: a quarter of them run
+// on several threads. A case that a sanitizer stops, or that takes more processor time than a case
+// may, ends the run with a non-zero exit and stays in FINDINGS_DIR/current (its name, which gives the
+// seed, the case and the thread count, in current.name); fuzz_develop runs it again alone, trailer and
+// all. A clean run exits with 0. A field finder that misses a field a seed holds ends the run before any case, with exit 2.
 #include <dirent.h>
 #include <signal.h>
 #include <stdint.h>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_case.h"
 #include "fuzz_decode.h"
 #include "fuzz_fields.h"
 #include "fuzz_mutate.h"
@@ -64,7 +68,7 @@ void on_wall_limit(int)
     _exit(1);
 }
 
-// The process's processor clock: the decoder runs on this one thread (OMP_NUM_THREADS=1).
+// The process's processor clock, which counts the time of all the decoder's threads.
 bool case_limit_start()
 {
     signal(SIGXCPU, on_cpu_limit);
@@ -87,12 +91,14 @@ void case_limit(unsigned cpu_seconds, unsigned wall_seconds)
     alarm(wall_seconds);
 }
 
-void run_case(const std::string &name, const std::vector<uint8_t> &bytes, const camera_options &opt)
+// `bytes` is the case as a file; its first file_size bytes are the camera file.
+void run_case(const std::string &name, const std::vector<uint8_t> &bytes, size_t file_size, const camera_options &opt,
+              int threads)
 {
     write_file(findings_dir + "/current.name", name.data(), name.size());
     write_file(findings_dir + "/current", bytes.data(), bytes.size());
-    case_limit(case_cpu_seconds, case_wall_seconds);
-    fuzz_develop(bytes.data(), bytes.size(), opt);
+    case_limit(case_cpu_seconds * (unsigned)threads, case_wall_seconds);
+    fuzz_develop(bytes.data(), file_size, opt, threads);
     case_limit(0, 0);
 }
 
@@ -130,8 +136,10 @@ int main(int argc, char **argv)
     }
     test_xorshift none = {1};
     const camera_options defaults = fuzz_camera_options(none, false);
-    for (const fuzz_seed &s : seeds)
-        run_case(s.name, s.bytes, defaults);
+    for (int threads : {1, (int)FUZZ_MANY_THREADS})
+        for (const fuzz_seed &s : seeds)
+            run_case(s.name + (threads > 1 ? "-threads" + std::to_string(threads) : ""), s.bytes, s.bytes.size(),
+                     defaults, threads);
     // Each is developed again with every white balance and the highlights rebuilt: the processing
     // paths a file's own values reach beyond the decoder's.
     for (const fuzz_seed &s : seeds)
@@ -139,7 +147,7 @@ int main(int argc, char **argv)
             camera_options o = defaults;
             o.wb_mode = wb;
             o.highlight_mode = 5;
-            run_case(s.name, s.bytes, o);
+            run_case(s.name + "-wb" + std::to_string(wb), s.bytes, s.bytes.size(), o, 1);
         }
     printf("fuzz: %zu made files and %zu regression files developed\n", seeds.size() - regression_count,
            regression_count);
@@ -159,9 +167,14 @@ int main(int argc, char **argv)
         std::vector<uint8_t> b = s.bytes;
         for (uint32_t n = 1 + r.next() % 4; n-- > 0;)
             fuzz_mutate(b, r);
-        char name[96];
-        snprintf(name, sizeof name, "seed%u-case%llu-%s", run_seed, (unsigned long long)cases, s.name.c_str());
-        run_case(name, b, fuzz_camera_options(r, r.next() % 2));
+        const size_t file_size = b.size();
+        const std::vector<uint8_t> trailer = fuzz_case_draw_trailer(r);
+        b.insert(b.end(), trailer.begin(), trailer.end());
+        const fuzz_case c = fuzz_case_read(b.data(), b.size());
+        char name[128];
+        snprintf(name, sizeof name, "seed%u-case%llu-threads%d-%s", run_seed, (unsigned long long)cases, c.threads,
+                 s.name.c_str());
+        run_case(name, b, file_size, c.options, c.threads);
     }
     remove((findings_dir + "/current").c_str());
     remove((findings_dir + "/current.name").c_str());
