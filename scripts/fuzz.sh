@@ -38,11 +38,16 @@ declare -A timeout=([develop]=60) rss=([develop]=2560) env=([develop]="allocator
 #   script: a value is cut at 260 characters; the four keys with values past the cut take under 2 KB.
 #   plugin_exports: the module seeds are 8 KB, and a section table past its 96 sections 4 KB more.
 declare -A max_len=([develop]=65536 [lang]=8192 [picture]=16384 [script]=4096 [plugin_exports]=16384)
-# CI's runs per target, chosen so that all of them with fuzz_raw's fixed cases stay near 300 s
-# (here develop takes about 115 runs a second, lang 16,000, picture 70,000, script 160,000,
-# plugin_exports 11,000, fuzz_raw about 150 cases; the whole run with develop at 24,000 took 235 s,
-# which left too little for the parsers of the other programs).
-declare -A ci_runs=([develop]=20000 [lang]=100000 [picture]=1000000 [script]=1000000 [plugin_exports]=200000)
+# libFuzzer's own flags per target. The picture target's limits are counts compared with a bound
+# (frames, sub-blocks, scans): the comparisons' values guide it, and keep the seeds at the GIF limit,
+# which add no other coverage.
+declare -A flags=([picture]="-use_value_profile=1")
+# CI's runs per target, chosen so that all of them with fuzz_raw's fixed cases stay near 300 s.
+# Measured on a machine loaded by other builds (a load of 11 to 19 on 8 cores), so about half the
+# speed of an idle one: develop 45 to 70 runs a second (a quarter of its cases on four threads,
+# pictures up to 100 MP unpacked), lang 7,000, picture 30,000 (value profile), script 100,000,
+# plugin_exports 14,000 and fuzz_raw about 40 cases a second; develop takes most of the time.
+declare -A ci_runs=([develop]=16000 [lang]=100000 [picture]=700000 [script]=1000000 [plugin_exports]=200000)
 ci_runs_default=50000
 raw_ci_cases=2000
 
@@ -70,7 +75,7 @@ export OMP_WAIT_POLICY=passive
 
 # describe FILE: the camera file's size, options and thread count of a case of the decoder's runs.
 describe() {
-    FUZZ_DESCRIBE=1 "$dir/fuzz_develop" "$1" 2>/dev/null | sed -n 's/^fuzz_develop: //p'
+    FUZZ_DESCRIBE=1 "$dir/fuzz_develop" "$1" 2>/dev/null | sed -n 's/^fuzz_develop: //p' | head -n 1
 }
 
 # fuzz_raw SECONDS SEED [CASES]: a finding is kept under the name of the case it stopped on, which
@@ -121,7 +126,7 @@ run_target() {
     # shellcheck disable=SC2086
     ASAN_OPTIONS=${env[$name]:-}${env[$name]:+:}detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         "$dir/fuzz_$name" -timeout="${timeout[$name]:-10}" -rss_limit_mb="${rss[$name]:-2048}" -max_len="$len" \
-        "${dict[@]}" -artifact_prefix="$findings/$name-seed$seed-" -print_final_stats=1 -seed="$seed" \
+        ${flags[$name]:-} "${dict[@]}" -artifact_prefix="$findings/$name-seed$seed-" -print_final_stats=1 -seed="$seed" \
         "$@" "$scratch" $corpus > "$log" 2>&1 || rc=$?
     grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done [0-9]+ runs|^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" |
         sed "s/^/fuzz_$name: /" || true # a target that ended before its first line prints none

@@ -7,11 +7,14 @@
 // mutations until SECONDS have passed or, when CASES is given, that many were run (a fixed set of
 // cases, whatever the machine's speed). A mutated case is a file with the trailer that chooses its
 // options and threads (fuzz_case.h), drawn like the rest from the run's seed: a quarter of them run
-// on several threads. A case that a sanitizer stops, or that takes more processor time than a case
-// may, ends the run with a non-zero exit and stays in FINDINGS_DIR/current (its name, which gives the
-// seed, the case and the thread count, in current.name); fuzz_develop runs it again alone, trailer and
-// all. A clean run exits with 0. A field finder that misses a field a seed holds ends the run before any case, with exit 2.
+// on several threads. A case that a sanitizer stops, that leaves blocks nothing points to, or that
+// takes more processor time than a case may, ends the run with a non-zero exit and stays in
+// FINDINGS_DIR/current (its name, which gives the seed, the case and the thread count, in
+// current.name); fuzz_develop runs it again alone, trailer and all. A clean run exits with 0. A field
+// finder that misses a field a seed holds ends the run before any case, with exit 2.
 #include <dirent.h>
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -19,6 +22,7 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -91,15 +95,64 @@ void case_limit(unsigned cpu_seconds, unsigned wall_seconds)
     alarm(wall_seconds);
 }
 
+// Blocks allocated and freed, on every thread. A case that leaves more blocks than it found is looked
+// at by the leak checker at once, so that a leak names its case: at the run's end it would name none,
+// and one that comes about only with several threads might not come about when the case is run again.
+// Blocks the runtime keeps for good (the thread pool's, the standard streams') are still reachable
+// and no finding. A block lost by a worker thread can still look reachable then, through what that
+// thread's stack held; such cases are kept as suspects, and the run's last check names them.
+std::atomic<uint64_t> blocks_allocated, blocks_freed;
+const size_t max_suspects = 16;
+std::vector<std::pair<std::string, std::vector<uint8_t>>> suspects;
+
+void count_malloc(const volatile void *, size_t)
+{
+    blocks_allocated.fetch_add(1, std::memory_order_relaxed);
+}
+
+void count_free(const volatile void *)
+{
+    blocks_freed.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t blocks_held()
+{
+    return blocks_allocated.load() - blocks_freed.load();
+}
+
 // `bytes` is the case as a file; its first file_size bytes are the camera file.
 void run_case(const std::string &name, const std::vector<uint8_t> &bytes, size_t file_size, const camera_options &opt,
               int threads)
 {
     write_file(findings_dir + "/current.name", name.data(), name.size());
     write_file(findings_dir + "/current", bytes.data(), bytes.size());
+    const uint64_t held = blocks_held();
     case_limit(case_cpu_seconds * (unsigned)threads, case_wall_seconds);
     fuzz_develop(bytes.data(), file_size, opt, threads);
     case_limit(0, 0);
+    if (blocks_held() <= held)
+        return;
+    if (__lsan_do_recoverable_leak_check()) {
+        fprintf(stderr, "fuzz: the case left blocks that nothing points to (above)\n");
+        _exit(1);
+    }
+    if (suspects.size() < max_suspects)
+        suspects.push_back({name, bytes});
+}
+
+// The leak check at the run's end, when the worker threads have long gone on to other work. A leak
+// found then is the finding of the cases that left blocks held: each is kept as
+// FINDINGS_DIR/held-NAME.
+bool leaked_at_end()
+{
+    if (!__lsan_do_recoverable_leak_check())
+        return false;
+    fprintf(stderr, "fuzz: blocks that nothing points to (above), left by one of these cases:\n");
+    for (const auto &s : suspects) {
+        write_file(findings_dir + "/held-" + s.first, s.second.data(), s.second.size());
+        fprintf(stderr, "fuzz:   %s (kept as %s/held-%s)\n", s.first.c_str(), findings_dir.c_str(), s.first.c_str());
+    }
+    return true;
 }
 
 } // namespace
@@ -117,6 +170,7 @@ int main(int argc, char **argv)
     const uint64_t max_cases = argc > 5 ? strtoull(argv[5], nullptr, 0) : UINT64_MAX;
     if (!case_limit_start())
         return 2;
+    __sanitizer_install_malloc_and_free_hooks(count_malloc, count_free);
 
     std::vector<fuzz_seed> seeds = fuzz_all_seeds();
     const std::vector<std::string> missed = fuzz_fields_missed(seeds);
@@ -178,6 +232,8 @@ int main(int argc, char **argv)
     }
     remove((findings_dir + "/current").c_str());
     remove((findings_dir + "/current.name").c_str());
+    if (leaked_at_end())
+        _exit(1);
     // The time they took, not the budget: a fixed set of cases shows how near its budget it runs.
     clock_gettime(CLOCK_MONOTONIC, &t);
     const double took = (double)(t.tv_sec - t0.tv_sec) + (double)(t.tv_nsec - t0.tv_nsec) / 1e9;
