@@ -92,8 +92,13 @@ run_raw() {
             kept=$findings/raw-$(cat "$findings/current.name" 2>/dev/null || echo case)
             mv "$findings/current" "$kept"
             rm -f "$findings/current.name"
-            echo "fuzz: finding kept as $kept ($(describe "$kept"))" >&2
-            echo "fuzz: run it again alone with $dir/fuzz_develop $kept" >&2
+            # A mutated case carries its options and threads in its trailer; a seed or regression file
+            # run unchanged is named with them (-threads4, -wbN: that white balance, highlights rebuilt).
+            case $kept in
+            */raw-seed[0-9]*) echo "fuzz: finding kept as $kept ($(describe "$kept"))" >&2
+                echo "fuzz: run it again alone with $dir/fuzz_develop $kept" >&2 ;;
+            *) echo "fuzz: finding kept as $kept" >&2 ;;
+            esac
         fi
         echo "fuzz: fuzz_raw failed a case with seed $2 (exit $rc); the same run again: bash scripts/fuzz.sh raw $1 $2${3:+ $3}" >&2
         return 1
@@ -123,8 +128,11 @@ run_target() {
     mkdir -p "$scratch"
     local existing
     existing=$(ls "$findings" | grep "^$name-" || true)
+    local held=$dir/held/$name
+    rm -rf "$held"
+    mkdir -p "$held"
     # shellcheck disable=SC2086
-    ASAN_OPTIONS=${env[$name]:-}${env[$name]:+:}detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    FUZZ_HELD_DIR=$held ASAN_OPTIONS=${env[$name]:-}${env[$name]:+:}detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         "$dir/fuzz_$name" -timeout="${timeout[$name]:-10}" -rss_limit_mb="${rss[$name]:-2048}" -max_len="$len" \
         ${flags[$name]:-} "${dict[@]}" -artifact_prefix="$findings/$name-seed$seed-" -print_final_stats=1 -seed="$seed" \
         "$@" "$scratch" $corpus > "$log" 2>&1 || rc=$?
@@ -140,6 +148,19 @@ run_target() {
         local f named threads
         for f in $kept; do
             named=$f
+            # A leak that only the run's end found comes with an empty case: the cases on several
+            # threads that left blocks held (fuzz_develop.cpp) are the ones to run again.
+            if [ ! -s "$findings/$f" ] && grep -q 'LeakSanitizer' "$log" && [ -n "$(ls "$held")" ]; then
+                rm -f "$findings/$f"
+                echo "fuzz: fuzz_$name found a leak at the run's end, which names no case; the cases that left blocks held:" >&2
+                for c in "$held"/held-*; do
+                    threads=$(describe "$c" | sed -n 's/.* \([0-9]*\) threads*$/\1/p')
+                    named=$name-seed$seed-threads${threads:-1}-held-$(sha1sum < "$c" | cut -c1-12)
+                    cp "$c" "$findings/$named"
+                    echo "fuzz:   $findings/$named ($(describe "$c"))" >&2
+                done
+                continue
+            fi
             if [ "$name" = develop ]; then
                 threads=$(describe "$findings/$f" | sed -n 's/.* \([0-9]*\) threads*$/\1/p')
                 named=${f/-seed$seed-/-seed$seed-threads${threads:-1}-}

@@ -5,11 +5,13 @@
 // A case is a camera file and a trailer that chooses its options and thread count (fuzz_case.h). With
 // FUZZ_DESCRIBE set in the environment, each case given is named (its size, options and threads)
 // and not developed.
+#include <sanitizer/allocator_interface.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,36 @@
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t max_size);
 
+// Blocks allocated and freed on every thread. libFuzzer looks for a leak after a case that leaves
+// blocks held, but a block a worker thread lost can still look reachable then, through what that
+// thread's stack held, and be found only by the check at the run's end, which names no case. So the
+// cases on several threads that leave blocks held are written to the folder FUZZ_HELD_DIR names
+// (the last 16, as held-0 .. held-15): scripts/fuzz.sh names them when the run's end finds a leak.
+static std::atomic<uint64_t> blocks_allocated, blocks_freed;
+static const char *held_dir;
+static unsigned held_count;
+
+static void count_malloc(const volatile void *, size_t)
+{
+    blocks_allocated.fetch_add(1, std::memory_order_relaxed);
+}
+
+static void count_free(const volatile void *)
+{
+    blocks_freed.fetch_add(1, std::memory_order_relaxed);
+}
+
+static void keep_held(const uint8_t *data, size_t size)
+{
+    char path[4096];
+    snprintf(path, sizeof path, "%s/held-%u", held_dir, held_count++ % 16);
+    if (FILE *f = fopen(path, "wb")) {
+        if (size)
+            fwrite(data, 1, size, f);
+        fclose(f);
+    }
+}
+
 // A field finder that no longer sees a form's fields would leave its counts and offsets unmutated
 // without a word: the run stops before it starts instead.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -29,6 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         fprintf(stderr, "fuzz: the field finder misses a field the seed holds: %s\n", m.c_str());
     if (!missed.empty())
         exit(2);
+    held_dir = getenv("FUZZ_HELD_DIR");
+    __sanitizer_install_malloc_and_free_hooks(count_malloc, count_free);
     return 0;
 }
 
@@ -43,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         printf("fuzz_develop: %zu bytes of camera file, %s\n", c.file_size, text);
         return 0;
     }
+    const uint64_t held = blocks_allocated.load() - blocks_freed.load();
     fuzz_develop(data, c.file_size, c.options, c.threads);
+    if (held_dir && c.threads > 1 && blocks_allocated.load() - blocks_freed.load() > held)
+        keep_held(data, size);
     return 0;
 }
 
