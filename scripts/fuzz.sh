@@ -161,7 +161,7 @@ run_target() {
                 done
                 continue
             fi
-            if [ "$name" = develop ]; then
+            if [ "$name" = develop ] && [ -s "$findings/$f" ]; then
                 threads=$(describe "$findings/$f" | sed -n 's/.* \([0-9]*\) threads*$/\1/p')
                 named=${f/-seed$seed-/-seed$seed-threads${threads:-1}-}
                 mv "$findings/$f" "$findings/$named"
