@@ -11,9 +11,10 @@ kds_build i686
 # The x86_64 programs once more without optimisation, so that what -O2 hides (a broken link, code
 # whose result depends on the optimiser) shows; their tests run as well.
 kds_build x86_64 Debug
-# The fuzz runs on fixed seeds and fixed numbers of cases (about 300 s in all), so that a run finds
-# what the last one found on any machine: the decoder's fuzz loop and every libFuzzer target over its
-# corpus (scripts/fuzz.sh runs any of them for longer, on new seeds); a finding fails the run.
+# The fuzz runs, fixed numbers of cases (about 300 s in all) on a seed taken from the commit, so that
+# each commit searches new ground and the printed seed runs it again: the decoder's fuzz loop and
+# every libFuzzer target over its corpus (scripts/fuzz.sh runs any of them for longer); a finding
+# fails the run.
 bash "$KDS_ROOT/scripts/fuzz.sh" ci
 kds_wine_prefix "$KDS_BUILD/x86_64/wineprefix" null
 rm -rf "$KDS_BUILD/x86_64-Debug/wineprefix"

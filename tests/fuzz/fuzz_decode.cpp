@@ -5,8 +5,10 @@
 
 #include <vector>
 
+#include "raw_decoder.h"
 #include "raw_params.h"
 #include "raw_stream.h"
+#include "raw_take.h"
 
 // The program's checks on files it is handed; a fuzz case lives in memory only.
 int file_exists(const wchar_t *)
@@ -78,15 +80,20 @@ bool fatal(int code)
     return code < -100000;
 }
 
-bool size_taken(uint64_t w, uint64_t h)
-{
-    return w > 0 && h > 0 && w * h <= FUZZ_MAX_PIXELS;
-}
-
 } // namespace
 
-void fuzz_develop(const uint8_t *data, size_t size, const camera_options &opt)
+#if KDS_LIBRAW_OPENMP
+extern "C" void omp_set_num_threads(int);
+#else
+static void omp_set_num_threads(int)
 {
+}
+#endif
+
+fuzz_reach fuzz_develop(const uint8_t *data, size_t size, const camera_options &opt, int threads)
+{
+    omp_set_num_threads(threads);
+    raw_copy_threads = threads;
     // As raw_stream_load leaves them: the file's bytes and a terminating 0.
     std::vector<uint8_t> bytes(data, data + size);
     bytes.push_back(0);
@@ -94,15 +101,16 @@ void fuzz_develop(const uint8_t *data, size_t size, const camera_options &opt)
     stream.data_ = bytes.data();
     stream.size_ = size;
 
-    LibRaw *lr = new LibRaw();
+    raw_decoder *lr = new raw_decoder();
     data_errors = 0;
     lr->set_dataerror_handler(count_data_error, nullptr);
     raw_set_params(&lr->imgdata.params, &opt);
-    // As in Develio: a failed open ends the development, and so do a fatal code and damaged data.
-    bool ok = lr->open_datastream(&stream) == LIBRAW_SUCCESS;
-    const libraw_image_sizes_t &s = lr->imgdata.sizes;
-    ok = ok && size_taken(s.raw_width, s.raw_height) && size_taken(s.width, s.height);
+    // As in Develio: a failed open ends the development, and so do a declared size beyond its limit,
+    // a fatal code and damaged data.
+    bool ok = lr->open_datastream(&stream) == LIBRAW_SUCCESS && raw48_check_declared(lr) == RAW_TAKE_OK;
+    fuzz_reach reach = FUZZ_NOT_UNPACKED;
     if (ok) {
+        reach = FUZZ_UNPACKED;
         raw_stream_watch(&stream, true);
         ok = !fatal(lr->unpack());
         raw_stream_watch(&stream, false);
@@ -110,17 +118,27 @@ void fuzz_develop(const uint8_t *data, size_t size, const camera_options &opt)
             data_errors++;
         ok = ok && data_errors == 0;
     }
+    // Develio never asks for half size. It halves both sides of a mosaic picture kept as one sample a
+    // pixel (raw2image_start); a picture of whole pixels keeps its size.
+    const libraw_image_sizes_t &s = lr->imgdata.sizes;
+    const libraw_rawdata_t &rd = lr->imgdata.rawdata;
+    const uint64_t pixels = (uint64_t)s.width * s.height;
+    const bool halves = lr->imgdata.idata.filters && !rd.color3_image && !rd.color4_image && !rd.float3_image &&
+                        !rd.float4_image;
+    if (pixels > FUZZ_PROCESS_PIXELS) {
+        lr->imgdata.params.half_size = 1;
+        ok = ok && halves && pixels / 4 <= FUZZ_PROCESS_PIXELS;
+    }
     ok = ok && !fatal(lr->dcraw_process()) && data_errors == 0;
-    int w = 0, h = 0, colors = 0, bps = 0;
-    if (ok)
-        lr->get_mem_image_format(&w, &h, &colors, &bps);
-    // Develio's own limits on the picture it takes (raw_take.cpp).
-    if (ok && bps == 16 && (colors == 3 || colors == 1) && w > 0 && h > 0 && w <= 65536 && h <= 65536 &&
-        (uint64_t)w * h <= 100000000) {
-        std::vector<uint8_t> out((size_t)w * h * colors * 2);
-        lr->copy_mem_image(out.data(), w * colors * 2, 0);
+    if (ok) {
+        reach = lr->imgdata.params.half_size ? FUZZ_PROCESSED_HALF : FUZZ_PROCESSED;
+        // Develio's take-over of the picture, limits and bands included (raw_take.cpp).
+        raw48_image taken = {};
+        if (raw48_take_processed(lr, &taken, nullptr) == RAW_TAKE_OK)
+            raw48_release(&taken);
     }
     lr->recycle_datastream();
     lr->recycle();
     delete lr;
+    return reach;
 }

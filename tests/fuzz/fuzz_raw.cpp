@@ -3,12 +3,18 @@
 // makes. Any report ends the run.
 //
 // fuzz_raw SECONDS REGRESSION_DIR FINDINGS_DIR [SEED [CASES]]
-// Every seed and regression file is run first, unchanged; then mutations until SECONDS have passed
-// or, when CASES is given, that many were run (a fixed set of cases, whatever the machine's speed).
-// A case that a sanitizer stops, or that takes more processor time than a case may, ends the run with
-// a non-zero exit and stays in FINDINGS_DIR/current (its name in current.name); a clean run exits with
-// 0. A field finder that misses a field a seed holds ends the run before any case, with exit 2.
+// Every seed and regression file is run first, unchanged, on one thread and on several; then
+// mutations until SECONDS have passed or, when CASES is given, that many were run (a fixed set of
+// cases, whatever the machine's speed). A mutated case is a file with the trailer that chooses its
+// options and threads (fuzz_case.h), drawn like the rest from the run's seed: a quarter of them run
+// on several threads. A case that a sanitizer stops, that leaves blocks nothing points to, or that
+// takes more processor time than a case may, ends the run with a non-zero exit and stays in
+// FINDINGS_DIR/current (its name, which gives the seed, the case and the thread count, in
+// current.name); fuzz_develop runs it again alone, trailer and all. A clean run exits with 0. A field
+// finder that misses a field a seed holds ends the run before any case, with exit 2.
 #include <dirent.h>
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -16,9 +22,11 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "fuzz_case.h"
 #include "fuzz_decode.h"
 #include "fuzz_fields.h"
 #include "fuzz_mutate.h"
@@ -64,7 +72,7 @@ void on_wall_limit(int)
     _exit(1);
 }
 
-// The process's processor clock: the decoder runs on this one thread (OMP_NUM_THREADS=1).
+// The process's processor clock, which counts the time of all the decoder's threads.
 bool case_limit_start()
 {
     signal(SIGXCPU, on_cpu_limit);
@@ -87,13 +95,64 @@ void case_limit(unsigned cpu_seconds, unsigned wall_seconds)
     alarm(wall_seconds);
 }
 
-void run_case(const std::string &name, const std::vector<uint8_t> &bytes, const camera_options &opt)
+// Blocks allocated and freed, on every thread. A case that leaves more blocks than it found is looked
+// at by the leak checker at once, so that a leak names its case: at the run's end it would name none,
+// and one that comes about only with several threads might not come about when the case is run again.
+// Blocks the runtime keeps for good (the thread pool's, the standard streams') are still reachable
+// and no finding. A block lost by a worker thread can still look reachable then, through what that
+// thread's stack held; such cases are kept as suspects, and the run's last check names them.
+std::atomic<uint64_t> blocks_allocated, blocks_freed;
+const size_t max_suspects = 16;
+std::vector<std::pair<std::string, std::vector<uint8_t>>> suspects;
+
+void count_malloc(const volatile void *, size_t)
+{
+    blocks_allocated.fetch_add(1, std::memory_order_relaxed);
+}
+
+void count_free(const volatile void *)
+{
+    blocks_freed.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t blocks_held()
+{
+    return blocks_allocated.load() - blocks_freed.load();
+}
+
+// `bytes` is the case as a file; its first file_size bytes are the camera file.
+void run_case(const std::string &name, const std::vector<uint8_t> &bytes, size_t file_size, const camera_options &opt,
+              int threads)
 {
     write_file(findings_dir + "/current.name", name.data(), name.size());
     write_file(findings_dir + "/current", bytes.data(), bytes.size());
-    case_limit(case_cpu_seconds, case_wall_seconds);
-    fuzz_develop(bytes.data(), bytes.size(), opt);
+    const uint64_t held = blocks_held();
+    case_limit(case_cpu_seconds * (unsigned)threads, case_wall_seconds);
+    fuzz_develop(bytes.data(), file_size, opt, threads);
     case_limit(0, 0);
+    if (blocks_held() <= held)
+        return;
+    if (__lsan_do_recoverable_leak_check()) {
+        fprintf(stderr, "fuzz: the case left blocks that nothing points to (above)\n");
+        _exit(1);
+    }
+    if (suspects.size() < max_suspects)
+        suspects.push_back({name, bytes});
+}
+
+// The leak check at the run's end, when the worker threads have long gone on to other work. A leak
+// found then is the finding of the cases that left blocks held: each is kept as
+// FINDINGS_DIR/held-NAME.
+bool leaked_at_end()
+{
+    if (!__lsan_do_recoverable_leak_check())
+        return false;
+    fprintf(stderr, "fuzz: blocks that nothing points to (above), left by one of these cases:\n");
+    for (const auto &s : suspects) {
+        write_file(findings_dir + "/held-" + s.first, s.second.data(), s.second.size());
+        fprintf(stderr, "fuzz:   %s (kept as %s/held-%s)\n", s.first.c_str(), findings_dir.c_str(), s.first.c_str());
+    }
+    return true;
 }
 
 } // namespace
@@ -111,6 +170,7 @@ int main(int argc, char **argv)
     const uint64_t max_cases = argc > 5 ? strtoull(argv[5], nullptr, 0) : UINT64_MAX;
     if (!case_limit_start())
         return 2;
+    __sanitizer_install_malloc_and_free_hooks(count_malloc, count_free);
 
     std::vector<fuzz_seed> seeds = fuzz_all_seeds();
     const std::vector<std::string> missed = fuzz_fields_missed(seeds);
@@ -130,8 +190,10 @@ int main(int argc, char **argv)
     }
     test_xorshift none = {1};
     const camera_options defaults = fuzz_camera_options(none, false);
-    for (const fuzz_seed &s : seeds)
-        run_case(s.name, s.bytes, defaults);
+    for (int threads : {1, (int)FUZZ_MANY_THREADS})
+        for (const fuzz_seed &s : seeds)
+            run_case(s.name + (threads > 1 ? "-threads" + std::to_string(threads) : ""), s.bytes, s.bytes.size(),
+                     defaults, threads);
     // Each is developed again with every white balance and the highlights rebuilt: the processing
     // paths a file's own values reach beyond the decoder's.
     for (const fuzz_seed &s : seeds)
@@ -139,7 +201,7 @@ int main(int argc, char **argv)
             camera_options o = defaults;
             o.wb_mode = wb;
             o.highlight_mode = 5;
-            run_case(s.name, s.bytes, o);
+            run_case(s.name + "-wb" + std::to_string(wb), s.bytes, s.bytes.size(), o, 1);
         }
     printf("fuzz: %zu made files and %zu regression files developed\n", seeds.size() - regression_count,
            regression_count);
@@ -159,12 +221,19 @@ int main(int argc, char **argv)
         std::vector<uint8_t> b = s.bytes;
         for (uint32_t n = 1 + r.next() % 4; n-- > 0;)
             fuzz_mutate(b, r);
-        char name[96];
-        snprintf(name, sizeof name, "seed%u-case%llu-%s", run_seed, (unsigned long long)cases, s.name.c_str());
-        run_case(name, b, fuzz_camera_options(r, r.next() % 2));
+        const size_t file_size = b.size();
+        const std::vector<uint8_t> trailer = fuzz_case_draw_trailer(r);
+        b.insert(b.end(), trailer.begin(), trailer.end());
+        const fuzz_case c = fuzz_case_read(b.data(), b.size());
+        char name[128];
+        snprintf(name, sizeof name, "seed%u-case%llu-threads%d-%s", run_seed, (unsigned long long)cases, c.threads,
+                 s.name.c_str());
+        run_case(name, b, file_size, c.options, c.threads);
     }
     remove((findings_dir + "/current").c_str());
     remove((findings_dir + "/current.name").c_str());
+    if (leaked_at_end())
+        _exit(1);
     // The time they took, not the budget: a fixed set of cases shows how near its budget it runs.
     clock_gettime(CLOCK_MONOTONIC, &t);
     const double took = (double)(t.tv_sec - t0.tv_sec) + (double)(t.tv_nsec - t0.tv_nsec) / 1e9;
