@@ -175,6 +175,37 @@ TEST_F(RawDamagedFrames, ALosslessFrameThatHoldsLessThanItsAreaIsDamagedData)
     }
 }
 
+// A strip whose stream the decoder cannot start fills no sample at all: the loaders returned at
+// once, and the picture, left black, "loaded successfully" (a fuzz case: a sliced 10002 x 1344
+// picture whose strip began at an end marker). Each row is refused before a sample is written.
+TEST_F(RawDamagedFrames, AStripWithNoStreamTheDecoderCanStartIsDamagedData)
+{
+    const dng_options small = camera(64, 48);
+    // The whole frame, with its table of codes taken out (its marker renamed to one the start skips).
+    std::vector<uint8_t> no_tables = ljpeg_block(small, 64, 48);
+    const uint8_t dht[] = {0xFF, 0xC4};
+    auto at = std::search(no_tables.begin(), no_tables.end(), dht, dht + 2);
+    ASSERT_NE(at, no_tables.end());
+    at[1] = 0xE1;
+    std::vector<uint8_t> whole = ljpeg_block(small, 64, 48);
+    struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"64 x 48 TIFF, the strip at an end marker", dng_sliced_tiff_around(small, {0xFF, 0xD9})},
+        {"64 x 48 TIFF, a strip of zeros", dng_sliced_tiff_around(small, std::vector<uint8_t>(whole.size(), 0))},
+        {"64 x 48 TIFF, a frame without its table of codes", dng_sliced_tiff_around(small, no_tables)},
+        {"10002 x 1344 sliced TIFF, the strip at an end marker",
+         dng_sliced_tiff_around(camera(10002, 1344), {0xFF, 0xD9}, 2, 3334, 3334)},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_refused_as_damaged(c.bytes);
+    }
+    // The same TIFF around the whole stream opens.
+    EXPECT_EQ(open(dng_sliced_tiff_around(small, whole)), 1);
+}
+
 // The same builders with frames that fill their areas (and a stream that restarts between its
 // intervals) open, to the picture of the writer's own file: the refusals above come from the
 // shortfall alone.
