@@ -177,7 +177,8 @@ TEST_F(RawDamagedFrames, ALosslessFrameThatHoldsLessThanItsAreaIsDamagedData)
 
 // A strip whose stream the decoder cannot start fills no sample at all: the loaders returned at
 // once, and the picture, left black, "loaded successfully" (a fuzz case: a sliced 10002 x 1344
-// picture whose strip began at an end marker). Each row is refused before a sample is written.
+// picture whose strip began at an end marker). A table of no codes decoded every sample from no
+// bits, so its data never ran out. Each row is refused before a sample is written.
 TEST_F(RawDamagedFrames, AStripWithNoStreamTheDecoderCanStartIsDamagedData)
 {
     const dng_options small = camera(64, 48);
@@ -188,6 +189,13 @@ TEST_F(RawDamagedFrames, AStripWithNoStreamTheDecoderCanStartIsDamagedData)
     ASSERT_NE(at, no_tables.end());
     at[1] = 0xE1;
     std::vector<uint8_t> whole = ljpeg_block(small, 64, 48);
+    // The whole frame with a table of no codes: its 16 counts zero, and its first value byte a class
+    // no table has, so that the segment holds this one table.
+    std::vector<uint8_t> no_codes = whole;
+    at = std::search(no_codes.begin(), no_codes.end(), dht, dht + 2);
+    ASSERT_LT(at - no_codes.begin() + 5 + 16, (ptrdiff_t)no_codes.size());
+    std::fill(at + 5, at + 5 + 16, 0);
+    at[5 + 16] = 0xFF;
     struct {
         const char *name;
         std::vector<uint8_t> bytes;
@@ -195,6 +203,7 @@ TEST_F(RawDamagedFrames, AStripWithNoStreamTheDecoderCanStartIsDamagedData)
         {"64 x 48 TIFF, the strip at an end marker", dng_sliced_tiff_around(small, {0xFF, 0xD9})},
         {"64 x 48 TIFF, a strip of zeros", dng_sliced_tiff_around(small, std::vector<uint8_t>(whole.size(), 0))},
         {"64 x 48 TIFF, a frame without its table of codes", dng_sliced_tiff_around(small, no_tables)},
+        {"64 x 48 TIFF, a whole frame whose table has no codes", dng_sliced_tiff_around(small, no_codes)},
         {"10002 x 1344 sliced TIFF, the strip at an end marker",
          dng_sliced_tiff_around(camera(10002, 1344), {0xFF, 0xD9}, 2, 3334, 3334)},
     };
