@@ -107,6 +107,16 @@ static void plug_add_new(HWND dialog)
         plug_install(dialog, file);
 }
 
+// The box that tells what an uninstall did, its text formatted with the plug-in's name.
+static void plug_show_removal(HWND dialog, UINT icon, const wchar_t *title, const wchar_t *format,
+                              const wchar_t *name)
+{
+    wchar_t text[PLUG_DESC_CHARS];
+    _snwprintf(text, PLUG_DESC_CHARS - 1, format, name);
+    text[PLUG_DESC_CHARS - 1] = 0;
+    xlat_message_box(dialog, icon, title, text);
+}
+
 static void plug_uninstall_selected(HWND dialog)
 {
     wchar_t name[FILE_PATH_CHARS];
@@ -122,26 +132,19 @@ static void plug_uninstall_selected(HWND dialog)
     plug_removal removal;
     if (plug_uninstall(name, cfg_plugins_folder, &removal) > 0) {
         // Only files that are gone are called deleted.
-        wchar_t done[PLUG_DESC_CHARS];
-        if (removal.left) {
-            _snwprintf(done, PLUG_DESC_CHARS - 1,
-                       L"The following plugin is in use and could not be removed:\n\"%s\"\nClose Config and open it "
-                       L"again, then uninstall it.",
-                       name);
-            done[PLUG_DESC_CHARS - 1] = 0;
-            xlat_message_box(dialog, MB_ICONWARNING, L"Plug-in Uninstallation", done);
-        } else if (removal.set_aside) {
-            _snwprintf(done, PLUG_DESC_CHARS - 1,
-                       L"The following plugin has been removed:\n\"%s\"\nIt is still in use: its file will be "
-                       L"deleted when Windows next starts.",
-                       name);
-            done[PLUG_DESC_CHARS - 1] = 0;
-            xlat_message_box(dialog, MB_ICONINFORMATION, L"Plug-in Uninstallation", done);
-        } else {
-            _snwprintf(done, FILE_PATH_CHARS - 1, L"The following plugin has been deleted:\n\"%s\"", name);
-            done[FILE_PATH_CHARS - 1] = 0;
-            xlat_message_box(dialog, MB_ICONINFORMATION, L"File Deleted", done);
-        }
+        if (removal.left)
+            plug_show_removal(dialog, MB_ICONWARNING, L"Plug-in Uninstallation",
+                              L"The following plugin is in use and could not be removed:\n\"%s\"\nClose Config and "
+                              L"open it again, then uninstall it.",
+                              name);
+        else if (removal.set_aside)
+            plug_show_removal(dialog, MB_ICONINFORMATION, L"Plug-in Uninstallation",
+                              L"The following plugin has been removed:\n\"%s\"\nIt is still in use: its file will "
+                              L"be deleted when Windows next starts.",
+                              name);
+        else
+            plug_show_removal(dialog, MB_ICONINFORMATION, L"File Deleted",
+                              L"The following plugin has been deleted:\n\"%s\"", name);
     }
     SendMessageW(dialog, CFG_MSG_RELOAD, 0, 0);
 }
