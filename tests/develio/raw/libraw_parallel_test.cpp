@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <string.h>
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #ifdef KDS_LIBRAW_OPENMP
@@ -116,6 +117,27 @@ long blocks_gained_over(const std::string &file, int rounds, bool decodes)
     return (long)last - (long)first;
 }
 
+// The file decoded `rounds_one` times on one thread and `rounds_many` times on each other number of
+// threads given leaves no more heap blocks in use than before; the thread count is put back after.
+void expect_no_blocks_gained(const std::string &file, std::initializer_list<int> thread_counts, int rounds_one,
+                             int rounds_many, bool decodes)
+{
+#ifdef KDS_LIBRAW_OPENMP
+    const int was = omp_get_max_threads();
+#endif
+    for (int threads : thread_counts) {
+#ifdef KDS_LIBRAW_OPENMP
+        omp_set_num_threads(threads);
+#endif
+        const int rounds = threads == 1 ? rounds_one : rounds_many;
+        EXPECT_EQ(blocks_gained_over(file, rounds, decodes), 0)
+            << "blocks stayed behind after " << rounds << " decodes on " << threads << " threads";
+    }
+#ifdef KDS_LIBRAW_OPENMP
+    omp_set_num_threads(was);
+#endif
+}
+
 } // namespace
 
 TEST(RawParallel, OneThreadAndManyGiveTheSamePicture)
@@ -158,21 +180,9 @@ TEST(RawParallel, FailedPlanesGiveBackTheirBuffersOnAnyNumberOfThreads)
     const std::string file = read_plane_leak_file();
     ASSERT_EQ(file.size(), 407u) << "the regression file did not reach the test's folder";
 #ifdef KDS_LIBRAW_OPENMP
-    const int was = omp_get_max_threads();
-    const int threads_tried[] = {1, 4, std::max(8, omp_get_num_procs())};
+    expect_no_blocks_gained(file, {1, 4, std::max(8, omp_get_num_procs())}, 20, 400, false);
 #else
-    const int threads_tried[] = {1};
-#endif
-    for (int threads : threads_tried) {
-#ifdef KDS_LIBRAW_OPENMP
-        omp_set_num_threads(threads);
-#endif
-        const int rounds = threads == 1 ? 20 : 400;
-        EXPECT_EQ(blocks_gained_over(file, rounds, false), 0)
-            << "blocks stayed behind after " << rounds << " decodes on " << threads << " threads";
-    }
-#ifdef KDS_LIBRAW_OPENMP
-    omp_set_num_threads(was);
+    expect_no_blocks_gained(file, {1}, 20, 400, false);
 #endif
 }
 
@@ -197,18 +207,8 @@ TEST(RawParallel, APictureOfManyTilesDecodesAndGivesBackEveryBlock)
         delete lr;
     }
 #ifdef KDS_LIBRAW_OPENMP
-    const int was = omp_get_max_threads();
-    const int threads_tried[] = {1, 4};
+    expect_no_blocks_gained(file, {1, 4}, 8, 8, true);
 #else
-    const int threads_tried[] = {1};
-#endif
-    for (int threads : threads_tried) {
-#ifdef KDS_LIBRAW_OPENMP
-        omp_set_num_threads(threads);
-#endif
-        EXPECT_EQ(blocks_gained_over(file, 8, true), 0) << "blocks stayed behind on " << threads << " threads";
-    }
-#ifdef KDS_LIBRAW_OPENMP
-    omp_set_num_threads(was);
+    expect_no_blocks_gained(file, {1}, 8, 8, true);
 #endif
 }
